@@ -1,0 +1,194 @@
+#pragma once
+// UnionFind: a disjoint-set forest over the nodes 0 to N-1.
+//
+// The nodes are split into groups (connected components). Each group is a tree in which every
+// node names a parent; the one node that is its own parent is the group's root, and the root is
+// the group's id. `getGroup(x)` walks from x along parent links and returns x's root.
+//
+// Invariant (the forest): following parents from any node reaches a root in finitely many
+// steps, and a root's entry names the root itself. Every operation here keeps it; code that
+// writes `parents` directly must keep it too.
+//
+//   UnionFind forest(5, false);  // prints "UnionFind constructor: Creating 5 nodes "
+//   forest.unify(0, 1);          // {0, 1} {2} {3} {4}
+//   forest.unify(1, 2);          // {0, 1, 2} {3} {4}
+//   forest.getGroup(2);          // 0, the root of {0, 1, 2}
+//   forest.isConnected(2, 3);    // false
+//   forest.printGroups();        // "printGroups(group#:node#s): 0:0 1 2, 3:3, 4:4, "
+//
+// The structure writes its lines to one stream (std::cout unless another is given), each
+// ending in '\n'; flushing is left to the stream's owner. Preconditions are checked only by
+// assert: nodes lie in 0 to N-1 and `parents` is a forest. Depth below means the number of
+// parent steps from a node to its root; with unify alone no tree is deeper than log2 N.
+
+#include <cassert>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "text_chunk.hpp"
+
+class UnionFind {
+ public:
+  int N;                                 // number of nodes
+  std::unique_ptr<int[]> parents;        // parents[x] = parent of x; parents[x] == x for a root
+  std::unique_ptr<int[]> groupSize;      // groupSize[r] = size of r's group, for a root r
+  int groupCount;                        // number of groups
+  bool debug;                            // when set, getGroup writes a trace line
+  std::int64_t compareCount = 0;         // isConnected calls since construction
+  std::int64_t getParentCount = 0;       // parent steps taken by getGroup since construction
+  std::ostream* out;                     // where the structure writes its lines
+
+  // groupSize and groupCount are kept by unify only. After `parents` is written directly they
+  // keep their old values; countGroups() counts the roots of the table as it stands.
+
+  // --- Construction -----------------------------------------------------------------------
+
+  // n single-node groups; writes the creation line. O(n). Throws std::bad_alloc when the
+  // tables cannot be allocated (a negative n included), before anything is written.
+  UnionFind(int n, bool _debug, std::ostream& output = std::cout)
+      : N(n),
+        parents(new int[n]),
+        groupSize(new int[n]),
+        groupCount(n),
+        debug(_debug),
+        out(&output) {
+    *out << "UnionFind constructor: Creating " << n << " nodes \n";
+    for (int x = 0; x < n; ++x) {
+      parents[x] = x;
+      groupSize[x] = 1;
+    }
+  }
+
+  // --- Queries ----------------------------------------------------------------------------
+
+  // The root of a's group; adds a's depth to getParentCount and never changes the table.
+  // Needs 0 <= a < N. O(depth of a).
+  int getGroup(int a) {
+    assert(0 <= a && a < N);
+    if (debug) {
+      *out << "Looking for group id (root) of node " << a << '\n';
+    }
+    int thisNode = a;
+    while (parents[thisNode] != thisNode) {
+      ++getParentCount;
+      thisNode = parents[thisNode];
+    }
+    return thisNode;
+  }
+
+  // Whether a and b are in one group; adds one to compareCount. Needs nodes in range.
+  // O(depth of a + depth of b).
+  bool isConnected(int a, int b) {
+    ++compareCount;
+    return getGroup(a) == getGroup(b);
+  }
+
+  // The number of roots in the table as it stands. O(N).
+  int countGroups() const {
+    int roots = 0;
+    for (int x = 0; x < N; ++x) {
+      roots += parents[x] == x ? 1 : 0;
+    }
+    return roots;
+  }
+
+  // --- Changes ----------------------------------------------------------------------------
+
+  // Joins the groups of a and b and returns the joined group's root. Union by size: the
+  // smaller group's root goes under the larger's; on a tie, b's root goes under a's. Nothing
+  // changes when a and b are already in one group. Needs nodes in range.
+  // O(depth of a + depth of b).
+  int unify(int a, int b) {
+    int rootA = getGroup(a);
+    int rootB = getGroup(b);
+    if (rootA == rootB) {
+      return rootA;
+    }
+    if (groupSize[rootA] < groupSize[rootB]) {
+      std::swap(rootA, rootB);
+    }
+    parents[rootB] = rootA;
+    groupSize[rootA] += groupSize[rootB];
+    --groupCount;
+    return rootA;
+  }
+
+  // Points every node on the path from a to its root `root` directly at `root`; nothing else
+  // changes. Needs root == the root of a. O(depth of a).
+  void doCompress(int a, int root) { pointPathAt(parents.get(), a, root); }
+
+  // Points every node directly at its root; the roots stay the same. O(N).
+  void compressAll() { flatten(parents.get(), N); }
+
+  // --- Listings ---------------------------------------------------------------------------
+
+  // Writes "printParents(node#:parent#): " and "x:parents[x], " for every node x. O(N).
+  void printParents() const {
+    TextChunk<kChunkSize> line(*out);
+    line << "printParents(node#:parent#): ";
+    for (int x = 0; x < N; ++x) {
+      line << x << ':' << parents[x] << ", ";
+    }
+    line << '\n';
+  }
+
+  // Writes "printGroups(group#:node#s): " and, for each root r in increasing order, r, ':',
+  // the members of r's group in increasing order separated by spaces, and ", ". The table is
+  // not changed. O(N) time and 12 bytes a node of scratch memory.
+  void printGroups() const {
+    std::vector<int> rootOf(parents.get(), parents.get() + N);
+    flatten(rootOf.data(), N);
+    // Each group as a linked list in increasing order: firstMember[r] starts r's list and
+    // nextMember[x] follows x in it; -1 ends a list.
+    std::vector<int> firstMember(N, -1);
+    std::vector<int> nextMember(N, -1);
+    for (int x = N - 1; x >= 0; --x) {
+      nextMember[x] = firstMember[rootOf[x]];
+      firstMember[rootOf[x]] = x;
+    }
+    TextChunk<kChunkSize> line(*out);
+    line << "printGroups(group#:node#s): ";
+    for (int root = 0; root < N; ++root) {
+      if (rootOf[root] != root) {
+        continue;
+      }
+      line << root << ':';
+      for (int x = firstMember[root]; x != -1; x = nextMember[x]) {
+        line << x << (nextMember[x] == -1 ? std::string_view(", ") : std::string_view(" "));
+      }
+    }
+    line << '\n';
+  }
+
+ private:
+  static constexpr std::size_t kChunkSize = 64 * 1024;
+
+  // The root of a in `table`. O(depth of a).
+  static int rootIn(const int* table, int a) {
+    while (table[a] != a) {
+      a = table[a];
+    }
+    return a;
+  }
+
+  // Points every node on the path from a to `root` in `table` at `root`. O(depth of a).
+  static void pointPathAt(int* table, int a, int root) {
+    assert(rootIn(table, a) == root);
+    while (a != root) {
+      int next = table[a];
+      table[a] = root;
+      a = next;
+    }
+  }
+
+  // Points every node of `table` directly at its root. O(n) in all: a walk passes only nodes
+  // that it then points at their root, plus at most one that already points at it.
+  static void flatten(int* table, int n) {
+    for (int x = 0; x < n; ++x) {
+      pointPathAt(table, x, rootIn(table, x));
+    }
+  }
+};

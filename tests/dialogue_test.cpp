@@ -1,0 +1,352 @@
+// The dialogue driven in-process: exact text, random linking, the input rules, end of input,
+// failures, and when output becomes visible.
+
+#include "dialogue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kSeed = 12345;
+const std::string kStart = "Union Find\nHow many nodes would you like? (ex 20)";
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+Outcome run(const std::string& input, unsigned seed = kSeed, int maxNodes = INT_MAX) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = runDialogue(in, out, err, seed, maxNodes);
+  return {out.str(), err.str(), status};
+}
+
+std::string questionPrompt(int n) {
+  return "For which node would you like to getGroup()? (between 0 & " + std::to_string(n - 1) +
+         ") ? ";
+}
+
+std::string answer(int node, int root) {
+  return "The root for  " + std::to_string(node) + " is " + std::to_string(root) + "...\n";
+}
+
+// The parent table from the table line of a run.
+std::vector<int> parentTable(const std::string& out) {
+  const std::string heading = "printParents(node#:parent#): ";
+  const std::size_t start = out.find(heading) + heading.size();
+  std::istringstream entries(out.substr(start, out.find('\n', start) - start));
+  std::vector<int> table;
+  int node = 0;
+  int parent = 0;
+  char colon = 0;
+  char comma = 0;
+  while (entries >> node >> colon >> parent >> comma) {
+    EXPECT_EQ(node, static_cast<int>(table.size()));
+    table.push_back(parent);
+  }
+  return table;
+}
+
+// The (node, root) pairs of the answer lines of a run.
+std::vector<std::pair<int, int>> answers(const std::string& out) {
+  static const std::regex line("The root for  (-?[0-9]+) is (-?[0-9]+)\\.\\.\\.\n");
+  std::vector<std::pair<int, int>> found;
+  for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) {
+    found.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
+  }
+  return found;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(Dialogue, WritesTheExactTextOfASmallRun) {
+  // The links are one rand() per node in node order: parents[i] = i + r % (N - i).
+  std::srand(kSeed);
+  std::vector<int> parents(5);
+  for (int i = 0; i < 5; ++i) {
+    parents[i] = i == 4 ? 4 : i + std::rand() % (5 - i);
+  }
+  std::string table = "printParents(node#:parent#): ";
+  for (int i = 0; i < 5; ++i) {
+    table += std::to_string(i) + ":" + std::to_string(parents[i]) + ", ";
+  }
+  auto rootOf = [&](int x) {
+    while (parents[x] != x) {
+      x = parents[x];
+    }
+    return x;
+  };
+
+  const Outcome r = run("5\n0\n4 2\n");
+  EXPECT_EQ(r.out, kStart + "UnionFind constructor: Creating 5 nodes \n" +
+                       "Connecting them in random ways for testing...\n" + table + "\n" +
+                       questionPrompt(5) + answer(0, rootOf(0)) + questionPrompt(5) +
+                       answer(4, 4) + questionPrompt(5) + answer(2, rootOf(2)) +
+                       questionPrompt(5) + "\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(Dialogue, HandlesOneAndZeroNodes) {
+  EXPECT_EQ(run("1 0").out, kStart + "UnionFind constructor: Creating 1 nodes \n" +
+                                "Connecting them in random ways for testing...\n" +
+                                "printParents(node#:parent#): 0:0, \n" + questionPrompt(1) +
+                                answer(0, 0) + questionPrompt(1) + "\n");
+  const Outcome none = run("0 0");
+  EXPECT_EQ(none.out, kStart + "UnionFind constructor: Creating 0 nodes \n" +
+                          "Connecting them in random ways for testing...\n" +
+                          "printParents(node#:parent#): \n" + questionPrompt(0) +
+                          questionPrompt(0) + "\n");
+  EXPECT_EQ(none.err, "unionfind: out of range; there are no nodes\n");
+}
+
+TEST(Dialogue, LinksIntoAForestAndAnswersTrueRoots) {
+  for (int n : {2, 10, 1000}) {
+    std::ostringstream input;
+    input << n;
+    for (int x = 0; x < n; ++x) {
+      input << ' ' << x << ' ' << n - 1 - x;
+    }
+    const Outcome r = run(input.str(), kSeed + n);
+    const std::vector<int> table = parentTable(r.out);
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(n));
+    for (int x = 0; x < n; ++x) {
+      EXPECT_GE(table[x], x);
+      EXPECT_LT(table[x], n);
+    }
+    EXPECT_EQ(table[n - 1], n - 1);
+    const auto found = answers(r.out);
+    ASSERT_EQ(found.size(), static_cast<std::size_t>(2 * n));
+    for (auto [node, root] : found) {
+      int expected = node;
+      while (table[expected] != expected) {
+        expected = table[expected];
+      }
+      EXPECT_EQ(root, expected) << node;
+      EXPECT_GE(root, node);
+    }
+  }
+}
+
+TEST(Dialogue, SameSeedGivesTheSameTable) {
+  EXPECT_EQ(parentTable(run("300", 99).out), parentTable(run("300", 99).out));
+  EXPECT_NE(parentTable(run("300", 99).out), parentTable(run("300", 100).out));
+}
+
+// Each word after the count of 10 answers one prompt: a number in 0 to 9 is answered, anything
+// else gets one message and the prompt again.
+TEST(Dialogue, AnswersOnlyNumbersInRange) {
+  struct Case {
+    std::string words;
+    std::vector<int> answered;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"3", {3}, {}},
+      {"+3 -0 007", {3, 0, 7}, {}},
+      {"1 2\t3\n4\r\n5\v6\f7", {1, 2, 3, 4, 5, 6, 7}, {}},
+      {"3abc", {}, {"not a number"}},
+      {"x3 1e3 0x10 4.0", {}, {"not a number", "not a number", "not a number", "not a number"}},
+      {"- + -+1 3-", {}, {"not a number", "not a number", "not a number", "not a number"}},
+      {std::string("3\0 \xd9\xa3 \xff", 7), {}, {"not a number", "not a number", "not a number"}},
+      {"-1 10 2147483647 2147483648 -2147483648 4294967296 99999999999999999999999",
+       {},
+       {"out of range", "out of range", "out of range", "out of range", "out of range",
+        "out of range", "out of range"}},
+      {"9 x 0", {9, 0}, {"not a number"}},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = run("10\n" + c.words + "\n");
+    std::vector<int> answered;
+    for (auto [node, root] : answers(r.out)) {
+      answered.push_back(node);
+    }
+    EXPECT_EQ(answered, c.answered) << c.words;
+    std::string expectedErr;
+    for (const std::string& message : c.messages) {
+      expectedErr += "unionfind: " + message + "; enter a node from 0 to 9\n";
+    }
+    EXPECT_EQ(r.err, expectedErr) << c.words;
+    // One prompt per word, and one more where the input ends.
+    EXPECT_EQ(occurrences(r.out, questionPrompt(10)), c.answered.size() + c.messages.size() + 1)
+        << c.words;
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST(Dialogue, EndsAtTheEndOfInputWherever) {
+  const std::string built = "Connecting them in random ways for testing...\n";
+  struct Case {
+    std::string input;
+    std::string outEnd;
+  } cases[] = {
+      {"", kStart + "\n"},
+      {" \n\t", kStart + "\n"},
+      {"1", questionPrompt(1) + "\n"},
+      {"1\n", questionPrompt(1) + "\n"},
+      {"1 0", answer(0, 0) + questionPrompt(1) + "\n"},
+      {"1 x", questionPrompt(1) + questionPrompt(1) + "\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = run(c.input);
+    EXPECT_EQ(r.status, 0) << c.input;
+    ASSERT_GE(r.out.size(), c.outEnd.size()) << c.input;
+    EXPECT_EQ(r.out.substr(r.out.size() - c.outEnd.size()), c.outEnd) << c.input;
+  }
+}
+
+TEST(Dialogue, RefusesACountItCannotServe) {
+  struct Case {
+    std::string input;
+    int maxNodes;
+    std::string message;
+  } cases[] = {
+      {"-1 0", INT_MAX, "unionfind: the node count must be from 0 to 2147483647\n"},
+      {"2147483648", INT_MAX, "unionfind: the node count must be from 0 to 2147483647\n"},
+      {"99999999999999999999999", INT_MAX,
+       "unionfind: the node count must be from 0 to 2147483647\n"},
+      {"11", 10, "unionfind: the node count must be from 0 to 10\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = run(c.input, kSeed, c.maxNodes);
+    EXPECT_EQ(r.status, 1) << c.input;
+    EXPECT_EQ(r.out, kStart) << c.input;
+    EXPECT_EQ(r.err, c.message) << c.input;
+  }
+}
+
+TEST(Dialogue, BuildsNoNodesForACountThatIsNoNumber) {
+  const Outcome r = run("many 0");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kStart + "UnionFind constructor: Creating 0 nodes \n" +
+                       "Connecting them in random ways for testing...\n" +
+                       "printParents(node#:parent#): \n" + questionPrompt(0) + questionPrompt(0) +
+                       "\n");
+  EXPECT_EQ(r.err,
+            "unionfind: the node count is not a number; creating 0 nodes\n"
+            "unionfind: out of range; there are no nodes\n");
+}
+
+// A stream buffer that takes `room` bytes and then refuses all.
+class FullDevice : public std::streambuf {
+ public:
+  explicit FullDevice(std::size_t room) : room_(room) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof()) || room_ == 0) {
+      return traits_type::eof();
+    }
+    --room_;
+    return c;
+  }
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    const auto taken = std::min<std::streamsize>(n, static_cast<std::streamsize>(room_));
+    room_ -= static_cast<std::size_t>(taken);
+    return taken;
+  }
+
+ private:
+  std::size_t room_;
+};
+
+TEST(Dialogue, FailsWhenOutputCannotBeWritten) {
+  for (std::size_t room : {0, 10, 100, 400}) {
+    FullDevice device(room);
+    std::ostream out(&device);
+    std::istringstream in("20 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9");
+    std::ostringstream err;
+    EXPECT_EQ(runDialogue(in, out, err, kSeed), 1) << room;
+    EXPECT_EQ(err.str(), "unionfind: cannot write to standard output\n") << room;
+  }
+}
+
+// Input that arrives in pieces, and output that a reader sees only when flushed: every time
+// the dialogue asks for more input, what it has written so far must be visible.
+class PiecewiseInput : public std::streambuf {
+ public:
+  PiecewiseInput(std::vector<std::string> pieces, const std::stringbuf& visible)
+      : pieces_(std::move(pieces)), visible_(visible) {}
+  std::vector<std::string> seenAtEachWait;
+
+ protected:
+  int_type underflow() override {
+    seenAtEachWait.push_back(visible_.str());
+    if (next_ == pieces_.size()) {
+      return traits_type::eof();
+    }
+    std::string& piece = pieces_[next_++];
+    setg(piece.data(), piece.data(), piece.data() + piece.size());
+    return traits_type::to_int_type(piece[0]);
+  }
+
+ private:
+  std::vector<std::string> pieces_;
+  std::size_t next_ = 0;
+  const std::stringbuf& visible_;
+};
+
+// Output held back until the stream is flushed.
+class FlushedOutput : public std::streambuf {
+ public:
+  std::stringbuf visible;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      pending_ += traits_type::to_char_type(c);
+    }
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    pending_.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+  int sync() override {
+    visible.sputn(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+    pending_.clear();
+    return 0;
+  }
+
+ private:
+  std::string pending_;
+};
+
+TEST(Dialogue, ShowsEverythingBeforeWaitingForInput) {
+  FlushedOutput output;
+  PiecewiseInput input({"1\n", "0\n", "0 0\n", "x\n"}, output.visible);
+  std::istream in(&input);
+  std::ostream out(&output);
+  std::ostringstream err;
+  ASSERT_EQ(runDialogue(in, out, err, kSeed), 0);
+
+  const std::string prompt = questionPrompt(1);
+  const std::string table = kStart + "UnionFind constructor: Creating 1 nodes \n" +
+                            "Connecting them in random ways for testing...\n" +
+                            "printParents(node#:parent#): 0:0, \n" + prompt;
+  const std::vector<std::string> expected = {
+      kStart,
+      table,
+      table + answer(0, 0) + prompt,
+      table + answer(0, 0) + prompt + answer(0, 0) + prompt + answer(0, 0) + prompt,
+      table + answer(0, 0) + prompt + answer(0, 0) + prompt + answer(0, 0) + prompt + prompt,
+  };
+  EXPECT_EQ(input.seenAtEachWait, expected);
+  EXPECT_EQ(output.visible.str(), expected.back() + "\n");
+}
+
+}  // namespace

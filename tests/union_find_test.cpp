@@ -1,0 +1,294 @@
+// Behaviour of the UnionFind structure: construction, getGroup, the listings and the
+// disjoint-set operations, on small hand-made forests and against a naive model.
+
+#include "union_find.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sanitized.hpp"
+
+namespace {
+
+// A forest whose lines go to a string, with its table set to `table`.
+struct Forest {
+  std::ostringstream out;
+  UnionFind uf;
+
+  explicit Forest(int n, bool debug = false) : uf(n, debug, out) {}
+  explicit Forest(const std::vector<int>& table) : uf(static_cast<int>(table.size()), false, out) {
+    std::copy(table.begin(), table.end(), uf.parents.get());
+    out.str("");
+  }
+
+  std::vector<int> table() const { return {uf.parents.get(), uf.parents.get() + uf.N}; }
+  std::string text() {
+    std::string s = out.str();
+    out.str("");
+    return s;
+  }
+};
+
+// parents[i] = i + 1: one chain 0 -> 1 -> ... -> n-1.
+std::vector<int> chain(int n) {
+  std::vector<int> table(n);
+  for (int i = 0; i < n; ++i) {
+    table[i] = std::min(i + 1, n - 1);
+  }
+  return table;
+}
+
+int depth(const UnionFind& uf, int x) {
+  int steps = 0;
+  for (; uf.parents[x] != x; x = uf.parents[x]) {
+    ++steps;
+  }
+  return steps;
+}
+
+TEST(Construction, WritesTheCreationLine) {
+  for (int n : {20, 0}) {
+    Forest forest(n);
+    EXPECT_EQ(forest.text(), "UnionFind constructor: Creating " + std::to_string(n) + " nodes \n");
+  }
+}
+
+TEST(Construction, MakesSingleNodeGroups) {
+  Forest forest(6);
+  EXPECT_EQ(forest.uf.N, 6);
+  EXPECT_EQ(forest.uf.groupCount, 6);
+  for (int x = 0; x < 6; ++x) {
+    EXPECT_EQ(forest.uf.getGroup(x), x);
+    EXPECT_EQ(forest.uf.groupSize[x], 1);
+  }
+  EXPECT_EQ(forest.uf.getParentCount, 0);
+  EXPECT_EQ(forest.uf.compareCount, 0);
+}
+
+TEST(Construction, NegativeCountFailsBeforeWriting) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizer's allocator does not throw";
+  }
+  std::ostringstream out;
+  EXPECT_THROW(UnionFind(-1, false, out), std::bad_alloc);
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(GetGroup, WalksAChainAndCountsEveryStepAgain) {
+  Forest forest({1, 2, 2});
+  struct Case {
+    int node, root, steps;
+  } cases[] = {{0, 2, 2}, {1, 2, 1}, {2, 2, 0}, {0, 2, 2}};
+  std::int64_t expectedCount = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(forest.uf.getGroup(c.node), c.root) << c.node;
+    expectedCount += c.steps;
+    EXPECT_EQ(forest.uf.getParentCount, expectedCount) << c.node;
+  }
+  EXPECT_EQ(forest.table(), (std::vector<int>{1, 2, 2}));
+}
+
+TEST(GetGroup, WritesATraceLineOnlyWhenDebugIsSet) {
+  Forest traced(3, true);
+  traced.text();
+  traced.uf.getGroup(2);
+  traced.uf.getGroup(2);
+  EXPECT_EQ(traced.text(),
+            "Looking for group id (root) of node 2\nLooking for group id (root) of node 2\n");
+
+  Forest quiet(3, false);
+  quiet.text();
+  quiet.uf.getGroup(2);
+  EXPECT_EQ(quiet.text(), "");
+}
+
+TEST(PrintParents, ListsEveryEntryWithATrailingSeparator) {
+  Forest three(3);
+  three.text();
+  three.uf.printParents();
+  EXPECT_EQ(three.text(), "printParents(node#:parent#): 0:0, 1:1, 2:2, \n");
+
+  Forest none(0);
+  none.text();
+  none.uf.printParents();
+  EXPECT_EQ(none.text(), "printParents(node#:parent#): \n");
+}
+
+TEST(PrintParents, MatchesPlainFormattingOnALineLongerThanItsBuffer) {
+  std::mt19937 random(7);
+  std::vector<int> table(200000);
+  for (int i = 0; i < static_cast<int>(table.size()); ++i) {
+    table[i] = i + static_cast<int>(random() % (table.size() - i));
+  }
+  Forest forest(table);
+  forest.uf.printParents();
+  std::ostringstream expected;
+  expected << "printParents(node#:parent#): ";
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    expected << i << ':' << table[i] << ", ";
+  }
+  expected << '\n';
+  EXPECT_EQ(forest.text(), expected.str());
+}
+
+TEST(Unify, FollowsSizeThenArgumentOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> before;
+    int a, b, root;
+  } cases[] = {
+      {"tie: b's root goes under a's", {}, 0, 1, 0},
+      {"tie, other order", {}, 1, 0, 1},
+      {"smaller a goes under larger b", {{1, 2}}, 0, 2, 1},
+      {"smaller b goes under larger a", {{3, 2}}, 3, 0, 3},
+      {"self-union changes nothing", {}, 2, 2, 2},
+      {"already joined changes nothing", {{0, 1}}, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Forest forest(4);
+    for (auto [a, b] : c.before) {
+      forest.uf.unify(a, b);
+    }
+    const std::vector<int> tableBefore = forest.table();
+    const int groupsBefore = forest.uf.groupCount;
+    const bool joined = forest.uf.getGroup(c.a) == forest.uf.getGroup(c.b);
+
+    EXPECT_EQ(forest.uf.unify(c.a, c.b), c.root) << c.name;
+    EXPECT_EQ(forest.uf.getGroup(c.a), c.root) << c.name;
+    EXPECT_EQ(forest.uf.getGroup(c.b), c.root) << c.name;
+    if (joined) {
+      EXPECT_EQ(forest.table(), tableBefore) << c.name;
+      EXPECT_EQ(forest.uf.groupCount, groupsBefore) << c.name;
+    } else {
+      EXPECT_EQ(forest.uf.groupCount, groupsBefore - 1) << c.name;
+    }
+  }
+}
+
+// Random unify and isConnected calls checked against a label per node.
+TEST(Unify, AgreesWithANaiveModel) {
+  for (int n : {1, 2, 7, 100, 2000}) {
+    std::mt19937 random(n);
+    std::uniform_int_distribution<int> node(0, n - 1);
+    Forest forest(n);
+    std::vector<int> label(n);
+    for (int x = 0; x < n; ++x) {
+      label[x] = x;
+    }
+    std::int64_t comparisons = 0;
+    for (int step = 0; step < 3 * n; ++step) {
+      const int a = node(random);
+      const int b = node(random);
+      if (step % 2 == 0) {
+        EXPECT_EQ(forest.uf.isConnected(a, b), label[a] == label[b]);
+        EXPECT_EQ(forest.uf.compareCount, ++comparisons);
+        continue;
+      }
+      const int root = forest.uf.unify(a, b);
+      EXPECT_EQ(forest.uf.parents[root], root);
+      EXPECT_EQ(forest.uf.getGroup(a), root);
+      const int from = label[b];
+      const int to = label[a];
+      std::replace(label.begin(), label.end(), from, to);
+    }
+    std::vector<int> labels = label;
+    std::sort(labels.begin(), labels.end());
+    const int groups = static_cast<int>(std::unique(labels.begin(), labels.end()) - labels.begin());
+    EXPECT_EQ(forest.uf.groupCount, groups) << n;
+    EXPECT_EQ(forest.uf.countGroups(), groups) << n;
+    const int depthBound = static_cast<int>(std::log2(n));
+    for (int x = 0; x < n; ++x) {
+      EXPECT_LE(depth(forest.uf, x), depthBound) << n;
+      if (forest.uf.parents[x] == x) {
+        EXPECT_EQ(forest.uf.groupSize[x], std::count(label.begin(), label.end(), label[x])) << n;
+      }
+      for (int y : {0, n / 2, n - 1}) {
+        EXPECT_EQ(forest.uf.getGroup(x) == forest.uf.getGroup(y), label[x] == label[y]);
+      }
+    }
+  }
+}
+
+TEST(Unify, WorksOnATableWrittenDirectly) {
+  // {0, 1, 2} under 2 and {3, 4} under 4, written as the dialogue writes its links.
+  Forest forest({1, 2, 2, 4, 4});
+  EXPECT_EQ(forest.uf.countGroups(), 2);
+  EXPECT_EQ(forest.uf.groupCount, 5);  // kept by unify only
+  EXPECT_TRUE(forest.uf.isConnected(0, 2));
+  EXPECT_FALSE(forest.uf.isConnected(0, 3));
+  EXPECT_EQ(forest.uf.compareCount, 2);
+  const int root = forest.uf.unify(0, 3);
+  EXPECT_EQ(forest.uf.countGroups(), 1);
+  for (int x = 0; x < 5; ++x) {
+    EXPECT_EQ(forest.uf.getGroup(x), root);
+  }
+}
+
+TEST(Compress, DoCompressChangesOnlyTheGivenPath) {
+  // 0 -> 1 -> 2 -> 3, 4 -> 2, 5 -> 3
+  Forest forest({1, 2, 3, 3, 2, 3});
+  forest.uf.doCompress(0, 3);
+  EXPECT_EQ(forest.table(), (std::vector<int>{3, 3, 3, 3, 2, 3}));
+  forest.uf.doCompress(3, 3);
+  EXPECT_EQ(forest.table(), (std::vector<int>{3, 3, 3, 3, 2, 3}));
+}
+
+TEST(Compress, CompressAllPointsEveryNodeAtItsUnchangedRoot) {
+  std::mt19937 random(3);
+  for (int n : {0, 1, 50, 3000}) {
+    Forest forest(n);
+    for (int step = 0; step < n; ++step) {
+      forest.uf.unify(static_cast<int>(random() % n), static_cast<int>(random() % n));
+    }
+    std::vector<int> roots(n);
+    for (int x = 0; x < n; ++x) {
+      roots[x] = forest.uf.getGroup(x);
+    }
+    forest.uf.compressAll();
+    EXPECT_EQ(forest.table(), roots) << n;
+  }
+}
+
+TEST(PrintGroups, ListsEachRootWithItsMembersInOrder) {
+  struct Case {
+    std::vector<int> table;
+    const char* text;
+  } cases[] = {
+      {{}, "printGroups(group#:node#s): \n"},
+      {{0}, "printGroups(group#:node#s): 0:0, \n"},
+      {{2, 2, 2, 4, 4}, "printGroups(group#:node#s): 2:0 1 2, 4:3 4, \n"},
+      {{1, 2, 2, 4, 4}, "printGroups(group#:node#s): 2:0 1 2, 4:3 4, \n"},  // 0 -> 1 -> 2
+      {{0, 0, 1, 3, 2}, "printGroups(group#:node#s): 0:0 1 2 4, 3:3, \n"},  // 4 -> 2 -> 1 -> 0
+  };
+  for (const Case& c : cases) {
+    Forest forest(c.table);
+    forest.uf.printGroups();
+    EXPECT_EQ(forest.text(), c.text);
+    EXPECT_EQ(forest.table(), c.table) << "the listing must not change the table";
+  }
+}
+
+// A million-node chain: linear time and no recursion in the whole-table operations.
+TEST(LongChain, WholeTableOperationsStayLinear) {
+  constexpr int n = 1000000;
+  Forest forest(chain(n));
+  EXPECT_EQ(forest.uf.countGroups(), 1);
+
+  forest.uf.printGroups();
+  std::string expected = "printGroups(group#:node#s): " + std::to_string(n - 1) + ":";
+  for (int x = 0; x < n; ++x) {
+    expected += std::to_string(x) + (x == n - 1 ? ", " : " ");
+  }
+  EXPECT_EQ(forest.text(), expected + "\n");
+
+  forest.uf.compressAll();
+  EXPECT_EQ(forest.table(), std::vector<int>(n, n - 1));
+}
+
+}  // namespace
