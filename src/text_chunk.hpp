@@ -41,16 +41,8 @@ class TextChunk {
   TextChunk& operator<<(char c) { return *this << std::string_view(&c, 1); }
 
   // Plain decimal, a minus sign when negative.
-  TextChunk& operator<<(long long number) {
-    if (Capacity - used_ < kMaxNumberLength) {
-      send();
-    }
-    char* end = std::to_chars(buffer_.data() + used_, buffer_.data() + Capacity, number).ptr;
-    used_ = static_cast<std::size_t>(end - buffer_.data());
-    return *this;
-  }
-
-  TextChunk& operator<<(int number) { return *this << static_cast<long long>(number); }
+  TextChunk& operator<<(int number) { return appendNumber(number); }
+  TextChunk& operator<<(long long number) { return appendNumber(number); }
 
   // Hands the collected text to the stream (without flushing the stream).
   void send() {
@@ -62,6 +54,16 @@ class TextChunk {
   }
 
  private:
+  template <typename Integer>
+  TextChunk& appendNumber(Integer number) {
+    if (Capacity - used_ < kMaxNumberLength) {
+      send();
+    }
+    char* end = std::to_chars(buffer_.data() + used_, buffer_.data() + Capacity, number).ptr;
+    used_ = static_cast<std::size_t>(end - buffer_.data());
+    return *this;
+  }
+
   std::ostream& out_;
   std::array<char, Capacity> buffer_;  // buffer_[0, used_) is text not yet handed on
   std::size_t used_ = 0;
