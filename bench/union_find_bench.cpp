@@ -53,8 +53,8 @@ void BM_GetGroup(benchmark::State& state) {
     node = (node + 2654435761U) % static_cast<unsigned>(n);
     benchmark::DoNotOptimize(forest.getGroup(static_cast<int>(node)));
   }
-  state.counters["steps per find"] = benchmark::Counter(
-      static_cast<double>(forest.getParentCount) / static_cast<double>(state.iterations()));
+  state.counters["steps per find"] = benchmark::Counter(static_cast<double>(forest.getParentCount) /
+                                                        static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_GetGroup)->Range(1 << 10, 1 << 24);
 

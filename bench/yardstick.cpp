@@ -9,7 +9,8 @@
 
 int main() {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  std::cout << "Union Find\n" << "How many nodes would you like? (ex 20)";
+  std::cout << "Union Find\n"
+            << "How many nodes would you like? (ex 20)";
   int N = 0;
   std::cin >> N;
   std::cout << "UnionFind constructor: Creating " << N << " nodes " << std::endl;

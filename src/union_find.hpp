@@ -32,14 +32,14 @@
 
 class UnionFind {
  public:
-  int N;                                 // number of nodes
-  std::unique_ptr<int[]> parents;        // parents[x] = parent of x; parents[x] == x for a root
-  std::unique_ptr<int[]> groupSize;      // groupSize[r] = size of r's group, for a root r
-  int groupCount;                        // number of groups
-  bool debug;                            // when set, getGroup writes a trace line
-  std::int64_t compareCount = 0;         // isConnected calls since construction
-  std::int64_t getParentCount = 0;       // parent steps taken by getGroup since construction
-  std::ostream* out;                     // where the structure writes its lines
+  int N;                             // number of nodes
+  std::unique_ptr<int[]> parents;    // parents[x] = parent of x; parents[x] == x for a root
+  std::unique_ptr<int[]> groupSize;  // groupSize[r] = size of r's group, for a root r
+  int groupCount;                    // number of groups
+  bool debug;                        // when set, getGroup writes a trace line
+  std::int64_t compareCount = 0;     // isConnected calls since construction
+  std::int64_t getParentCount = 0;   // parent steps taken by getGroup since construction
+  std::ostream* out;                 // where the structure writes its lines
 
   // groupSize and groupCount are kept by unify only. After `parents` is written directly they
   // keep their old values; countGroups() counts the roots of the table as it stands.
@@ -164,7 +164,7 @@ class UnionFind {
   }
 
  private:
-  static constexpr std::size_t kChunkSize = 64 * 1024;
+  static constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
   // The root of a in `table`. O(depth of a).
   static int rootIn(const int* table, int a) {

@@ -95,9 +95,8 @@ TEST(Dialogue, WritesTheExactTextOfASmallRun) {
   const Outcome r = run("5\n0\n4 2\n");
   EXPECT_EQ(r.out, kStart + "UnionFind constructor: Creating 5 nodes \n" +
                        "Connecting them in random ways for testing...\n" + table + "\n" +
-                       questionPrompt(5) + answer(0, rootOf(0)) + questionPrompt(5) +
-                       answer(4, 4) + questionPrompt(5) + answer(2, rootOf(2)) +
-                       questionPrompt(5) + "\n");
+                       questionPrompt(5) + answer(0, rootOf(0)) + questionPrompt(5) + answer(4, 4) +
+                       questionPrompt(5) + answer(2, rootOf(2)) + questionPrompt(5) + "\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }

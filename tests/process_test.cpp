@@ -2,13 +2,12 @@
 // and how it ends when its output or its memory fails.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
@@ -137,9 +136,10 @@ TEST(Process, AnswersEachQuestionBeforeWaitingForTheNext) {
   EXPECT_EQ(program.readUntil("(ex 20)"), "Union Find\nHow many nodes would you like? (ex 20)");
   program.send("4\n");
   const std::string table = program.readUntil(kQuestion);
-  EXPECT_TRUE(table.starts_with("UnionFind constructor: Creating 4 nodes \n"
-                                "Connecting them in random ways for testing...\n"
-                                "printParents(node#:parent#): 0:"))
+  EXPECT_TRUE(
+      table.starts_with("UnionFind constructor: Creating 4 nodes \n"
+                        "Connecting them in random ways for testing...\n"
+                        "printParents(node#:parent#): 0:"))
       << table;
   program.send("3\n");
   EXPECT_EQ(program.readUntil(kQuestion), "The root for  3 is 3...\n" + kQuestion);
