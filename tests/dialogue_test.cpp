@@ -187,6 +187,58 @@ TEST(Dialogue, AnswersOnlyNumbersInRange) {
   }
 }
 
+// Input made up on the fly from pieces, each given a number of times, so that a long input
+// is never held whole in memory.
+class RepeatedInput : public std::streambuf {
+ public:
+  struct Piece {
+    std::string text;
+    std::size_t times;
+  };
+  explicit RepeatedInput(std::vector<Piece> pieces) : pieces_(std::move(pieces)) {}
+
+ protected:
+  int_type underflow() override {
+    while (next_ < pieces_.size() && pieces_[next_].times == 0) {
+      ++next_;
+    }
+    if (next_ == pieces_.size()) {
+      return traits_type::eof();
+    }
+    Piece& piece = pieces_[next_];
+    --piece.times;
+    setg(piece.text.data(), piece.text.data(), piece.text.data() + piece.text.size());
+    return traits_type::to_int_type(piece.text[0]);
+  }
+
+ private:
+  std::vector<Piece> pieces_;
+  std::size_t next_ = 0;
+};
+
+TEST(Dialogue, ReadsAVeryLongWordWhole) {
+  // A word of 64 MiB, then the tail, after a count of 1.
+  struct Case {
+    char fill;
+    std::string tail;
+    std::vector<std::pair<int, int>> answered;
+    std::string err;
+  } cases[] = {
+      {'9', " 0\n", {{0, 0}}, "unionfind: out of range; enter a node from 0 to 0\n"},
+      {'0', " 0\n", {{0, 0}, {0, 0}}, ""},  // leading zeros: the word is 0
+      {'0', "x 0\n", {{0, 0}}, "unionfind: not a number; enter a node from 0 to 0\n"},
+  };
+  for (const Case& c : cases) {
+    RepeatedInput input({{"1\n", 1}, {std::string(1 << 16, c.fill), 1 << 10}, {c.tail, 1}});
+    std::istream in(&input);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runDialogue(in, out, err, kSeed), 0);
+    EXPECT_EQ(answers(out.str()), c.answered) << c.fill << c.tail;
+    EXPECT_EQ(err.str(), c.err) << c.fill << c.tail;
+  }
+}
+
 TEST(Dialogue, EndsAtTheEndOfInputWherever) {
   const std::string built = "Connecting them in random ways for testing...\n";
   struct Case {
