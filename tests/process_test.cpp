@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,44 +18,68 @@
 
 namespace {
 
-// The program started with pipes for its standard streams. `stdoutPath`, when given, is
-// opened for its standard output instead; `memoryLimit` bounds its address space.
+// How the program's standard streams are set up; by default pipes for all three.
+struct Setup {
+  const char* stdoutPath = nullptr;  // a file to open as standard output
+  bool closeStdout = false;          // start with standard output closed
+  rlim_t memoryLimit = 0;            // a bound on the address space, when not 0
+  bool terminal = false;             // standard input and output on a pseudo-terminal
+};
+
+// The built program, started as `setup` says; standard error is always a pipe.
 class Program {
  public:
-  explicit Program(const char* stdoutPath = nullptr, rlim_t memoryLimit = 0,
-                   bool closeStdout = false) {
+  explicit Program(Setup setup = {}) : terminal_(setup.terminal) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
       ADD_FAILURE() << "pipe";
       return;
     }
+    int terminal = -1;
+    int terminalSide = -1;
+    if (setup.terminal && openpty(&terminal, &terminalSide, nullptr, nullptr, nullptr) != 0) {
+      ADD_FAILURE() << "openpty";
+      return;
+    }
     pid_ = fork();
     if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(err[1], 2);
-      if (closeStdout) {
-        close(1);
-      } else if (stdoutPath != nullptr) {
-        const int fd = open(stdoutPath, O_WRONLY);
-        dup2(fd, 1);
+      if (setup.terminal) {
+        setsid();
+        dup2(terminalSide, 0);
+        dup2(terminalSide, 1);
       } else {
-        dup2(out[1], 1);
+        dup2(in[0], 0);
+        if (setup.closeStdout) {
+          close(1);
+        } else if (setup.stdoutPath != nullptr) {
+          dup2(open(setup.stdoutPath, O_WRONLY), 1);
+        } else {
+          dup2(out[1], 1);
+        }
       }
-      for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+      dup2(err[1], 2);
+      for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], terminal, terminalSide}) {
         close(fd);
       }
-      if (memoryLimit != 0) {
-        const rlimit limit{memoryLimit, memoryLimit};
+      if (setup.memoryLimit != 0) {
+        const rlimit limit{setup.memoryLimit, setup.memoryLimit};
         setrlimit(RLIMIT_AS, &limit);
       }
       execl(UNIONFIND_PROGRAM, UNIONFIND_PROGRAM, static_cast<char*>(nullptr));
       _exit(127);
     }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    input_ = in[1];
-    output_ = out[0];
+    for (int fd : {in[0], out[1], err[1], terminalSide}) {
+      close(fd);
+    }
+    if (setup.terminal) {
+      close(in[1]);
+      close(out[0]);
+      input_ = terminal;
+      output_ = dup(terminal);
+    } else {
+      input_ = in[1];
+      output_ = out[0];
+    }
     errors_ = err[0];
   }
 
@@ -72,7 +97,11 @@ class Program {
     ASSERT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
 
+  // Ends the input: Ctrl-D on a terminal, closing the pipe otherwise.
   void closeInput() {
+    if (terminal_ && input_ >= 0) {
+      send("\x04");
+    }
     if (input_ >= 0) {
       close(input_);
       input_ = -1;
@@ -98,6 +127,9 @@ class Program {
         break;
       }
       got.append(chunk, static_cast<std::size_t>(n));
+      if (terminal_) {
+        std::erase(got, '\r');  // the terminal ends its lines with "\r\n"
+      }
     }
     return got;
   }
@@ -107,6 +139,9 @@ class Program {
     char chunk[4096];
     for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) {
       got.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (terminal_) {
+      std::erase(got, '\r');
     }
     return got;
   }
@@ -122,6 +157,7 @@ class Program {
   }
 
  private:
+  bool terminal_;
   pid_t pid_ = -1;
   int input_ = -1;
   int output_ = -1;
@@ -154,6 +190,22 @@ TEST(Process, AnswersEachQuestionBeforeWaitingForTheNext) {
   EXPECT_EQ(program.errors(), "unionfind: not a number; enter a node from 0 to 3\n");
 }
 
+// At a terminal, which echoes what is typed and ends the input at Ctrl-D.
+TEST(Process, AnswersAtATerminal) {
+  Program program({.terminal = true});
+  EXPECT_EQ(program.readUntil("(ex 20)"), "Union Find\nHow many nodes would you like? (ex 20)");
+  program.send("4\n");
+  const std::string table = program.readUntil(kQuestion);
+  EXPECT_TRUE(table.starts_with("4\nUnionFind constructor: Creating 4 nodes \n")) << table;
+  program.send("3 x\n");
+  EXPECT_EQ(program.readUntil(kQuestion + kQuestion),
+            "3 x\nThe root for  3 is 3...\n" + kQuestion + kQuestion);
+  program.closeInput();
+  EXPECT_EQ(program.rest(), "\n");
+  EXPECT_EQ(program.wait(), 0);
+  EXPECT_EQ(program.errors(), "unionfind: not a number; enter a node from 0 to 3\n");
+}
+
 TEST(Process, FailsWhenStandardOutputCannotBeWritten) {
   struct Case {
     const char* name;
@@ -161,7 +213,7 @@ TEST(Process, FailsWhenStandardOutputCannotBeWritten) {
     bool closed;
   } cases[] = {{"full device", "/dev/full", false}, {"closed descriptor", nullptr, true}};
   for (const Case& c : cases) {
-    Program program(c.path, 0, c.closed);
+    Program program({.stdoutPath = c.path, .closeStdout = c.closed});
     program.send("5 1 2 3\n");
     program.closeInput();
     EXPECT_EQ(program.wait(), 1) << c.name;
@@ -173,7 +225,7 @@ TEST(Process, ReportsTooLittleMemoryForTheTables) {
   if (kSanitized) {
     GTEST_SKIP() << "a sanitized program cannot run under a small address-space limit";
   }
-  Program program(nullptr, rlim_t{256} << 20);
+  Program program({.memoryLimit = rlim_t{256} << 20});
   program.send("1000000000\n");
   program.closeInput();
   EXPECT_EQ(program.wait(), 1);
