@@ -26,6 +26,7 @@
 #include <iostream>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text_chunk.hpp"
@@ -79,8 +80,8 @@ class UnionFind {
     return thisNode;
   }
 
-  // Whether a and b are in one group; adds one to compareCount. Needs nodes in range.
-  // O(depth of a + depth of b).
+  // Whether a and b are in one group; adds one to compareCount. Its two finds are getGroup's,
+  // counted and traced as such. Needs nodes in range. O(depth of a + depth of b).
   bool isConnected(int a, int b) {
     ++compareCount;
     return getGroup(a) == getGroup(b);
@@ -99,8 +100,8 @@ class UnionFind {
 
   // Joins the groups of a and b and returns the joined group's root. Union by size: the
   // smaller group's root goes under the larger's; on a tie, b's root goes under a's. Nothing
-  // changes when a and b are already in one group. Needs nodes in range.
-  // O(depth of a + depth of b).
+  // changes when a and b are already in one group. Finds the roots with getGroup. Needs nodes
+  // in range. O(depth of a + depth of b).
   int unify(int a, int b) {
     int rootA = getGroup(a);
     int rootB = getGroup(b);
