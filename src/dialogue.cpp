@@ -128,16 +128,16 @@ int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned
       break;
   }
 
-  std::optional<UnionFind> forest;
+  std::optional<UnionFind> myUF;  // the one forest; empty until the count is known
   try {
-    forest.emplace(N, false, out);
+    myUF.emplace(N, false, out);
   } catch (const std::bad_alloc&) {
     report(out, err, "not enough memory for " + std::to_string(N) + " nodes");
     return finish(out, err, 1);
   }
   out << "Connecting them in random ways for testing...\n";
-  linkAtRandom(*forest);
-  forest->printParents();
+  linkAtRandom(*myUF);
+  myUF->printParents();
 
   const std::string prompt =
       "For which node would you like to getGroup()? (between 0 & " + std::to_string(N - 1) + ") ? ";
@@ -157,10 +157,10 @@ int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned
       report(out, err, "out of range; " + validNodes);
       continue;
     }
-    const int node = static_cast<int>(question.value);
-    const int root = forest->getGroup(node);
+    const int node1 = static_cast<int>(question.value);
+    const int root = myUF->getGroup(node1);
     TextChunk<64> answer(out);
-    answer << "The root for  " << node << " is " << root << "...\n";
+    answer << "The root for  " << node1 << " is " << root << "...\n";
   }
   return finish(out, err, 1);
 }
