@@ -46,7 +46,7 @@ class WordReader {
     for (; c != kEof && !isSpace(c); c = get()) {
       if (c < '0' || c > '9') {
         isNumber = false;
-      } else if (isNumber && magnitude < kBeyondInt) {
+      } else {
         magnitude = std::min(magnitude * 10 + (c - '0'), kBeyondInt);
       }
     }

@@ -126,10 +126,7 @@ class Program {
       if (n <= 0) {
         break;
       }
-      got.append(chunk, static_cast<std::size_t>(n));
-      if (terminal_) {
-        std::erase(got, '\r');  // the terminal ends its lines with "\r\n"
-      }
+      got += asShown(std::string(chunk, static_cast<std::size_t>(n)));
     }
     return got;
   }
@@ -140,13 +137,18 @@ class Program {
     for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) {
       got.append(chunk, static_cast<std::size_t>(n));
     }
-    if (terminal_) {
-      std::erase(got, '\r');
-    }
     return got;
   }
   std::string errors() { return readAll(errors_); }
-  std::string rest() { return readAll(output_); }
+  std::string rest() { return asShown(readAll(output_)); }
+
+  // Standard output as the program wrote it: a terminal ends its lines with "\r\n".
+  std::string asShown(std::string output) const {
+    if (terminal_) {
+      std::erase(output, '\r');
+    }
+    return output;
+  }
 
   // The exit status, or -1 when the program did not exit by itself.
   int wait() {
