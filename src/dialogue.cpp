@@ -1,6 +1,5 @@
 #include "dialogue.hpp"
 
-#include <algorithm>
 #include <cstdlib>
 #include <istream>
 #include <new>
@@ -9,52 +8,48 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+#include "number_word.hpp"
 
 namespace {
 
-// One entry of the input: a run of non-space characters.
+// One entry of the input: a run of non-space characters, or how the input stopped.
 struct Word {
-  enum class Kind { kEnd, kNumber, kNotANumber };
+  enum class Kind { kEnd, kFailed, kNumber, kNotANumber };
   Kind kind;
-  // For a number: its value, with magnitudes above 2^32 held as 2^32 (outside any int).
-  long long value;
+  long long value;  // for a number, as NumberWord holds it
 };
 
 // Reads words from a stream buffer in constant memory, whatever their length. Before any read
 // that may have to wait for input it flushes `out`, so that whoever answers has seen
-// everything written so far; input that is already at hand is read without a flush.
+// everything written so far; input that is already at hand is read without a flush. The end
+// of the input and a failed read are final: nothing is read after either.
 class WordReader {
  public:
   WordReader(std::streambuf& in, std::ostream& out) : in_(in), out_(out) {}
 
-  // A word is a number when it is wholly an optional sign and decimal digits.
   Word next() {
     int c = get();
     while (c != kEof && isSpace(c)) {
       c = get();
     }
     if (c == kEof) {
-      return {Word::Kind::kEnd, 0};
+      return {failure_ ? Word::Kind::kFailed : Word::Kind::kEnd, 0};
     }
-    const bool negative = c == '-';
-    if (c == '-' || c == '+') {
-      c = get();
-    }
-    constexpr long long kBeyondInt = 1LL << 32;
-    long long magnitude = 0;
-    bool isNumber = c != kEof && !isSpace(c);  // a lone sign is no number
+    unionfind::NumberWord word;
     for (; c != kEof && !isSpace(c); c = get()) {
-      if (c < '0' || c > '9') {
-        isNumber = false;
-      } else {
-        magnitude = std::min(magnitude * 10 + (c - '0'), kBeyondInt);
-      }
+      word.add(static_cast<char>(c));
     }
-    if (!isNumber) {
-      return {Word::Kind::kNotANumber, 0};
+    if (failure_) {
+      return {Word::Kind::kFailed, 0};
     }
-    return {Word::Kind::kNumber, negative ? -magnitude : magnitude};
+    const std::optional<long long> value = word.value();
+    return value ? Word{Word::Kind::kNumber, *value} : Word{Word::Kind::kNotANumber, 0};
   }
+
+  // Why the input failed, once next() has returned kFailed.
+  const std::error_code& failure() const { return failure_; }
 
  private:
   static constexpr int kEof = std::char_traits<char>::eof();
@@ -62,37 +57,60 @@ class WordReader {
   // White space as the C locale has it.
   static bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-  int get() {
-    if (in_.in_avail() <= 0) {
-      out_.flush();
+  int get() { return in_.in_avail() > 0 ? in_.sbumpc() : refill(); }
+
+  // The next character when none is at hand: flushes `out`, then waits for input.
+  int refill() {
+    if (stopped_) {
+      return kEof;
     }
-    return in_.sbumpc();
+    out_.flush();
+    try {
+      const int c = in_.sbumpc();
+      stopped_ = c == kEof;
+      return c;
+    } catch (const std::system_error& error) {  // std::ios_base::failure is one too
+      failure_ = error.code();
+      stopped_ = true;
+      return kEof;
+    }
   }
 
   std::streambuf& in_;
   std::ostream& out_;
+  bool stopped_ = false;     // the input has ended or failed
+  std::error_code failure_;  // why it failed, when it did
 };
 
-// Writes a one-line message to `err`, after what `out` holds so far, so a terminal shows the two
-// in order.
+// Writes "unionfind: <message>" as one line to `err` in a single write, after what `out` holds
+// so far, so that a terminal shows the two in order.
 void report(std::ostream& out, std::ostream& err, std::string_view message) {
   out.flush();
-  err << "unionfind: " << message << '\n';
+  std::string line = "unionfind: ";
+  line += message;
+  line += '\n';
+  err.write(line.data(), static_cast<std::streamsize>(line.size()));
+  err.flush();
 }
 
 // Flushes `out` and returns `status`, or 1 with a message when `out` could not be written.
 int finish(std::ostream& out, std::ostream& err, int status) {
   out.flush();
   if (!out) {
-    err << "unionfind: cannot write to standard output\n";
+    report(out, err, "cannot write to standard output");
     return 1;
   }
   return status;
 }
 
-// Input ended at a prompt: end its line, so that what follows starts on a line of its own.
-int endOfInput(std::ostream& out, std::ostream& err) {
+// The input ended (status 0) or failed (status 1) at a prompt: ends the prompt's line, so that
+// what follows starts on a line of its own.
+int stop(const WordReader& reader, Word::Kind kind, std::ostream& out, std::ostream& err) {
   out << '\n';
+  if (kind == Word::Kind::kFailed) {
+    report(out, err, "cannot read standard input: " + reader.failure().message());
+    return finish(out, err, 1);
+  }
   return finish(out, err, 0);
 }
 
@@ -114,8 +132,10 @@ int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned
   int N = 0;
   const Word count = reader.next();
   switch (count.kind) {
-    case Word::Kind::kEnd:
-      return endOfInput(out, err);
+    case Word::Kind::kFailed:
+      return stop(reader, count.kind, out, err);
+    case Word::Kind::kEnd:  // no count: 0 nodes, and the first question finds the end too
+      break;
     case Word::Kind::kNotANumber:
       report(out, err, "the node count is not a number; creating 0 nodes");
       break;
@@ -146,8 +166,8 @@ int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned
   while (out) {
     out.write(prompt.data(), static_cast<std::streamsize>(prompt.size()));
     const Word question = reader.next();
-    if (question.kind == Word::Kind::kEnd) {
-      return endOfInput(out, err);
+    if (question.kind == Word::Kind::kEnd || question.kind == Word::Kind::kFailed) {
+      return stop(reader, question.kind, out, err);
     }
     if (question.kind == Word::Kind::kNotANumber) {
       report(out, err, "not a number; " + validNodes);
@@ -159,7 +179,7 @@ int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned
     }
     const int node1 = static_cast<int>(question.value);
     const int root = myUF->getGroup(node1);
-    TextChunk<64> answer(out);
+    unionfind::TextChunk<64> answer(out);
     answer << "The root for  " << node1 << " is " << root << "...\n";
   }
   return finish(out, err, 1);

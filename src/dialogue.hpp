@@ -5,8 +5,7 @@
 
 #include <climits>
 #include <iosfwd>
-
-#include "union_find.hpp"
+#include <unionfind/union_find.hpp>
 
 // Links every node i < N-1 of a fresh forest to a random parent in i to N-1: one rand() per
 // node, in node order, parents[i] = i + rand() % (N - i). Node N-1 stays a root, so the table
@@ -17,6 +16,7 @@ void linkAtRandom(UnionFind& forest);
 // rand() with `seed`. Counts above `maxNodes` are refused like counts too large for an int.
 // Output is flushed before every read that may wait for input, and at the end.
 // Returns the exit status: 0 at the end of the input, 1 for a count that cannot be served
-// (negative, too large, too little memory) or when `out` cannot be written.
+// (negative, too large, too little memory), when `in` fails to read (its stream buffer throws
+// std::system_error) or when `out` cannot be written. Throws nothing of its own.
 int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned seed,
                 int maxNodes = INT_MAX);

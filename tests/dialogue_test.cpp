@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -166,6 +168,8 @@ TEST(Dialogue, AnswersOnlyNumbersInRange) {
        {},
        {"out of range", "out of range", "out of range", "out of range", "out of range",
         "out of range", "out of range"}},
+      // 2^64 and 2^64 + 3, which wrap to 0 and 3 in 64 bits.
+      {"18446744073709551616 18446744073709551619", {}, {"out of range", "out of range"}},
       {"9 x 0", {9, 0}, {"not a number"}},
   };
   for (const Case& c : cases) {
@@ -239,14 +243,20 @@ TEST(Dialogue, ReadsAVeryLongWordWhole) {
   }
 }
 
+const std::string kNoNodes =
+    "UnionFind constructor: Creating 0 nodes \n"
+    "Connecting them in random ways for testing...\n"
+    "printParents(node#:parent#): \n" +
+    questionPrompt(0);
+
 TEST(Dialogue, EndsAtTheEndOfInputWherever) {
-  const std::string built = "Connecting them in random ways for testing...\n";
   struct Case {
     std::string input;
     std::string outEnd;
   } cases[] = {
-      {"", kStart + "\n"},
-      {" \n\t", kStart + "\n"},
+      // No count: the forest has 0 nodes, and the first question meets the end of input.
+      {"", kStart + kNoNodes + "\n"},
+      {" \n\t", kStart + kNoNodes + "\n"},
       {"1", questionPrompt(1) + "\n"},
       {"1\n", questionPrompt(1) + "\n"},
       {"1 0", answer(0, 0) + questionPrompt(1) + "\n"},
@@ -260,6 +270,61 @@ TEST(Dialogue, EndsAtTheEndOfInputWherever) {
   }
 }
 
+// Input that yields `text` and then fails to read, as a stream buffer reports it: by throwing.
+class FailingInput : public std::streambuf {
+ public:
+  FailingInput(std::string text, std::system_error failure)
+      : text_(std::move(text)), failure_(std::move(failure)) {}
+
+ protected:
+  int_type underflow() override {
+    if (given_) {
+      throw failure_;
+    }
+    given_ = true;
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+    return text_.empty() ? underflow() : traits_type::to_int_type(text_[0]);
+  }
+
+ private:
+  std::string text_;
+  std::system_error failure_;
+  bool given_ = false;
+};
+
+TEST(Dialogue, StopsWhenInputFailsToRead) {
+  const std::system_error ioError(EIO, std::system_category());
+  const std::ios_base::failure streamError("read", std::error_code(EISDIR, std::system_category()));
+  struct Case {
+    std::string before;  // what arrives before the failure
+    std::system_error failure;
+    std::string outEnd;
+    std::string reason;
+  } cases[] = {
+      {"", ioError, kStart + "\n", "Input/output error"},
+      {"", streamError, kStart + "\n", "Is a directory"},
+      {"1 0 ", ioError, answer(0, 0) + questionPrompt(1) + "\n", "Input/output error"},
+      // A word cut short by the failure is not answered.
+      {"1 0", ioError, questionPrompt(1) + "\n", "Input/output error"},
+  };
+  for (const Case& c : cases) {
+    FailingInput input(c.before, c.failure);
+    std::istream in(&input);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runDialogue(in, out, err, kSeed), 1) << c.before;
+    EXPECT_TRUE(out.str().ends_with(c.outEnd)) << c.before << ": " << out.str();
+    EXPECT_EQ(err.str(), "unionfind: cannot read standard input: " + c.reason + "\n") << c.before;
+  }
+}
+
+TEST(Dialogue, AcceptsTheLargestCount) {
+  const Outcome r = run("10 9", kSeed, 10);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(answers(r.out), (std::vector<std::pair<int, int>>{{9, 9}}));
+  EXPECT_EQ(r.err, "");
+}
+
 TEST(Dialogue, RefusesACountItCannotServe) {
   struct Case {
     std::string input;
@@ -271,6 +336,9 @@ TEST(Dialogue, RefusesACountItCannotServe) {
       {"99999999999999999999999", INT_MAX,
        "unionfind: the node count must be from 0 to 2147483647\n"},
       {"11", 10, "unionfind: the node count must be from 0 to 10\n"},
+      // 2^64 + 1, which wraps to 1 in 64 bits.
+      {"18446744073709551617 0", INT_MAX,
+       "unionfind: the node count must be from 0 to 2147483647\n"},
   };
   for (const Case& c : cases) {
     const Outcome r = run(c.input, kSeed, c.maxNodes);

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,20 +20,50 @@
 namespace {
 
 // How the program's standard streams are set up; by default pipes for all three.
-struct Setup {
+struct Streams {
+  const char* stdinPath = nullptr;  // a file to open as standard input, with stdinFlags
+  int stdinFlags = O_RDONLY;
+  bool closeStdin = false;           // start with standard input closed
+  bool socketInput = false;          // standard input a socket, which send() writes to
+  bool endlessInput = false;         // standard input a pipe fed "1\n" until the program ends
   const char* stdoutPath = nullptr;  // a file to open as standard output
   bool closeStdout = false;          // start with standard output closed
   rlim_t memoryLimit = 0;            // a bound on the address space, when not 0
   bool terminal = false;             // standard input and output on a pseudo-terminal
 };
 
+// Writes "1\n" to `fd` until the reader goes away, in a process of its own.
+void feedWithoutEnd(int fd) {
+  if (fork() == 0) {
+    for (int other = 0; other < 1024; ++other) {
+      if (other != fd) {
+        close(other);
+      }
+    }
+    signal(SIGPIPE, SIG_DFL);
+    const std::string ones(4096, '1');
+    std::string lines;
+    for (char one : ones) {
+      lines += {one, '\n'};
+    }
+    while (write(fd, lines.data(), lines.size()) > 0) {
+    }
+    _exit(0);
+  }
+}
+
 // The built program, started as `setup` says; standard error is always a pipe.
 class Program {
  public:
-  explicit Program(Setup setup = {}) : terminal_(setup.terminal) {
+  explicit Program(Streams setup = {}) : terminal_(setup.terminal) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
       ADD_FAILURE() << "pipe";
+      return;
+    }
+    int socket[2] = {-1, -1};
+    if (setup.socketInput && socketpair(AF_UNIX, SOCK_STREAM, 0, socket) != 0) {
+      ADD_FAILURE() << "socketpair";
       return;
     }
     int terminal = -1;
@@ -48,7 +79,27 @@ class Program {
         dup2(terminalSide, 0);
         dup2(terminalSide, 1);
       } else {
-        dup2(in[0], 0);
+        if (setup.closeStdin) {
+          close(0);
+        } else if (setup.stdinPath != nullptr) {
+          dup2(open(setup.stdinPath, setup.stdinFlags), 0);
+        } else if (setup.socketInput) {
+          // Data left unread on the test's side makes its close a reset, which the program
+          // sees as a failed read.
+          dup2(socket[1], 0);
+          (void)!write(0, "x", 1);
+        } else if (setup.endlessInput) {
+          int feed[2];
+          if (pipe(feed) != 0) {
+            _exit(126);
+          }
+          feedWithoutEnd(feed[1]);
+          dup2(feed[0], 0);
+          close(feed[0]);
+          close(feed[1]);
+        } else {
+          dup2(in[0], 0);
+        }
         if (setup.closeStdout) {
           close(1);
         } else if (setup.stdoutPath != nullptr) {
@@ -58,7 +109,8 @@ class Program {
         }
       }
       dup2(err[1], 2);
-      for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], terminal, terminalSide}) {
+      for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], terminal, terminalSide,
+                     socket[0], socket[1]}) {
         close(fd);
       }
       if (setup.memoryLimit != 0) {
@@ -68,8 +120,12 @@ class Program {
       execl(UNIONFIND_PROGRAM, UNIONFIND_PROGRAM, static_cast<char*>(nullptr));
       _exit(127);
     }
-    for (int fd : {in[0], out[1], err[1], terminalSide}) {
+    for (int fd : {in[0], out[1], err[1], terminalSide, socket[1]}) {
       close(fd);
+    }
+    if (setup.socketInput) {
+      close(in[1]);
+      in[1] = socket[0];
     }
     if (setup.terminal) {
       close(in[1]);
@@ -150,10 +206,20 @@ class Program {
     return output;
   }
 
-  // The exit status, or -1 when the program did not exit by itself.
+  // The exit status; -1 when the program did not exit by itself, or had not exited after ten
+  // seconds and was stopped.
   int wait() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "the program did not end";
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      usleep(1000);
+    }
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return *status_;
   }
@@ -211,16 +277,54 @@ TEST(Process, AnswersAtATerminal) {
 TEST(Process, FailsWhenStandardOutputCannotBeWritten) {
   struct Case {
     const char* name;
-    const char* path;
-    bool closed;
-  } cases[] = {{"full device", "/dev/full", false}, {"closed descriptor", nullptr, true}};
+    Streams setup;
+  } cases[] = {
+      {"full device", {.stdoutPath = "/dev/full"}},
+      {"closed descriptor", {.closeStdout = true}},
+      // Input that never ends must not keep the program reading after its output failed.
+      {"full device, endless input", {.endlessInput = true, .stdoutPath = "/dev/full"}},
+  };
   for (const Case& c : cases) {
-    Program program({.stdoutPath = c.path, .closeStdout = c.closed});
+    Program program(c.setup);
     program.send("5 1 2 3\n");
     program.closeInput();
     EXPECT_EQ(program.wait(), 1) << c.name;
     EXPECT_EQ(program.errors(), "unionfind: cannot write to standard output\n") << c.name;
   }
+}
+
+TEST(Process, FailsWhenStandardInputCannotBeRead) {
+  struct Case {
+    const char* name;
+    Streams setup;
+    const char* reason;
+  } cases[] = {
+      {"a directory", {.stdinPath = "/"}, "Is a directory"},
+      {"open for writing only",
+       {.stdinPath = "/dev/null", .stdinFlags = O_WRONLY},
+       "Bad file descriptor"},
+      {"closed", {.closeStdin = true}, "Bad file descriptor"},
+  };
+  for (const Case& c : cases) {
+    Program program(c.setup);
+    EXPECT_EQ(program.wait(), 1) << c.name;
+    EXPECT_EQ(program.rest(), "Union Find\nHow many nodes would you like? (ex 20)\n") << c.name;
+    EXPECT_EQ(program.errors(),
+              std::string("unionfind: cannot read standard input: ") + c.reason + "\n")
+        << c.name;
+  }
+}
+
+// A socket that is reset in the middle of the dialogue: what came before stays answered.
+TEST(Process, FailsWhenStandardInputBreaksOff) {
+  Program program({.socketInput = true});
+  program.send("4 3\n");
+  EXPECT_TRUE(program.readUntil(kQuestion + "The root for  3 is 3...\n" + kQuestion)
+                  .ends_with("The root for  3 is 3...\n" + kQuestion));
+  program.closeInput();
+  EXPECT_EQ(program.wait(), 1);
+  EXPECT_EQ(program.rest(), "\n");
+  EXPECT_EQ(program.errors(), "unionfind: cannot read standard input: Connection reset by peer\n");
 }
 
 TEST(Process, ReportsTooLittleMemoryForTheTables) {

@@ -1,8 +1,6 @@
 // Behaviour of the UnionFind structure: construction, getGroup, the listings and the
 // disjoint-set operations, on small hand-made forests and against a naive model.
 
-#include "union_find.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <unionfind/union_find.hpp>
 #include <vector>
 
 #include "sanitized.hpp"
@@ -272,6 +271,51 @@ TEST(PrintGroups, ListsEachRootWithItsMembersInOrder) {
     EXPECT_EQ(forest.text(), c.text);
     EXPECT_EQ(forest.table(), c.table) << "the listing must not change the table";
   }
+}
+
+// A moved-from forest is empty, and every operation on it is safe.
+TEST(MoveAndCopy, MovingLeavesAnEmptyForest) {
+  Forest source({1, 2, 2});
+  source.uf.getGroup(0);
+  UnionFind moved(std::move(source.uf));
+  Forest assigned(1);
+  assigned.uf = std::move(moved);
+  EXPECT_EQ(assigned.uf.N, 3);
+  EXPECT_EQ(assigned.uf.getGroup(0), 2);
+  EXPECT_EQ(assigned.uf.getParentCount, 4);
+
+  for (UnionFind* empty : {&source.uf, &moved}) {
+    EXPECT_EQ(empty->N, 0);
+    EXPECT_EQ(empty->groupCount, 0);
+    EXPECT_EQ(empty->parents, nullptr);
+    EXPECT_EQ(empty->getParentCount, 0);
+    EXPECT_EQ(empty->countGroups(), 0);
+    empty->compressAll();
+    source.text();
+    empty->printParents();
+    empty->printGroups();
+    EXPECT_EQ(source.text(), "printParents(node#:parent#): \nprintGroups(group#:node#s): \n");
+  }
+}
+
+TEST(MoveAndCopy, CopiesOwnTheirTables) {
+  Forest source({1, 2, 2});
+  UnionFind copy(source.uf);
+  copy.unify(0, 2);
+  copy.parents[0] = 0;
+  EXPECT_EQ(source.table(), (std::vector<int>{1, 2, 2}));
+  EXPECT_EQ(copy.getGroup(0), 0);
+
+  Forest assigned(5);
+  assigned.uf = copy;
+  EXPECT_EQ(assigned.uf.N, 3);
+  copy.parents[1] = 1;
+  EXPECT_EQ(assigned.table(), (std::vector<int>{0, 2, 2}));
+
+  UnionFind empty(std::move(copy));
+  UnionFind copyOfEmpty(copy);
+  EXPECT_EQ(copyOfEmpty.N, 0);
+  EXPECT_EQ(copyOfEmpty.parents, nullptr);
 }
 
 // A million-node chain: linear time and no recursion in the whole-table operations.

@@ -4,7 +4,7 @@
 // Long lines (a table of millions of entries) are built here instead of one stream insertion
 // per number. The memory used is the array alone, whatever the length of the text.
 //
-//   TextChunk<64> line(std::cout);
+//   unionfind::TextChunk<64> line(std::cout);
 //   line << "root " << 7 << '\n';  // handed to std::cout when `line` is destroyed
 
 #include <array>
@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <ostream>
 #include <string_view>
+
+namespace unionfind {
 
 template <std::size_t Capacity>
 class TextChunk {
@@ -68,3 +70,5 @@ class TextChunk {
   std::array<char, Capacity> buffer_;  // buffer_[0, used_) is text not yet handed on
   std::size_t used_ = 0;
 };
+
+}  // namespace unionfind

@@ -17,14 +17,19 @@
 //   forest.printGroups();        // "printGroups(group#:node#s): 0:0 1 2, 3:3, 4:4, "
 //
 // The structure writes its lines to one stream (std::cout unless another is given), each
-// ending in '\n'; flushing is left to the stream's owner. Preconditions are checked only by
-// assert: nodes lie in 0 to N-1 and `parents` is a forest. Depth below means the number of
-// parent steps from a node to its root; with unify alone no tree is deeper than log2 N.
+// ending in '\n'; flushing is left to the stream's owner. Copies are deep: a copy owns tables
+// of its own. A moved-from structure is empty (N 0, no tables) and safe to use. Preconditions are
+// checked only by assert: nodes lie in 0 to N-1 and `parents` is a forest. Depth below means the
+// number of parent steps from a node to its root; with unify alone no tree is deeper than log2 N.
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <new>
+#include <numeric>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -51,16 +56,58 @@ class UnionFind {
   // tables cannot be allocated (a negative n included), before anything is written.
   UnionFind(int n, bool _debug, std::ostream& output = std::cout)
       : N(n),
-        parents(new int[n]),
-        groupSize(new int[n]),
+        parents(newTable(n)),
+        groupSize(newTable(n)),
         groupCount(n),
         debug(_debug),
         out(&output) {
     *out << "UnionFind constructor: Creating " << n << " nodes \n";
-    for (int x = 0; x < n; ++x) {
-      parents[x] = x;
-      groupSize[x] = 1;
-    }
+    std::iota(parents.get(), parents.get() + n, 0);
+    std::fill_n(groupSize.get(), n, 1);
+  }
+
+  // A copy owns tables of its own, equal to the source's, and writes to the same stream.
+  // Writes nothing. O(N).
+  UnionFind(const UnionFind& other)
+      : N(other.N),
+        parents(copyOf(other.parents.get(), other.N)),
+        groupSize(copyOf(other.groupSize.get(), other.N)),
+        groupCount(other.groupCount),
+        debug(other.debug),
+        compareCount(other.compareCount),
+        getParentCount(other.getParentCount),
+        out(other.out) {}
+
+  // Takes the source's tables and leaves the source a valid empty structure: N and
+  // groupCount 0, no tables, counters 0. Every operation stays safe on it. O(1).
+  UnionFind(UnionFind&& other) noexcept
+      : N(std::exchange(other.N, 0)),
+        parents(std::move(other.parents)),
+        groupSize(std::move(other.groupSize)),
+        groupCount(std::exchange(other.groupCount, 0)),
+        debug(other.debug),
+        compareCount(std::exchange(other.compareCount, 0)),
+        getParentCount(std::exchange(other.getParentCount, 0)),
+        out(other.out) {}
+
+  // Copy or move assignment, as the constructors above; `other` is the copy or the moved value.
+  UnionFind& operator=(UnionFind other) noexcept {
+    swap(other);
+    return *this;
+  }
+
+  ~UnionFind() = default;
+
+  // Exchanges every field with `other`. O(1).
+  void swap(UnionFind& other) noexcept {
+    std::swap(N, other.N);
+    std::swap(parents, other.parents);
+    std::swap(groupSize, other.groupSize);
+    std::swap(groupCount, other.groupCount);
+    std::swap(debug, other.debug);
+    std::swap(compareCount, other.compareCount);
+    std::swap(getParentCount, other.getParentCount);
+    std::swap(out, other.out);
   }
 
   // --- Queries ----------------------------------------------------------------------------
@@ -72,10 +119,11 @@ class UnionFind {
     if (debug) {
       *out << "Looking for group id (root) of node " << a << '\n';
     }
+    const int* parent = parents.get();
     int thisNode = a;
-    while (parents[thisNode] != thisNode) {
+    while (parent[thisNode] != thisNode) {
       ++getParentCount;
-      thisNode = parents[thisNode];
+      thisNode = parent[thisNode];
     }
     return thisNode;
   }
@@ -89,9 +137,10 @@ class UnionFind {
 
   // The number of roots in the table as it stands. O(N).
   int countGroups() const {
+    const int* parent = parents.get();
     int roots = 0;
     for (int x = 0; x < N; ++x) {
-      roots += parents[x] == x ? 1 : 0;
+      roots += parent[x] == x ? 1 : 0;
     }
     return roots;
   }
@@ -108,11 +157,12 @@ class UnionFind {
     if (rootA == rootB) {
       return rootA;
     }
-    if (groupSize[rootA] < groupSize[rootB]) {
+    int* size = groupSize.get();
+    if (size[rootA] < size[rootB]) {
       std::swap(rootA, rootB);
     }
-    parents[rootB] = rootA;
-    groupSize[rootA] += groupSize[rootB];
+    parents.get()[rootB] = rootA;
+    size[rootA] += size[rootB];
     --groupCount;
     return rootA;
   }
@@ -128,10 +178,11 @@ class UnionFind {
 
   // Writes "printParents(node#:parent#): " and "x:parents[x], " for every node x. O(N).
   void printParents() const {
-    TextChunk<kChunkSize> line(*out);
+    const int* parent = parents.get();
+    unionfind::TextChunk<kChunkSize> line(*out);
     line << "printParents(node#:parent#): ";
     for (int x = 0; x < N; ++x) {
-      line << x << ':' << parents[x] << ", ";
+      line << x << ':' << parent[x] << ", ";
     }
     line << '\n';
   }
@@ -140,17 +191,19 @@ class UnionFind {
   // the members of r's group in increasing order separated by spaces, and ", ". The table is
   // not changed. O(N) time and 12 bytes a node of scratch memory.
   void printGroups() const {
-    std::vector<int> rootOf(parents.get(), parents.get() + N);
-    flatten(rootOf.data(), N);
+    std::vector<int> rootTable(parents.get(), parents.get() + N);
+    int* rootOf = rootTable.data();
+    flatten(rootOf, N);
     // Each group as a linked list in increasing order: firstMember[r] starts r's list and
     // nextMember[x] follows x in it; -1 ends a list.
-    std::vector<int> firstMember(N, -1);
-    std::vector<int> nextMember(N, -1);
+    std::vector<int> lists(2 * static_cast<std::size_t>(N), -1);
+    int* firstMember = lists.data();
+    int* nextMember = firstMember + N;
     for (int x = N - 1; x >= 0; --x) {
       nextMember[x] = firstMember[rootOf[x]];
       firstMember[rootOf[x]] = x;
     }
-    TextChunk<kChunkSize> line(*out);
+    unionfind::TextChunk<kChunkSize> line(*out);
     line << "printGroups(group#:node#s): ";
     for (int root = 0; root < N; ++root) {
       if (rootOf[root] != root) {
@@ -166,6 +219,25 @@ class UnionFind {
 
  private:
   static constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
+
+  // An uninitialised table of n entries. Throws std::bad_alloc when it cannot be allocated,
+  // and for a negative n, which no allocation can meet. O(1).
+  static std::unique_ptr<int[]> newTable(int n) {
+    if (n < 0) {
+      throw std::bad_array_new_length();
+    }
+    return std::unique_ptr<int[]>(new int[static_cast<std::size_t>(n)]);
+  }
+
+  // A new table holding table[0, n), or none when there is no table to copy. O(n).
+  static std::unique_ptr<int[]> copyOf(const int* table, int n) {
+    if (table == nullptr) {
+      return nullptr;
+    }
+    std::unique_ptr<int[]> copy = newTable(n);
+    std::copy_n(table, n, copy.get());
+    return copy;
+  }
 
   // The root of a in `table`. O(depth of a).
   static int rootIn(const int* table, int a) {

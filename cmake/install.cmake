@@ -1,0 +1,28 @@
+# Install rules: the programs, the headers with a CMake package and a pkg-config file, the man
+# pages, the licence and the README.
+include(CMakePackageConfigHelpers)
+
+set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/unionfind)
+
+install(TARGETS unionfind_headers EXPORT unionfindTargets)
+install(DIRECTORY include/unionfind DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT unionfindTargets NAMESPACE unionfind:: DESTINATION ${config_dir})
+
+configure_package_config_file(cmake/unionfindConfig.cmake.in unionfindConfig.cmake
+                              INSTALL_DESTINATION ${config_dir})
+write_basic_package_version_file(unionfindConfigVersion.cmake COMPATIBILITY SameMajorVersion
+                                 ARCH_INDEPENDENT)
+install(FILES ${PROJECT_BINARY_DIR}/unionfindConfig.cmake
+              ${PROJECT_BINARY_DIR}/unionfindConfigVersion.cmake
+        DESTINATION ${config_dir})
+
+# Header-only, so the pkg-config file goes where architecture-independent ones do.
+configure_file(cmake/unionfind.pc.in unionfind.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/unionfind.pc DESTINATION ${CMAKE_INSTALL_DATADIR}/pkgconfig)
+
+install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+if(UNIONFIND_PROGRAMS)
+  install(TARGETS unionfind RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES man/unionfind.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()

@@ -1,0 +1,50 @@
+#pragma once
+// NumberWord: the value of a word that arrives one character at a time.
+//
+// A word is a number when it is wholly an optional sign and decimal digits ("+3", "-0" and
+// "007" are; "3abc", "1e3" and a lone sign are not). Magnitudes above 2^32 are held as 2^32,
+// which lies outside any int, so that no number wraps into range however long it is.
+//
+//   unionfind::NumberWord word;
+//   for (char c : std::string_view("-42")) word.add(c);
+//   word.value();  // -42
+
+#include <algorithm>
+#include <optional>
+
+namespace unionfind {
+
+class NumberWord {
+ public:
+  static constexpr long long kBeyondInt = 1LL << 32;
+
+  // Takes the word's next character. O(1).
+  void add(char c) {
+    if (atStart_ && (c == '-' || c == '+')) {
+      negative_ = c == '-';
+    } else if (c >= '0' && c <= '9') {
+      magnitude_ = std::min(magnitude_ * 10 + (c - '0'), kBeyondInt);
+      hasDigits_ = true;
+    } else {
+      isNumber_ = false;
+    }
+    atStart_ = false;
+  }
+
+  // The word's value, or none when the characters so far are not a number. O(1).
+  std::optional<long long> value() const {
+    if (!isNumber_ || !hasDigits_) {
+      return std::nullopt;
+    }
+    return negative_ ? -magnitude_ : magnitude_;
+  }
+
+ private:
+  long long magnitude_ = 0;
+  bool negative_ = false;
+  bool atStart_ = true;
+  bool hasDigits_ = false;
+  bool isNumber_ = true;
+};
+
+}  // namespace unionfind
