@@ -1,0 +1,240 @@
+#include "transcript.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace unionfind::view {
+
+namespace {
+
+constexpr std::string_view kHeading = "printParents(node#:parent#): ";
+constexpr std::string_view kAnswer = "The root for  ";
+constexpr std::string_view kPromptEnd = ") ? ";
+// How much of a line's end is kept: an answer with the largest numbers is 46 characters.
+constexpr std::size_t kTailSize = 64;
+
+// The number that `text` starts with, up to `stop`; `text` is left after the stop.
+std::optional<long long> takeNumber(std::string_view& text, char stop) {
+  const std::size_t end = text.find(stop);
+  if (end == std::string_view::npos) {
+    return std::nullopt;
+  }
+  NumberWord word;
+  for (char c : text.substr(0, end)) {
+    word.add(c);
+  }
+  text.remove_prefix(end + 1);
+  return word.value();
+}
+
+std::string entryName(std::size_t index) {
+  return "table entry " + std::to_string(index);
+}
+
+}  // namespace
+
+void TranscriptParser::feed(std::string_view text) {
+  for (char c : text) {
+    step(c);
+  }
+}
+
+Transcript TranscriptParser::finish() {
+  if (state_ != State::kLineStart || lineLength_ != 0) {
+    endLine();
+  }
+  return std::move(transcript_);
+}
+
+void TranscriptParser::step(char c) {
+  if (c == '\n') {
+    endLine();
+    return;
+  }
+  if (c == '\r') {  // a terminal's line ends
+    return;
+  }
+  switch (state_) {
+    case State::kLineStart:
+      if (c != kHeading[headingMatched_]) {
+        state_ = State::kOtherLine;
+      } else if (++headingMatched_ == kHeading.size()) {
+        startTable();
+        return;
+      }
+      [[fallthrough]];
+    case State::kOtherLine:
+      tail_ += c;
+      ++lineLength_;
+      if (tail_.size() > 2 * kTailSize) {
+        tail_.erase(0, tail_.size() - kTailSize);
+      }
+      return;
+    case State::kTableNode:
+      if (c != ':') {
+        number_.add(c);
+        numberStarted_ = true;
+        return;
+      }
+      if (number_.value() != static_cast<long long>(entries_.size())) {
+        failTable(entryName(entries_.size()) + " is not numbered " +
+                  std::to_string(entries_.size()));
+        return;
+      }
+      number_ = NumberWord();
+      state_ = State::kTableParent;
+      return;
+    case State::kTableParent:
+      if (c != ',') {
+        number_.add(c);
+        return;
+      }
+      endNumber();
+      return;
+    case State::kTableGap:
+      if (c != ' ') {
+        failTable(entryName(entries_.size() - 1) + " is not followed by \", \"");
+        return;
+      }
+      number_ = NumberWord();
+      numberStarted_ = false;
+      state_ = State::kTableNode;
+      return;
+    case State::kTableDone:
+      return;
+  }
+}
+
+void TranscriptParser::startTable() {
+  entries_.clear();
+  tableFault_.reset();
+  number_ = NumberWord();
+  numberStarted_ = false;
+  state_ = State::kTableNode;
+}
+
+// The parent of the current entry has been read up to its ','.
+void TranscriptParser::endNumber() {
+  const std::optional<long long> parent = number_.value();
+  if (!parent) {
+    failTable(entryName(entries_.size()) + " has no parent number");
+    return;
+  }
+  // A parent that no int holds is outside the table whatever its size: -1 stands for it.
+  const bool fits = *parent >= INT_MIN && *parent <= INT_MAX;
+  entries_.push_back(fits ? static_cast<int>(*parent) : -1);
+  state_ = State::kTableGap;
+}
+
+void TranscriptParser::failTable(std::string fault) {
+  tableFault_ = std::move(fault);
+  state_ = State::kTableDone;
+}
+
+void TranscriptParser::endLine() {
+  switch (state_) {
+    case State::kLineStart:
+    case State::kOtherLine:
+      checkAnswer();
+      break;
+    case State::kTableParent:
+    case State::kTableGap:
+      failTable(entryName(entries_.size()) + " is cut short");
+      [[fallthrough]];
+    case State::kTableNode:
+      if (!tableFault_ && numberStarted_) {
+        failTable(entryName(entries_.size()) + " is cut short");
+      }
+      [[fallthrough]];
+    case State::kTableDone:
+      transcript_.hasTable = true;
+      transcript_.parents = std::move(entries_);
+      transcript_.fault = std::move(tableFault_);
+      entries_ = {};
+      tableFault_.reset();
+      break;
+  }
+  state_ = State::kLineStart;
+  headingMatched_ = 0;
+  tail_.clear();
+  lineLength_ = 0;
+}
+
+// An answer ends the line, and starts it or follows a question prompt.
+void TranscriptParser::checkAnswer() {
+  const std::size_t at = tail_.rfind(kAnswer);
+  if (at == std::string::npos) {
+    return;
+  }
+  const std::string_view before = std::string_view(tail_).substr(0, at);
+  const bool startsLine = at == 0 && lineLength_ == tail_.size();
+  if (!startsLine && !before.ends_with(kPromptEnd)) {
+    return;
+  }
+  std::string_view rest = std::string_view(tail_).substr(at + kAnswer.size());
+  const std::optional<long long> node = takeNumber(rest, ' ');
+  if (!node || !rest.starts_with("is ")) {
+    return;
+  }
+  rest.remove_prefix(3);
+  const std::optional<long long> root = takeNumber(rest, '.');
+  if (root && rest == "..") {
+    transcript_.answers.push_back({*node, *root});
+  }
+}
+
+Depths checkForest(const std::vector<int>& parents) {
+  const int n = static_cast<int>(parents.size());
+  const int* parent = parents.data();
+  for (int x = 0; x < n; ++x) {
+    if (parent[x] < 0 || parent[x] >= n) {
+      return {{},
+              entryName(static_cast<std::size_t>(x)) + ": its parent lies outside 0 to " +
+                  std::to_string(n - 1)};
+    }
+  }
+
+  // Marks for nodes whose depth is not known yet.
+  constexpr int kUnknown = -1;
+  constexpr int kOnWalk = -2;  // on the walk being made
+  constexpr int kNoRoot = -3;  // on a cycle, or leading into one
+  Depths result{std::vector<int>(parents.size(), kUnknown), std::nullopt};
+  int* depth = result.depth.data();
+  int smallestOnCycle = INT_MAX;
+  // Walks up from each node to the first node of known depth (or a root, or a cycle), then
+  // gives every node on the way its depth: each node is walked over once. Taken from the
+  // highest node down, a table whose parents lie above their nodes needs one step a node.
+  for (int x = n - 1; x >= 0; --x) {
+    int steps = 0;
+    int top = x;
+    while (depth[top] == kUnknown && parent[top] != top) {
+      depth[top] = kOnWalk;
+      top = parent[top];
+      ++steps;
+    }
+    if (depth[top] == kUnknown) {
+      depth[top] = 0;                    // a root
+    } else if (depth[top] == kOnWalk) {  // the walk came back to itself: top is on a cycle
+      int member = top;
+      do {
+        smallestOnCycle = std::min(smallestOnCycle, member);
+        member = parent[member];
+      } while (member != top);
+    }
+    const bool rooted = depth[top] >= 0;
+    for (int at = x, d = depth[top] + steps; steps > 0; --steps, --d) {
+      const int next = parent[at];
+      depth[at] = rooted ? d : kNoRoot;
+      at = next;
+    }
+  }
+  if (smallestOnCycle != INT_MAX) {
+    return {{},
+            entryName(static_cast<std::size_t>(smallestOnCycle)) + ": node " +
+                std::to_string(smallestOnCycle) + " lies on a cycle, so the table is no forest"};
+  }
+  return result;
+}
+
+}  // namespace unionfind::view

@@ -1,0 +1,82 @@
+#pragma once
+// Reading a transcript: what unionfind wrote to standard output.
+//
+// Two kinds of line matter. The table line, "printParents(node#:parent#): 0:3, 1:1, ...", gives
+// the forest: the last such line counts. An answer, "The root for  X is R...", starts a line
+// or follows a question prompt on the same line (a saved run holds no typed input). Every
+// other line is ignored.
+//
+//   TranscriptParser parser;
+//   parser.feed("printParents(node#:parent#): 0:1, 1:1, \n");
+//   parser.feed("... ? The root for  0 is 1...\n");
+//   Transcript transcript = parser.finish();  // parents {1, 1}, answers {{0, 1}}
+//
+// Memory: the table (4 bytes a node) and the answers; lines are never held whole, however
+// long.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "number_word.hpp"
+
+namespace unionfind::view {
+
+// One answer as the transcript states it; either number may lie outside the table.
+struct Answer {
+  long long node;
+  long long root;
+  friend bool operator==(const Answer&, const Answer&) = default;
+};
+
+struct Transcript {
+  bool hasTable = false;
+  std::vector<int> parents;          // the last table line's entries: parents[x] = parent of x
+  std::optional<std::string> fault;  // what is wrong with that table line, naming its entry
+  std::vector<Answer> answers;       // every answer, in order
+};
+
+// Parses a transcript fed in pieces of any size. O(length of the text).
+class TranscriptParser {
+ public:
+  void feed(std::string_view text);
+  // Ends the input (a last line without a line end counts) and returns what was read.
+  Transcript finish();
+
+ private:
+  enum class State { kLineStart, kOtherLine, kTableNode, kTableParent, kTableGap, kTableDone };
+
+  void step(char c);
+  void endLine();
+  void startTable();
+  void endNumber();
+  void failTable(std::string fault);
+  void checkAnswer();
+
+  State state_ = State::kLineStart;
+  std::size_t headingMatched_ = 0;  // characters of the line that match the table heading
+  // The end of the current line, enough to hold an answer and what comes before it.
+  std::string tail_;
+  std::size_t lineLength_ = 0;
+  // The table line being read: its entries so far, and the number being read.
+  std::vector<int> entries_;
+  NumberWord number_;
+  bool numberStarted_ = false;
+  std::optional<std::string> tableFault_;
+  // Where the first parent that no int can hold stands, when one has been seen.
+  std::optional<std::size_t> hugeParentAt_;
+  Transcript transcript_;
+};
+
+// Checks that the parents lie in 0 to N-1 and form a forest (no cycle), and returns each
+// node's depth (its parent steps to its root), or what is wrong, naming the first bad entry.
+// O(N) time, 4 bytes a node.
+struct Depths {
+  std::vector<int> depth;
+  std::optional<std::string> fault;
+};
+Depths checkForest(const std::vector<int>& parents);
+
+}  // namespace unionfind::view

@@ -1,0 +1,296 @@
+#include "viewer.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <unionfind/text_chunk.hpp>
+#include <unionfind/union_find.hpp>
+#include <utility>
+#include <vector>
+
+#include "drawing.hpp"
+#include "input_buffer.hpp"
+#include "transcript.hpp"
+
+namespace unionfind::view {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: unionfind-view [--svg] [FILE]\n"
+    "Draws the forest of a unionfind run and the walk of each question asked in it.\n"
+    "Reads what unionfind wrote from FILE, or from standard input when FILE is absent or -.\n"
+    "  --svg   draw an SVG picture instead of text\n"
+    "  --help  show this and exit\n";
+
+// Walks longer than this many steps are shown with their middle left out.
+constexpr long long kLongestShownWalk = 20;
+
+using Text = TextChunk<std::size_t{64} * 1024>;
+
+// Writes "unionfind-view: <message>" as one line in a single write.
+void report(std::ostream& err, std::string_view message) {
+  std::string line = "unionfind-view: ";
+  line += message;
+  line += '\n';
+  err.write(line.data(), static_cast<std::streamsize>(line.size()));
+  err.flush();
+}
+
+struct Options {
+  bool svg = false;
+  std::string_view file = "-";
+};
+
+std::optional<Options> parseArguments(std::span<const std::string_view> arguments,
+                                      std::ostream& err, bool& help) {
+  Options options;
+  bool haveFile = false;
+  for (std::string_view argument : arguments) {
+    if (argument == "--help") {
+      help = true;
+    } else if (argument == "--svg") {
+      options.svg = true;
+    } else if (argument.starts_with("-") && argument != "-") {
+      report(err, "unknown option " + std::string(argument) + "\n" + std::string(kUsage));
+      return std::nullopt;
+    } else if (haveFile) {
+      report(err, "more than one FILE\n" + std::string(kUsage));
+      return std::nullopt;
+    } else {
+      options.file = argument;
+      haveFile = true;
+    }
+  }
+  return options;
+}
+
+// Feeds everything `input` holds to a parser. Throws std::system_error when a read fails.
+Transcript readAll(std::streambuf& input) {
+  TranscriptParser parser;
+  std::array<char, std::size_t{64} * 1024> chunk;
+  for (std::streamsize got; (got = input.sgetn(chunk.data(), chunk.size())) > 0;) {
+    parser.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+  }
+  return parser.finish();
+}
+
+// Reads the transcript from `file` ("-" for standard input), or reports why it cannot.
+std::optional<Transcript> readTranscript(std::string_view file, std::streambuf& standardInput,
+                                         std::ostream& err) {
+  const std::string name = file == "-" ? "standard input" : std::string(file);
+  try {
+    if (file == "-") {
+      return readAll(standardInput);
+    }
+    const int fd = open(std::string(file).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      report(err, "cannot open " + name + ": " + std::generic_category().message(errno));
+      return std::nullopt;
+    }
+    struct Closer {
+      int fd;
+      ~Closer() { close(fd); }
+    } closer{fd};
+    DescriptorInput input(fd);
+    return readAll(input);
+  } catch (const std::system_error& failure) {
+    report(err, "cannot read " + name + ": " + failure.code().message());
+    return std::nullopt;
+  }
+}
+
+// The walks of the answered questions, as the table has them.
+class Walks {
+ public:
+  Walks(UnionFind& forest, const std::vector<Answer>& answers)
+      : forest_(forest), answers_(answers) {}
+
+  bool inTable(long long node) const { return node >= 0 && node < forest_.N; }
+
+  // Marks the asked nodes and the nodes on their walks. O(the steps of the walks).
+  Marks marks() const {
+    Marks marks{std::vector<bool>(static_cast<std::size_t>(forest_.N)),
+                std::vector<bool>(static_cast<std::size_t>(forest_.N))};
+    for (const Answer& answer : answers_) {
+      if (!inTable(answer.node)) {
+        continue;
+      }
+      int x = static_cast<int>(answer.node);
+      marks.asked[static_cast<std::size_t>(x)] = true;
+      for (;; x = forest_.parents[static_cast<std::size_t>(x)]) {
+        marks.walked[static_cast<std::size_t>(x)] = true;
+        if (forest_.parents[static_cast<std::size_t>(x)] == x) {
+          break;
+        }
+      }
+    }
+    return marks;
+  }
+
+  // Writes one line per answer ("0 → 1 → 3 (2 steps)") and reports every answer that the
+  // table contradicts on `err`. Returns whether all answers were right. Finds each root with
+  // the structure's getGroup, so forest_.getParentCount ends as the questions' steps in all.
+  bool write(std::ostream& out, std::ostream& err) {
+    bool allRight = true;
+    Text text(out);
+    for (const Answer& answer : answers_) {
+      if (!inTable(answer.node)) {
+        text << answer.node << " is not in the table\n";
+        report(err, "the answer for node " + std::to_string(answer.node) +
+                        " names a node outside the table (0 to " + std::to_string(forest_.N - 1) +
+                        ")");
+        allRight = false;
+        continue;
+      }
+      const int node = static_cast<int>(answer.node);
+      const std::int64_t before = forest_.getParentCount;
+      const int root = forest_.getGroup(node);
+      const std::int64_t steps = forest_.getParentCount - before;
+      writeWalk(text, node, steps);
+      text << " (" << static_cast<long long>(steps) << (steps == 1 ? " step)" : " steps)");
+      if (answer.root != root) {
+        text << "  ✗ the transcript says " << answer.root;
+        report(err, "the root for " + std::to_string(node) + " is " + std::to_string(root) +
+                        ", not " + std::to_string(answer.root));
+        allRight = false;
+      }
+      text << '\n';
+    }
+    return allRight;
+  }
+
+ private:
+  // "a → b → … → root"; a walk of more than kLongestShownWalk steps shows its first and last
+  // nodes with " → … → " between them.
+  void writeWalk(Text& text, int node, std::int64_t steps) const {
+    constexpr long long kEachEnd = kLongestShownWalk / 2;
+    const int* parent = forest_.parents.get();
+    int x = node;
+    for (long long step = 0;; ++step, x = parent[x]) {
+      const bool shown =
+          steps <= kLongestShownWalk || step <= kEachEnd || step >= steps - kEachEnd + 1;
+      if (shown) {
+        text << (step == 0 ? "" : " → ") << x;
+      } else if (step == kEachEnd + 1) {
+        text << " → …";
+      }
+      if (step == steps) {
+        break;
+      }
+    }
+  }
+
+  UnionFind& forest_;
+  const std::vector<Answer>& answers_;
+};
+
+// "20 nodes in 7 trees; the tallest has height 4; mean depth 1.85; 3 questions took 7 steps"
+std::string summary(const std::vector<int>& depth, std::size_t questions, std::int64_t steps) {
+  int trees = 0;
+  int height = 0;
+  long long depths = 0;
+  for (int d : depth) {
+    trees += d == 0 ? 1 : 0;
+    height = std::max(height, d);
+    depths += d;
+  }
+  const double mean =
+      depth.empty() ? 0 : static_cast<double>(depths) / static_cast<double>(depth.size());
+  std::array<char, 32> meanText;
+  char* meanEnd = std::to_chars(meanText.data(), meanText.data() + meanText.size(), mean,
+                                std::chars_format::fixed, 2)
+                      .ptr;
+  const auto counted = [](auto count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+  };
+  return counted(depth.size(), "node", "nodes") + " in " + counted(trees, "tree", "trees") +
+         "; the tallest has height " + std::to_string(height) + "; mean depth " +
+         std::string(meanText.data(), meanEnd) + "; " +
+         counted(questions, "question", "questions") + " took " + counted(steps, "step", "steps");
+}
+
+}  // namespace
+
+int runViewer(std::span<const std::string_view> arguments, std::streambuf& standardInput,
+              std::ostream& out, std::ostream& err, bool colour) {
+  bool help = false;
+  const std::optional<Options> options = parseArguments(arguments, err, help);
+  if (!options) {
+    return 2;
+  }
+  if (help) {
+    out << kUsage;
+    out.flush();
+    return out ? 0 : 1;
+  }
+
+  std::optional<Transcript> transcript = readTranscript(options->file, standardInput, err);
+  if (!transcript) {
+    return 1;
+  }
+  if (!transcript->hasTable) {
+    report(err, "no table line (\"printParents(node#:parent#): ...\") in the transcript");
+    return 1;
+  }
+  if (transcript->fault) {
+    report(err, *transcript->fault);
+    return 1;
+  }
+  const Depths depths = checkForest(transcript->parents);
+  if (depths.fault) {
+    report(err, *depths.fault);
+    return 1;
+  }
+  const int n = static_cast<int>(transcript->parents.size());
+  if (options->svg && n > kMaxDrawnNodes) {
+    report(err, "the picture is for at most " + std::to_string(kMaxDrawnNodes) +
+                    " nodes; this table has " + std::to_string(n));
+    return 1;
+  }
+
+  // The structure over the table, for roots and step counts; its own lines go nowhere.
+  std::ostream nowhere(nullptr);
+  UnionFind forest(n, false, nowhere);
+  std::copy(transcript->parents.begin(), transcript->parents.end(), forest.parents.get());
+  transcript->parents = {};
+  Walks walks(forest, transcript->answers);
+
+  std::size_t questions = 0;
+  for (const Answer& answer : transcript->answers) {
+    questions += walks.inTable(answer.node) ? 1 : 0;
+  }
+  bool allRight = true;
+  if (options->svg) {
+    allRight = walks.write(nowhere, err);
+    drawPicture(out, forest.parents.get(), n, walks.marks(),
+                "unionfind forest: " + summary(depths.depth, questions, forest.getParentCount));
+  } else {
+    if (n <= kMaxDrawnNodes) {
+      drawTrees(out, forest.parents.get(), n, walks.marks(), colour);
+      if (questions > 0) {
+        out << "(* asked, + on the walk from an asked node to its root)\n";
+      }
+    } else {
+      out << "The trees are not drawn: " << n << " nodes are more than " << kMaxDrawnNodes << ".\n";
+    }
+    out << '\n';
+    allRight = walks.write(out, err);
+    out << summary(depths.depth, questions, forest.getParentCount) << '\n';
+  }
+  out.flush();
+  if (!out) {
+    report(err, "cannot write to standard output");
+    return 1;
+  }
+  return allRight ? 0 : 1;
+}
+
+}  // namespace unionfind::view

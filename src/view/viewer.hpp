@@ -1,0 +1,26 @@
+#pragma once
+// unionfind-view: draws the forest of a unionfind transcript and the walk of every question.
+//
+// The path is plain: read the transcript, check its table, then draw the trees (as text or as
+// an SVG picture), the walks and a summary. Every answer in the transcript is checked against
+// the table.
+
+#include <iosfwd>
+#include <span>
+#include <streambuf>
+#include <string_view>
+
+namespace unionfind::view {
+
+// At most this many nodes are drawn as trees.
+constexpr int kMaxDrawnNodes = 2000;
+
+// Runs `unionfind-view [--svg] [FILE]` with the arguments after the program's name: the
+// transcript comes from FILE, or from `standardInput` when FILE is absent or "-". `colour`
+// turns on colour in the text drawing. Returns the exit status: 0 when all is well, 1 for a
+// transcript that cannot be read or checked, a wrong answer in it, or output that cannot be
+// written, 2 for wrong arguments.
+int runViewer(std::span<const std::string_view> arguments, std::streambuf& standardInput,
+              std::ostream& out, std::ostream& err, bool colour);
+
+}  // namespace unionfind::view
