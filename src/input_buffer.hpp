@@ -18,8 +18,13 @@ class DescriptorInput : public std::streambuf {
  protected:
   // Refills the buffer with one read(2), which returns what has arrived so far.
   int_type underflow() override;
+  // Hands over what the buffer holds, then reads the rest straight into `text`.
+  std::streamsize xsgetn(char_type* text, std::streamsize count) override;
 
  private:
+  // One read(2) into `text`: the bytes read, 0 at the end of the input.
+  std::size_t readSome(char* text, std::size_t room);
+
   int fd_;
   std::array<char, std::size_t{64} * 1024> buffer_;
 };

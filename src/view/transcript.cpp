@@ -28,6 +28,23 @@ std::optional<long long> takeNumber(std::string_view& text, char stop) {
   return word.value();
 }
 
+// Reads plain decimal digits that fit an int, and the `stop` after them, from `at`; false when
+// they are not there before `end`.
+bool readDecimal(const char*& at, const char* end, char stop, int& value) {
+  constexpr std::ptrdiff_t kMostDigits = 10;
+  const char* digit = at;
+  long long sum = 0;
+  for (; digit != end && *digit >= '0' && *digit <= '9' && digit - at < kMostDigits; ++digit) {
+    sum = sum * 10 + (*digit - '0');
+  }
+  if (digit == at || digit == end || *digit != stop || sum > INT_MAX) {
+    return false;
+  }
+  value = static_cast<int>(sum);
+  at = digit + 1;
+  return true;
+}
+
 std::string entryName(std::size_t index) {
   return "table entry " + std::to_string(index);
 }
@@ -35,8 +52,33 @@ std::string entryName(std::size_t index) {
 }  // namespace
 
 void TranscriptParser::feed(std::string_view text) {
-  for (char c : text) {
-    step(c);
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at != end) {
+    if (state_ == State::kTableNode && !numberStarted_) {
+      at = readEntries(at, end);
+      if (at == end) {
+        break;
+      }
+    }
+    step(*at++);
+  }
+}
+
+// Whole entries in the form unionfind writes them, "x:p, " with x the next index, read in one
+// tight loop. Returns where the first other text begins (a line end, an entry cut off by the
+// end of the piece, anything unusual), which step() then takes character by character.
+const char* TranscriptParser::readEntries(const char* at, const char* end) {
+  for (;;) {
+    const char* next = at;
+    int node = 0;
+    int parent = 0;
+    if (!readDecimal(next, end, ':', node) || node != static_cast<long long>(entries_.size()) ||
+        !readDecimal(next, end, ',', parent) || next == end || *next != ' ') {
+      return at;
+    }
+    entries_.push_back(parent);
+    at = next + 1;
   }
 }
 
@@ -139,8 +181,12 @@ void TranscriptParser::endLine() {
       checkAnswer();
       break;
     case State::kTableParent:
-    case State::kTableGap:
       failTable(entryName(entries_.size()) + " is cut short");
+      [[fallthrough]];
+    case State::kTableGap:  // the entry was taken at its ','
+      if (!tableFault_) {
+        failTable(entryName(entries_.size() - 1) + " is cut short");
+      }
       [[fallthrough]];
     case State::kTableNode:
       if (!tableFault_ && numberStarted_) {
@@ -184,9 +230,7 @@ void TranscriptParser::checkAnswer() {
   }
 }
 
-Depths checkForest(const std::vector<int>& parents) {
-  const int n = static_cast<int>(parents.size());
-  const int* parent = parents.data();
+Depths checkForest(const int* parent, int n) {
   for (int x = 0; x < n; ++x) {
     if (parent[x] < 0 || parent[x] >= n) {
       return {{},
@@ -199,13 +243,17 @@ Depths checkForest(const std::vector<int>& parents) {
   constexpr int kUnknown = -1;
   constexpr int kOnWalk = -2;  // on the walk being made
   constexpr int kNoRoot = -3;  // on a cycle, or leading into one
-  Depths result{std::vector<int>(parents.size(), kUnknown), std::nullopt};
+  Depths result{std::vector<int>(static_cast<std::size_t>(n), kUnknown), std::nullopt};
   int* depth = result.depth.data();
   int smallestOnCycle = INT_MAX;
   // Walks up from each node to the first node of known depth (or a root, or a cycle), then
   // gives every node on the way its depth: each node is walked over once. Taken from the
   // highest node down, a table whose parents lie above their nodes needs one step a node.
   for (int x = n - 1; x >= 0; --x) {
+    if (parent[x] > x && depth[parent[x]] >= 0) {  // the walk is one step
+      depth[x] = depth[parent[x]] + 1;
+      continue;
+    }
     int steps = 0;
     int top = x;
     while (depth[top] == kUnknown && parent[top] != top) {

@@ -48,6 +48,7 @@ class TranscriptParser {
  private:
   enum class State { kLineStart, kOtherLine, kTableNode, kTableParent, kTableGap, kTableDone };
 
+  const char* readEntries(const char* at, const char* end);
   void step(char c);
   void endLine();
   void startTable();
@@ -77,6 +78,6 @@ struct Depths {
   std::vector<int> depth;
   std::optional<std::string> fault;
 };
-Depths checkForest(const std::vector<int>& parents);
+Depths checkForest(const int* parent, int n);
 
 }  // namespace unionfind::view

@@ -244,23 +244,22 @@ int runViewer(std::span<const std::string_view> arguments, std::streambuf& stand
     report(err, *transcript->fault);
     return 1;
   }
-  const Depths depths = checkForest(transcript->parents);
-  if (depths.fault) {
-    report(err, *depths.fault);
-    return 1;
-  }
   const int n = static_cast<int>(transcript->parents.size());
   if (options->svg && n > kMaxDrawnNodes) {
     report(err, "the picture is for at most " + std::to_string(kMaxDrawnNodes) +
                     " nodes; this table has " + std::to_string(n));
     return 1;
   }
-
   // The structure over the table, for roots and step counts; its own lines go nowhere.
   std::ostream nowhere(nullptr);
   UnionFind forest(n, false, nowhere);
   std::copy(transcript->parents.begin(), transcript->parents.end(), forest.parents.get());
-  transcript->parents = {};
+  transcript->parents = std::vector<int>();  // freed: the structure holds the table now
+  const Depths depths = checkForest(forest.parents.get(), n);
+  if (depths.fault) {
+    report(err, *depths.fault);
+    return 1;
+  }
   Walks walks(forest, transcript->answers);
 
   std::size_t questions = 0;
