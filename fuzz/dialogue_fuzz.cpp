@@ -101,11 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string start = "Union Find\nHow many nodes would you like? (ex 20)";
   const std::vector<std::string> words = wordsOf(input);
-  if (words.empty()) {
-    require(out == start + "\n" && err.empty() && status == 0, "wrong end of an empty input");
-    return 0;
-  }
-  const std::optional<long long> count = numberOf(words[0]);
+  // No count at all builds 0 nodes, silently.
+  const std::optional<long long> count = words.empty() ? 0 : numberOf(words[0]);
   if (count && (*count < 0 || *count > kMaxNodes)) {
     require(out == start && linesIn(err) == 1 && status == 1, "count not refused");
     return 0;
