@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Times the program against the yardstick on the two workloads, output to /dev/null:
-#   start-up: 10,000,000 nodes and no questions;
-#   bulk:     1,000,000 nodes and 1,000,000 random questions, one a line.
-# Prints each ratio (program / yardstick) and the absolute times. Needs hyperfine.
+# Whole-process timings, output to /dev/null:
+#   start-up: the program against the yardstick at 10,000,000 nodes and no questions;
+#   bulk:     the same at 1,000,000 nodes and 1,000,000 random questions, one a line;
+#   viewer:   unionfind-view summing up the 10,000,000-node run, against the program's start-up;
+# then the peak memory of the program and of the viewer at 10,000,000 nodes.
+# Prints each ratio and the absolute times; takes about a minute and prints nothing until the
+# first workload is done. Needs hyperfine, python3 and awk.
 # Usage: bench/compare.sh [build directory of the bench preset]
 set -euo pipefail
 build=${1:-build-bench}
 program=$build/unionfind
+viewer=$build/unionfind-view
 yardstick=$build/bench/yardstick
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -14,24 +18,36 @@ trap 'rm -rf "$work"' EXIT
 echo 10000000 >"$work/startup"
 awk 'BEGIN { srand(1); print 1000000; for (i = 0; i < 1000000; i++) print int(rand() * 1000000) }' \
   >"$work/bulk"
+"$program" <"$work/startup" >"$work/run" || true
 
-for workload in startup bulk; do
-  hyperfine --warmup 2 --runs 10 --export-json "$work/$workload.json" \
-    "$program < $work/$workload > /dev/null" "$yardstick < $work/$workload > /dev/null" >/dev/null
-  python3 - "$workload" "$work/$workload.json" <<'PY'
+compare() {  # name, command, the command it is compared with
+  hyperfine --warmup 2 --runs 10 --export-json "$work/$1.json" "$2" "$3" >/dev/null
+  python3 - "$1" "$work/$1.json" <<'PY'
 import json, sys
 name, path = sys.argv[1], sys.argv[2]
 ours, theirs = (r["mean"] for r in json.load(open(path))["results"])
-print(f"{name:8} ratio {ours / theirs:.2f}   program {ours * 1000:7.1f} ms   yardstick {theirs * 1000:7.1f} ms")
+print(f"{name:8} ratio {ours / theirs:.2f}   {ours * 1000:7.1f} ms against {theirs * 1000:7.1f} ms")
 PY
-done
-python3 - "$program" "$work/startup" <<'PY'
+}
+compare startup "$program < $work/startup > /dev/null" "$yardstick < $work/startup > /dev/null"
+compare bulk "$program < $work/bulk > /dev/null" "$yardstick < $work/bulk > /dev/null"
+compare viewer "$viewer $work/run > /dev/null" "$program < $work/startup > /dev/null"
+
+python3 - "$program" "$viewer" "$work/startup" "$work/run" <<'PY'
 import resource, subprocess, sys
-program, startup = sys.argv[1], sys.argv[2]
-with open(startup) as stdin:
-    subprocess.run([program], stdin=stdin, stdout=subprocess.DEVNULL, check=True)
-peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss * 1024
-tables = 8 * 10_000_000
-print(f"peak memory at 10,000,000 nodes: {peak / 2**20:.1f} MiB, "
-      f"the tables {tables / 2**20:.1f} MiB + {(peak - tables) / 2**20:.1f} MiB")
+program, viewer, startup, run = sys.argv[1:5]
+def peak(command, stdin):
+    # Each command runs in a child of its own, so that its peak is read alone.
+    probe = ("import resource, subprocess, sys; subprocess.run(sys.argv[2:], stdin=open(sys.argv[1]),"
+             " stdout=subprocess.DEVNULL); print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
+    return int(subprocess.run([sys.executable, "-c", probe, stdin, *command],
+                              capture_output=True, text=True, check=True).stdout) * 1024
+nodes = 10_000_000
+ours = peak([program], startup)
+tables = 8 * nodes
+print(f"program peak memory at 10,000,000 nodes: {ours / 2**20:.1f} MiB, "
+      f"the tables {tables / 2**20:.1f} MiB + {(ours - tables) / 2**20:.1f} MiB")
+seen = peak([viewer, run], "/dev/null")
+print(f"viewer  peak memory at 10,000,000 nodes: {seen / 2**20:.1f} MiB, "
+      f"{seen / nodes:.1f} bytes a node")
 PY

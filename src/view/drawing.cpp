@@ -179,6 +179,7 @@ void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks
          "  .node.walk { fill: #ffd8a8; stroke: #e8590c; stroke-width: 3; }\n"
          "  .node.root.walk { fill: #1f3a5f; stroke: #e8590c; stroke-width: 4; }\n"
          "  .node.asked { fill: #fd7e14; stroke: #a61e4d; stroke-width: 3.5; }\n"
+         "  .node.root.asked { fill: #1f3a5f; stroke: #a61e4d; stroke-width: 5; }\n"
          "  .label { font-size: 12px; text-anchor: middle; fill: #1f2933; }\n"
          "  .label.root { fill: #ffffff; font-weight: bold; }\n"
          "  .caption { font-size: 14px; fill: #1f2933; }\n"
