@@ -12,8 +12,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sanitized.hpp"
 
@@ -30,6 +34,10 @@ struct Streams {
   bool closeStdout = false;          // start with standard output closed
   rlim_t memoryLimit = 0;            // a bound on the address space, when not 0
   bool terminal = false;             // standard input and output on a pseudo-terminal
+  // The program to start, with its arguments and settings for its environment.
+  const char* program = UNIONFIND_PROGRAM;
+  std::vector<const char*> arguments = {};
+  std::vector<std::pair<const char*, const char*>> environment = {};
 };
 
 // Writes "1\n" to `fd` until the reader goes away, in a process of its own.
@@ -117,7 +125,15 @@ class Program {
         const rlimit limit{setup.memoryLimit, setup.memoryLimit};
         setrlimit(RLIMIT_AS, &limit);
       }
-      execl(UNIONFIND_PROGRAM, UNIONFIND_PROGRAM, static_cast<char*>(nullptr));
+      for (const auto& [name, value] : setup.environment) {
+        setenv(name, value, 1);
+      }
+      std::vector<char*> argv = {const_cast<char*>(setup.program)};
+      for (const char* argument : setup.arguments) {
+        argv.push_back(const_cast<char*>(argument));
+      }
+      argv.push_back(nullptr);
+      execv(setup.program, argv.data());
       _exit(127);
     }
     for (int fd : {in[0], out[1], err[1], terminalSide, socket[1]}) {
@@ -337,6 +353,36 @@ TEST(Process, ReportsTooLittleMemoryForTheTables) {
   EXPECT_EQ(program.wait(), 1);
   EXPECT_EQ(program.rest(), "Union Find\nHow many nodes would you like? (ex 20)");
   EXPECT_EQ(program.errors(), "unionfind: not enough memory for 1000000000 nodes\n");
+}
+
+// The viewer colours its marks at a terminal, unless NO_COLOR is set and not empty.
+TEST(Process, ViewerColoursOnlyATerminal) {
+  const std::string transcript = testing::TempDir() + "unionfind-view-run.txt";
+  std::ofstream(transcript) << "printParents(node#:parent#): 0:1, 1:1, \nThe root for  0 is 1...\n";
+  struct Case {
+    const char* name;
+    bool terminal;
+    const char* noColor;
+    bool coloured;
+  } cases[] = {
+      {"a terminal", true, nullptr, true},
+      {"a terminal, NO_COLOR empty", true, "", true},
+      {"a terminal, NO_COLOR set", true, "1", false},
+      {"a pipe", false, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    Streams setup{.terminal = c.terminal,
+                  .program = UNIONFIND_VIEW_PROGRAM,
+                  .arguments = {transcript.c_str()}};
+    if (c.noColor != nullptr) {
+      setup.environment.emplace_back("NO_COLOR", c.noColor);
+    }
+    Program viewer(setup);
+    const std::string drawing = viewer.readUntil(" steps\n");
+    EXPECT_EQ(viewer.wait(), 0) << c.name;
+    EXPECT_EQ(drawing.find("\x1b[") != std::string::npos, c.coloured) << c.name << ": " << drawing;
+    EXPECT_NE(drawing.find("0 *"), std::string::npos) << c.name << ": " << drawing;
+  }
 }
 
 }  // namespace
