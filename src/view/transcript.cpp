@@ -11,6 +11,8 @@ namespace {
 constexpr std::string_view kHeading = "printParents(node#:parent#): ";
 constexpr std::string_view kAnswer = "The root for  ";
 constexpr std::string_view kPromptEnd = ") ? ";
+// Nodes are ints, so a table holds at most INT_MAX entries, 0 to INT_MAX - 1.
+constexpr std::size_t kMostEntries = INT_MAX;
 // How much of a line's end is kept: an answer with the largest numbers is 46 characters.
 constexpr std::size_t kTailSize = 64;
 
@@ -74,7 +76,8 @@ const char* TranscriptParser::readEntries(const char* at, const char* end) {
     int node = 0;
     int parent = 0;
     if (!readDecimal(next, end, ':', node) || node != static_cast<long long>(entries_.size()) ||
-        !readDecimal(next, end, ',', parent) || next == end || *next != ' ') {
+        entries_.size() == kMostEntries || !readDecimal(next, end, ',', parent) || next == end ||
+        *next != ' ') {
       return at;
     }
     entries_.push_back(parent);
@@ -122,6 +125,10 @@ void TranscriptParser::step(char c) {
       if (number_.value() != static_cast<long long>(entries_.size())) {
         failTable(entryName(entries_.size()) + " is not numbered " +
                   std::to_string(entries_.size()));
+        return;
+      }
+      if (entries_.size() == kMostEntries) {
+        failTable(entryName(entries_.size()) + " is more than a table of int nodes holds");
         return;
       }
       number_ = NumberWord();
