@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "diagnostic.hpp"
 #include "number_word.hpp"
 
 namespace {
@@ -82,15 +83,11 @@ class WordReader {
   std::error_code failure_;  // why it failed, when it did
 };
 
-// Writes "unionfind: <message>" as one line to `err` in a single write, after what `out` holds
-// so far, so that a terminal shows the two in order.
+// Writes "unionfind: <message>" to `err` after what `out` holds so far, so that a terminal
+// shows the two in order.
 void report(std::ostream& out, std::ostream& err, std::string_view message) {
   out.flush();
-  std::string line = "unionfind: ";
-  line += message;
-  line += '\n';
-  err.write(line.data(), static_cast<std::streamsize>(line.size()));
-  err.flush();
+  unionfind::writeDiagnostic(err, "unionfind", message);
 }
 
 // Flushes `out` and returns `status`, or 1 with a message when `out` could not be written.

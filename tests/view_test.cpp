@@ -372,17 +372,34 @@ TEST(Viewer, RefusesWhatItCannotDraw) {
   EXPECT_TRUE(help.out.starts_with("usage: unionfind-view [--svg] [FILE]\n")) << help.out;
 }
 
-// A hand-made chain 0 -> 1 -> ... -> 999999: too many nodes to draw, and a walk to shorten.
+// parents[i] = i + 1: one chain 0 -> 1 -> ... -> n-1.
+std::vector<int> chain(int n) {
+  std::vector<int> parents(static_cast<std::size_t>(n));
+  std::iota(parents.begin(), parents.end(), 1);
+  parents.back() = n - 1;
+  return parents;
+}
+
+TEST(Viewer, ShowsWalksOfUpTo20StepsWhole) {
+  const Outcome whole = view(tableLine(chain(21)) + "The root for  0 is 20...\n");
+  EXPECT_NE(whole.out.find("\n0 → 1 → 2 → 3 → 4 → 5 → 6 → 7 → 8 → 9 → 10 → 11 → 12 → 13 → 14 → "
+                           "15 → 16 → 17 → 18 → 19 → 20 (20 steps)\n"),
+            std::string::npos)
+      << whole.out;
+  const Outcome shortened = view(tableLine(chain(22)) + "The root for  0 is 21...\n");
+  EXPECT_NE(shortened.out.find("\n0 → 1 → 2 → 3 → 4 → 5 → 6 → 7 → 8 → 9 → … → 12 → 13 → 14 → 15 "
+                               "→ 16 → 17 → 18 → 19 → 20 → 21 (21 steps)\n"),
+            std::string::npos)
+      << shortened.out;
+}
+
+// A hand-made chain of a million nodes: too many to draw, and a walk to shorten.
 TEST(Viewer, ShortensALongWalk) {
-  constexpr int n = 1000000;
-  std::vector<int> chain(n);
-  std::iota(chain.begin(), chain.end(), 1);
-  chain.back() = n - 1;
-  const Outcome r = view(tableLine(chain) + "The root for  0 is 999999...\n");
+  const Outcome r = view(tableLine(chain(1000000)) + "The root for  0 is 999999...\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
             "The trees are not drawn: 1000000 nodes are more than 2000.\n\n"
-            "0 → 1 → 2 → 3 → 4 → 5 → 6 → 7 → 8 → 9 → 10 → … → 999990 → 999991 → 999992 → "
+            "0 → 1 → 2 → 3 → 4 → 5 → 6 → 7 → 8 → 9 → … → 999990 → 999991 → 999992 → "
             "999993 → 999994 → 999995 → 999996 → 999997 → 999998 → 999999 (999999 steps)\n"
             "1000000 nodes in 1 tree; the tallest has height 999999; mean depth 499999.50; "
             "1 question took 999999 steps\n");

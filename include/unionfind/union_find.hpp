@@ -90,7 +90,8 @@ class UnionFind {
         getParentCount(std::exchange(other.getParentCount, 0)),
         out(other.out) {}
 
-  // Copy or move assignment, as the constructors above; `other` is the copy or the moved value.
+  // Copy and move assignment: `other` is made by the copy or the move constructor above, then
+  // swapped in. O(N) for a copy, O(1) for a move.
   UnionFind& operator=(UnionFind other) noexcept {
     swap(other);
     return *this;

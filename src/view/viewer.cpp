@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "diagnostic.hpp"
 #include "drawing.hpp"
 #include "input_buffer.hpp"
 #include "transcript.hpp"
@@ -35,27 +36,24 @@ constexpr long long kLongestShownWalk = 20;
 
 using Text = TextChunk<std::size_t{64} * 1024>;
 
-// Writes "unionfind-view: <message>" as one line in a single write.
 void report(std::ostream& err, std::string_view message) {
-  std::string line = "unionfind-view: ";
-  line += message;
-  line += '\n';
-  err.write(line.data(), static_cast<std::streamsize>(line.size()));
-  err.flush();
+  writeDiagnostic(err, "unionfind-view", message);
 }
 
 struct Options {
+  bool help = false;
   bool svg = false;
   std::string_view file = "-";
 };
 
+// The options, or none (after a message) when the arguments are wrong.
 std::optional<Options> parseArguments(std::span<const std::string_view> arguments,
-                                      std::ostream& err, bool& help) {
+                                      std::ostream& err) {
   Options options;
   bool haveFile = false;
   for (std::string_view argument : arguments) {
     if (argument == "--help") {
-      help = true;
+      options.help = true;
     } else if (argument == "--svg") {
       options.svg = true;
     } else if (argument.starts_with("-") && argument != "-") {
@@ -123,14 +121,13 @@ class Walks {
       if (!inTable(answer.node)) {
         continue;
       }
+      const int* parent = forest_.parents.get();
       int x = static_cast<int>(answer.node);
       marks.asked[static_cast<std::size_t>(x)] = true;
-      for (;; x = forest_.parents[static_cast<std::size_t>(x)]) {
+      for (; parent[x] != x; x = parent[x]) {
         marks.walked[static_cast<std::size_t>(x)] = true;
-        if (forest_.parents[static_cast<std::size_t>(x)] == x) {
-          break;
-        }
       }
+      marks.walked[static_cast<std::size_t>(x)] = true;  // the root
     }
     return marks;
   }
@@ -168,18 +165,16 @@ class Walks {
   }
 
  private:
-  // "a → b → … → root"; a walk of more than kLongestShownWalk steps shows its first and last
-  // nodes with " → … → " between them.
+  // "a → b → … → root" for the walk of `steps` steps from `node`. A longer walk than
+  // kLongestShownWalk steps shows its first and its last kEachEnd nodes with " → …" between.
   void writeWalk(Text& text, int node, std::int64_t steps) const {
     constexpr long long kEachEnd = kLongestShownWalk / 2;
     const int* parent = forest_.parents.get();
     int x = node;
     for (long long step = 0;; ++step, x = parent[x]) {
-      const bool shown =
-          steps <= kLongestShownWalk || step <= kEachEnd || step >= steps - kEachEnd + 1;
-      if (shown) {
+      if (steps <= kLongestShownWalk || step < kEachEnd || step > steps - kEachEnd) {
         text << (step == 0 ? "" : " → ") << x;
-      } else if (step == kEachEnd + 1) {
+      } else if (step == kEachEnd) {
         text << " → …";
       }
       if (step == steps) {
@@ -221,12 +216,11 @@ std::string summary(const std::vector<int>& depth, std::size_t questions, std::i
 
 int runViewer(std::span<const std::string_view> arguments, std::streambuf& standardInput,
               std::ostream& out, std::ostream& err, bool colour) {
-  bool help = false;
-  const std::optional<Options> options = parseArguments(arguments, err, help);
+  const std::optional<Options> options = parseArguments(arguments, err);
   if (!options) {
     return 2;
   }
-  if (help) {
+  if (options->help) {
     out << kUsage;
     out.flush();
     return out ? 0 : 1;

@@ -1,0 +1,21 @@
+#pragma once
+// One line of diagnostics, "<program>: <message>", composed whole and handed to the stream in a
+// single write, so that it cannot interleave with what another writer sends to the same
+// terminal or log.
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace unionfind {
+
+inline void writeDiagnostic(std::ostream& err, std::string_view program, std::string_view message) {
+  std::string line(program);
+  line += ": ";
+  line += message;
+  line += '\n';
+  err.write(line.data(), static_cast<std::streamsize>(line.size()));
+  err.flush();
+}
+
+}  // namespace unionfind
