@@ -13,8 +13,9 @@ constexpr std::string_view kAnswer = "The root for  ";
 constexpr std::string_view kPromptEnd = ") ? ";
 // Nodes are ints, so a table holds at most INT_MAX entries, 0 to INT_MAX - 1.
 constexpr std::size_t kMostEntries = INT_MAX;
-// How much of a line's end is kept: an answer with the largest numbers is 46 characters.
-constexpr std::size_t kTailSize = 64;
+// How much of a line's end is kept for finding an answer in it: room for answers of up to 250
+// characters, where the dialogue's are at most 46.
+constexpr std::size_t kTailSize = 256;
 
 // The number that `text` starts with, up to `stop`; `text` is left after the stop.
 std::optional<long long> takeNumber(std::string_view& text, char stop) {
