@@ -125,6 +125,7 @@ class Program {
         const rlimit limit{setup.memoryLimit, setup.memoryLimit};
         setrlimit(RLIMIT_AS, &limit);
       }
+      signal(SIGPIPE, SIG_DFL);  // as a shell starts programs
       for (const auto& [name, value] : setup.environment) {
         setenv(name, value, 1);
       }
@@ -212,6 +213,11 @@ class Program {
     return got;
   }
   std::string errors() { return readAll(errors_); }
+  // Closes the reading end of standard output, as a reader that goes away does.
+  void closeOutput() {
+    close(output_);
+    output_ = -1;
+  }
   std::string rest() { return asShown(readAll(output_)); }
 
   // Standard output as the program wrote it: a terminal ends its lines with "\r\n".
@@ -222,8 +228,8 @@ class Program {
     return output;
   }
 
-  // The exit status; -1 when the program did not exit by itself, or had not exited after ten
-  // seconds and was stopped.
+  // The exit status, or 128 + the signal that ended the program, as a shell has it. A program
+  // still running after ten seconds is stopped, and the test fails.
   int wait() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int status = 0;
@@ -236,7 +242,7 @@ class Program {
       }
       usleep(1000);
     }
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return *status_;
   }
 
@@ -307,6 +313,16 @@ TEST(Process, FailsWhenStandardOutputCannotBeWritten) {
     EXPECT_EQ(program.wait(), 1) << c.name;
     EXPECT_EQ(program.errors(), "unionfind: cannot write to standard output\n") << c.name;
   }
+}
+
+// Like other Unix tools, the program is ended by SIGPIPE when its reader goes away.
+TEST(Process, EndsSilentlyWhenItsReaderGoesAway) {
+  Program program;
+  program.closeOutput();
+  program.send("5 1 2\n");
+  program.closeInput();
+  EXPECT_EQ(program.wait(), 128 + SIGPIPE);
+  EXPECT_EQ(program.errors(), "");
 }
 
 TEST(Process, FailsWhenStandardInputCannotBeRead) {
