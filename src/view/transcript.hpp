@@ -71,13 +71,14 @@ class TranscriptParser {
   Transcript transcript_;
 };
 
-// Checks that the parents lie in 0 to N-1 and form a forest (no cycle), and returns each
-// node's depth (its parent steps to its root), or what is wrong, naming the first bad entry.
-// O(N) time, 4 bytes a node.
 struct Depths {
-  std::vector<int> depth;
-  std::optional<std::string> fault;
+  std::vector<int> depth;            // depth[x] = the parent steps from x to its root
+  std::optional<std::string> fault;  // or what is wrong with the table; depth is then empty
 };
+
+// Checks that parent[0, n) lie in 0 to n-1 and form a forest (no cycle), and gives each node's
+// depth. A fault names the first entry whose parent is out of range or, failing that, the
+// smallest node on a cycle. O(n) time, 4 bytes a node.
 Depths checkForest(const int* parent, int n);
 
 }  // namespace unionfind::view
