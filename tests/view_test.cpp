@@ -424,5 +424,20 @@ TEST(Viewer, DrawsAPictureWithACircleForEachNode) {
                                                                {4, "node root"}}));
 }
 
+// The largest pictures, a chain and a row of 2000 nodes, stay within what renderers take.
+TEST(Viewer, ScalesALargePictureDown) {
+  for (const std::vector<int>& parents : {chain(2000), std::vector<int>(2000, 1999)}) {
+    const Outcome r = view(tableLine(parents), {"--svg"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    static const std::regex size("<svg [^>]*width=\"([0-9.]+)\" height=\"([0-9.]+)\"");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(r.out, found, size));
+    EXPECT_LE(std::stod(found[1]), 32767);
+    EXPECT_LE(std::stod(found[2]), 32767);
+    EXPECT_GE(std::max(std::stod(found[1]), std::stod(found[2])), 30000)
+        << "scaled to the largest side";
+  }
+}
+
 }  // namespace
 }  // namespace unionfind::view

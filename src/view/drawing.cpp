@@ -164,12 +164,16 @@ void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks
   const double width = std::max(2 * kMargin + 2 * kRadius + (slots - 1) * kSlot,
                                 2 * kMargin + 7.5 * static_cast<double>(caption.size()));
   const double height = kTop + 2 * kRadius + (rows > 0 ? rows - 1 : 0) * kRow + kMargin;
+  // Renderers such as rsvg-convert take at most 32767 pixels a side: a larger picture is shown
+  // scaled down to that, and can be zoomed into.
+  constexpr double kLargestSide = 32000;
+  const double scale = std::min(1.0, kLargestSide / std::max(width, height));
 
   Text svg(out);
   svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << coordinate(width) << "\" height=\""
-      << coordinate(height) << "\" viewBox=\"0 0 " << coordinate(width) << ' ' << coordinate(height)
-      << "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n"
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << coordinate(width * scale)
+      << "\" height=\"" << coordinate(height * scale) << "\" viewBox=\"0 0 " << coordinate(width)
+      << ' ' << coordinate(height) << "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n"
       << "<title>" << caption << "</title>\n"
       << "<style>\n"
          "  .link { stroke: #9aa5b1; stroke-width: 1.5; }\n"
