@@ -85,13 +85,9 @@ std::vector<Place> layOut(const int* parent, int n) {
   std::vector<int> order;  // preorder
   order.reserve(static_cast<std::size_t>(n));
   double nextSlot = 0;
-  int lastRoot = -1;
   inPreorder(children, [&](const Visit& at) {
-    if (at.depth == 0 && lastRoot != -1) {
-      nextSlot += 0.5;
-    }
-    if (at.depth == 0) {
-      lastRoot = at.node;
+    if (at.depth == 0 && at.node != children.roots().front()) {
+      nextSlot += 0.5;  // the gap between two trees
     }
     places[static_cast<std::size_t>(at.node)].row = at.depth;
     if (children.of(at.node).empty()) {
@@ -125,15 +121,15 @@ void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, 
       text << (at.lastChild ? "└── " : "├── ");
     }
     const bool asked = isSet(marks.asked, at.node);
-    const bool walked = isSet(marks.walked, at.node);
-    if (colour && (asked || walked)) {
+    if (!asked && !isSet(marks.walked, at.node)) {
+      text << at.node << '\n';
+      return;
+    }
+    if (colour) {
       text << (asked ? "\x1b[1;33m" : "\x1b[36m");
     }
-    text << at.node;
-    if (asked || walked) {
-      text << (asked ? " *" : " +");
-    }
-    if (colour && (asked || walked)) {
+    text << at.node << (asked ? " *" : " +");
+    if (colour) {
       text << "\x1b[0m";
     }
     text << '\n';
