@@ -5,89 +5,21 @@
 #include <new>
 #include <optional>
 #include <ostream>
-#include <streambuf>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "diagnostic.hpp"
-#include "number_word.hpp"
+#include "word_reader.hpp"
+
+namespace unionfind {
 
 namespace {
-
-// One entry of the input: a run of non-space characters, or how the input stopped.
-struct Word {
-  enum class Kind { kEnd, kFailed, kNumber, kNotANumber };
-  Kind kind;
-  long long value;  // for a number, as NumberWord holds it
-};
-
-// Reads words from a stream buffer in constant memory, whatever their length. Before any read
-// that may have to wait for input it flushes `out`, so that whoever answers has seen
-// everything written so far; input that is already at hand is read without a flush. The end
-// of the input and a failed read are final: nothing is read after either.
-class WordReader {
- public:
-  WordReader(std::streambuf& in, std::ostream& out) : in_(in), out_(out) {}
-
-  Word next() {
-    int c = get();
-    while (c != kEof && isSpace(c)) {
-      c = get();
-    }
-    if (c == kEof) {
-      return {failure_ ? Word::Kind::kFailed : Word::Kind::kEnd, 0};
-    }
-    unionfind::NumberWord word;
-    for (; c != kEof && !isSpace(c); c = get()) {
-      word.add(static_cast<char>(c));
-    }
-    if (failure_) {
-      return {Word::Kind::kFailed, 0};
-    }
-    const std::optional<long long> value = word.value();
-    return value ? Word{Word::Kind::kNumber, *value} : Word{Word::Kind::kNotANumber, 0};
-  }
-
-  // Why the input failed, once next() has returned kFailed.
-  const std::error_code& failure() const { return failure_; }
-
- private:
-  static constexpr int kEof = std::char_traits<char>::eof();
-
-  // White space as the C locale has it.
-  static bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-  int get() { return in_.in_avail() > 0 ? in_.sbumpc() : refill(); }
-
-  // The next character when none is at hand: flushes `out`, then waits for input.
-  int refill() {
-    if (stopped_) {
-      return kEof;
-    }
-    out_.flush();
-    try {
-      const int c = in_.sbumpc();
-      stopped_ = c == kEof;
-      return c;
-    } catch (const std::system_error& error) {  // std::ios_base::failure is one too
-      failure_ = error.code();
-      stopped_ = true;
-      return kEof;
-    }
-  }
-
-  std::streambuf& in_;
-  std::ostream& out_;
-  bool stopped_ = false;     // the input has ended or failed
-  std::error_code failure_;  // why it failed, when it did
-};
 
 // Writes "unionfind: <message>" to `err` after what `out` holds so far, so that a terminal
 // shows the two in order.
 void report(std::ostream& out, std::ostream& err, std::string_view message) {
   out.flush();
-  unionfind::writeDiagnostic(err, "unionfind", message);
+  writeDiagnostic(err, "unionfind", message);
 }
 
 // Flushes `out` and returns `status`, or 1 with a message when `out` could not be written.
@@ -176,8 +108,10 @@ int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned
     }
     const int node1 = static_cast<int>(question.value);
     const int root = myUF->getGroup(node1);
-    unionfind::TextChunk<64> answer(out);
+    TextChunk<64> answer(out);
     answer << "The root for  " << node1 << " is " << root << "...\n";
   }
   return finish(out, err, 1);
 }
+
+}  // namespace unionfind

@@ -7,6 +7,8 @@
 #include <iosfwd>
 #include <unionfind/union_find.hpp>
 
+namespace unionfind {
+
 // Links every node i < N-1 of a fresh forest to a random parent in i to N-1: one rand() per
 // node, in node order, parents[i] = i + rand() % (N - i). Node N-1 stays a root, so the table
 // stays a forest. groupSize and groupCount are left as they are. O(N).
@@ -20,3 +22,5 @@ void linkAtRandom(UnionFind& forest);
 // std::system_error) or when `out` cannot be written. Throws nothing of its own.
 int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned seed,
                 int maxNodes = INT_MAX);
+
+}  // namespace unionfind

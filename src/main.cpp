@@ -13,5 +13,6 @@ int main() {
   std::ios::sync_with_stdio(false);
   unionfind::DescriptorInput input(STDIN_FILENO);
   std::istream in(&input);
-  return runDialogue(in, std::cout, std::cerr, static_cast<unsigned>(std::time(nullptr)));
+  return unionfind::runDialogue(in, std::cout, std::cerr,
+                                static_cast<unsigned>(std::time(nullptr)));
 }

@@ -28,7 +28,7 @@ Outcome run(const std::string& input, unsigned seed = kSeed, int maxNodes = INT_
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
-  const int status = runDialogue(in, out, err, seed, maxNodes);
+  const int status = unionfind::runDialogue(in, out, err, seed, maxNodes);
   return {out.str(), err.str(), status};
 }
 
@@ -237,7 +237,7 @@ TEST(Dialogue, ReadsAVeryLongWordWhole) {
     std::istream in(&input);
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(runDialogue(in, out, err, kSeed), 0);
+    EXPECT_EQ(unionfind::runDialogue(in, out, err, kSeed), 0);
     EXPECT_EQ(answers(out.str()), c.answered) << c.fill << c.tail;
     EXPECT_EQ(err.str(), c.err) << c.fill << c.tail;
   }
@@ -312,7 +312,7 @@ TEST(Dialogue, StopsWhenInputFailsToRead) {
     std::istream in(&input);
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(runDialogue(in, out, err, kSeed), 1) << c.before;
+    EXPECT_EQ(unionfind::runDialogue(in, out, err, kSeed), 1) << c.before;
     EXPECT_TRUE(out.str().ends_with(c.outEnd)) << c.before << ": " << out.str();
     EXPECT_EQ(err.str(), "unionfind: cannot read standard input: " + c.reason + "\n") << c.before;
   }
@@ -389,7 +389,7 @@ TEST(Dialogue, FailsWhenOutputCannotBeWritten) {
     std::ostream out(&device);
     std::istringstream in("20 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9");
     std::ostringstream err;
-    EXPECT_EQ(runDialogue(in, out, err, kSeed), 1) << room;
+    EXPECT_EQ(unionfind::runDialogue(in, out, err, kSeed), 1) << room;
     EXPECT_EQ(err.str(), "unionfind: cannot write to standard output\n") << room;
   }
 }
@@ -451,7 +451,7 @@ TEST(Dialogue, ShowsEverythingBeforeWaitingForInput) {
   std::istream in(&input);
   std::ostream out(&output);
   std::ostringstream err;
-  ASSERT_EQ(runDialogue(in, out, err, kSeed), 0);
+  ASSERT_EQ(unionfind::runDialogue(in, out, err, kSeed), 0);
 
   const std::string prompt = questionPrompt(1);
   const std::string table = kStart + "UnionFind constructor: Creating 1 nodes \n" +

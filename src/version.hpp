@@ -1,0 +1,10 @@
+#pragma once
+// The version of the programs, as the build gives it (the project's version).
+
+#include <string_view>
+
+namespace unionfind {
+
+inline constexpr std::string_view kVersion = UNIONFIND_VERSION;
+
+}  // namespace unionfind

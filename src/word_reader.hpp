@@ -1,0 +1,54 @@
+#pragma once
+// WordReader: the words of an input, one at a time, as the dialogue and the lab read them.
+//
+// A word is a run of characters other than white space (as the C locale has it); a word is a
+// number when NumberWord takes it for one, so no number wraps into range however long it is.
+// Before any read that may have to wait for input, the reader flushes `out`, so that whoever
+// answers has seen everything written so far; input already at hand is read without a flush.
+// The end of the input and a failed read are final: nothing is read after either.
+//
+//   WordReader reader(*std::cin.rdbuf(), std::cout);
+//   Word word = reader.next();  // {kNumber, 42} for "  42 "
+
+#include <ostream>
+#include <streambuf>
+#include <system_error>
+
+namespace unionfind {
+
+// One entry of the input: a run of non-space characters, or how the input stopped.
+struct Word {
+  enum class Kind { kEnd, kFailed, kNumber, kNotANumber };
+  Kind kind;
+  long long value;  // for a number, as NumberWord holds it
+};
+
+class WordReader {
+ public:
+  WordReader(std::streambuf& in, std::ostream& out) : in_(in), out_(out) {}
+
+  // The next word. Constant memory, whatever the word's length. A failed read of `in` (its
+  // buffer throws std::system_error, as std::ios_base::failure is one) gives kFailed.
+  Word next();
+
+  // Why the input failed, once next() has returned kFailed.
+  const std::error_code& failure() const { return failure_; }
+
+ private:
+  static constexpr int kEof = std::char_traits<char>::eof();
+
+  int get() { return in_.in_avail() > 0 ? in_.sbumpc() : refill(); }
+  int refill();
+
+  std::streambuf& in_;
+  std::ostream& out_;
+  bool stopped_ = false;     // the input has ended or failed
+  std::error_code failure_;  // why it failed, when it did
+};
+
+// White space as the C locale has it.
+constexpr bool isSpace(int c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+}  // namespace unionfind
