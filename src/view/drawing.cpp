@@ -222,4 +222,24 @@ void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks
   svg << "</g>\n</svg>\n";
 }
 
+std::string walkLine(const int* parent, int node, long long steps) {
+  constexpr long long kLongestShown = 20;
+  constexpr long long kEachEnd = kLongestShown / 2;
+  std::string line;
+  int x = node;
+  for (long long step = 0;; ++step, x = parent[x]) {
+    if (steps <= kLongestShown || step < kEachEnd || step > steps - kEachEnd) {
+      line += step == 0 ? "" : " → ";
+      line += std::to_string(x);
+    } else if (step == kEachEnd) {
+      line += " → …";
+    }
+    if (step == steps) {
+      break;
+    }
+  }
+  line += " (" + std::to_string(steps) + (steps == 1 ? " step)" : " steps)");
+  return line;
+}
+
 }  // namespace unionfind::view

@@ -6,6 +6,8 @@
 
 #include <ostream>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace unionfind::view {
@@ -49,5 +51,9 @@ void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, 
 // One standalone SVG document of the trees, with `caption` above them. O(N).
 void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks,
                  std::string_view caption);
+
+// The walk of `steps` parent steps from `node` (its depth), as "3 → 2 → 0 (2 steps)". A walk
+// of more than 20 steps shows its first and its last ten nodes with " → …" between. O(steps).
+std::string walkLine(const int* parent, int node, long long steps);
 
 }  // namespace unionfind::view

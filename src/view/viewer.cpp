@@ -31,9 +31,6 @@ constexpr std::string_view kUsage =
     "  --svg   draw an SVG picture instead of text\n"
     "  --help  show this and exit\n";
 
-// Walks longer than this many steps are shown with their middle left out.
-constexpr long long kLongestShownWalk = 20;
-
 using Text = TextChunk<std::size_t{64} * 1024>;
 
 void report(std::ostream& err, std::string_view message) {
@@ -151,8 +148,7 @@ class Walks {
       const std::int64_t before = forest_.getParentCount;
       const int root = forest_.getGroup(node);
       const std::int64_t steps = forest_.getParentCount - before;
-      writeWalk(text, node, steps);
-      text << " (" << static_cast<long long>(steps) << (steps == 1 ? " step)" : " steps)");
+      text << walkLine(forest_.parents.get(), node, steps);
       if (answer.root != root) {
         text << "  ✗ the transcript says " << answer.root;
         report(err, "the root for " + std::to_string(node) + " is " + std::to_string(root) +
@@ -165,24 +161,6 @@ class Walks {
   }
 
  private:
-  // "a → b → … → root" for the walk of `steps` steps from `node`. A longer walk than
-  // kLongestShownWalk steps shows its first and its last kEachEnd nodes with " → …" between.
-  void writeWalk(Text& text, int node, std::int64_t steps) const {
-    constexpr long long kEachEnd = kLongestShownWalk / 2;
-    const int* parent = forest_.parents.get();
-    int x = node;
-    for (long long step = 0;; ++step, x = parent[x]) {
-      if (steps <= kLongestShownWalk || step < kEachEnd || step > steps - kEachEnd) {
-        text << (step == 0 ? "" : " → ") << x;
-      } else if (step == kEachEnd) {
-        text << " → …";
-      }
-      if (step == steps) {
-        break;
-      }
-    }
-  }
-
   UnionFind& forest_;
   const std::vector<Answer>& answers_;
 };
