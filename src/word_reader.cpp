@@ -76,10 +76,7 @@ bool WordReader::lineEnds() {
   return true;
 }
 
-int WordReader::look() {
-  if (in_.in_avail() > 0) {
-    return in_.sgetc();
-  }
+int WordReader::lookFurther() {
   if (stopped_) {
     return kEof;
   }

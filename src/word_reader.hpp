@@ -55,7 +55,8 @@ class WordReader {
   int get() { return in_.in_avail() > 0 ? in_.sbumpc() : refill(); }
   int refill();
   // The next character without taking it, reading (after a flush) only when none is at hand.
-  int look();
+  int look() { return in_.in_avail() > 0 ? in_.sgetc() : lookFurther(); }
+  int lookFurther();
 
   std::streambuf& in_;
   std::ostream& out_;

@@ -35,14 +35,14 @@ std::string counted(long long count, std::string_view one, std::string_view many
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-// "unify 3 7": a command with its node arguments.
-std::string label(std::string_view name, std::initializer_list<int> nodes) {
-  std::string text(name);
-  for (int node : nodes) {
-    text += ' ';
-    text += std::to_string(node);
-  }
-  return text;
+// A count and its noun, written as "1 node" or "4 nodes".
+struct Counted {
+  long long count;
+  std::string_view one;
+  std::string_view many;
+};
+Text& operator<<(Text& text, const Counted& counted) {
+  return text << counted.count << ' ' << (counted.count == 1 ? counted.one : counted.many);
 }
 
 std::string reason() {
@@ -90,9 +90,17 @@ Loaded readTable(const std::string& file) {
 
 }  // namespace
 
+std::string CommandName::text() const {
+  std::string named(name);
+  for (int i = 0; i < nodeCount; ++i) {
+    named += ' ' + std::to_string(nodes[static_cast<std::size_t>(i)]);
+  }
+  return file.empty() ? named : named + ' ' + file;
+}
+
 Lab::Lab(int n, std::ostream& out) : out_(out), forest_(n, false, out) {}
 
-void Lab::begin(std::string command) {
+void Lab::begin(CommandName command) {
   touched_.changed.clear();
   touched_.walked.clear();
   lastCommand_ = std::move(command);
@@ -126,7 +134,7 @@ int Lab::walk(int a) {
 }
 
 void Lab::unify(int a, int b) {
-  begin(label("unify", {a, b}));
+  begin({"unify", {a, b}, 2, {}});
   const int rootA = walk(a);
   const int rootB = walk(b);
   if (rootA != rootB) {
@@ -143,13 +151,13 @@ void Lab::unify(int a, int b) {
   const int under = root == rootA ? rootB : rootA;
   touched_.changed.push_back(under);
   const int* size = forest_.groupSize.get();
-  text << "root " << under << " (" << counted(size[under], "node", "nodes") << ") goes under root "
-       << root << " (" << counted(size[root] - size[under], "node", "nodes") << "); "
-       << counted(forest_.groupCount, "group", "groups") << '\n';
+  text << "root " << under << " (" << Counted{size[under], "node", "nodes"} << ") goes under root "
+       << root << " (" << Counted{size[root] - size[under], "node", "nodes"} << "); "
+       << Counted{forest_.groupCount, "group", "groups"} << '\n';
 }
 
 void Lab::find(int a) {
-  begin(label("find", {a}));
+  begin({"find", {a, 0}, 1, {}});
   walk(a);
   const std::int64_t before = forest_.getParentCount;
   forest_.getGroup(a);
@@ -158,7 +166,7 @@ void Lab::find(int a) {
 }
 
 void Lab::connected(int a, int b) {
-  begin(label("connected", {a, b}));
+  begin({"connected", {a, b}, 2, {}});
   const int rootA = walk(a);
   const int rootB = walk(b);
   Text text(out_);
@@ -170,7 +178,7 @@ void Lab::connected(int a, int b) {
 }
 
 void Lab::compress(int a) {
-  begin(label("compress", {a}));
+  begin({"compress", {a, 0}, 1, {}});
   const int root = walk(a);
   for (int x : touched_.walked) {
     if (forest_.parents[x] != root && x != root) {
@@ -193,7 +201,7 @@ void Lab::compress(int a) {
 }
 
 void Lab::compressAll() {
-  begin("compress all");
+  begin({"compress all", {}, 0, {}});
   const std::vector<int> before(forest_.parents.get(), forest_.parents.get() + forest_.N);
   forest_.compressAll();
   for (int x = 0; x < forest_.N; ++x) {
@@ -215,14 +223,14 @@ void Lab::compressAll() {
 }
 
 void Lab::size(int a) {
-  begin(label("size", {a}));
+  begin({"size", {a, 0}, 1, {}});
   walk(a);
   Text text(out_);
-  text << "the group of " << a << " has " << counted(forest_.sizeOf(a), "node", "nodes") << '\n';
+  text << "the group of " << a << " has " << Counted{forest_.sizeOf(a), "node", "nodes"} << '\n';
 }
 
 void Lab::members(int a) {
-  begin(label("members", {a}));
+  begin({"members", {a, 0}, 1, {}});
   walk(a);
   const UnionFind::Group group = forest_.groupOf(a);
   Text text(out_);
@@ -268,7 +276,7 @@ void Lab::stats() {
 }
 
 void Lab::random() {
-  begin("random");
+  begin({"random", {}, 0, {}});
   openChange();
   const std::vector<int> before(forest_.parents.get(), forest_.parents.get() + forest_.N);
   for (int x = 0; x < forest_.N; ++x) {
@@ -282,7 +290,7 @@ void Lab::random() {
     }
   }
   Text text(out_);
-  text << "linked at random; " << counted(forest_.groupCount, "group", "groups") << '\n';
+  text << "linked at random; " << Counted{forest_.groupCount, "group", "groups"} << '\n';
 }
 
 void Lab::seed(unsigned value) {
@@ -293,7 +301,7 @@ void Lab::seed(unsigned value) {
 
 void Lab::restart(int n) {
   UnionFind fresh(n, false, out_);
-  begin(label("new", {n}));
+  begin({"new", {n, 0}, 1, {}});
   replace(std::move(fresh));
 }
 
@@ -306,7 +314,7 @@ std::optional<std::string> Lab::load(const std::string& file) {
   UnionFind taken(n, UnionFind::quiet, out_);
   std::copy(loaded.table.begin(), loaded.table.end(), taken.parents.get());
   taken.recountGroups();
-  begin("load " + file);
+  begin({"load", {}, 0, file});
   replace(std::move(taken));
   Text text(out_);
   text << "loaded " << counted(n, "node", "nodes") << " in "
@@ -339,8 +347,8 @@ std::optional<std::string> Lab::svg(const std::string& file) const {
   }
   std::string caption = "unionfind-lab: " + counted(forest_.N, "node", "nodes") + " in " +
                         counted(forest_.countGroups(), "group", "groups");
-  if (!lastCommand_.empty()) {
-    caption += ", after " + lastCommand_;
+  if (!lastCommand_.name.empty()) {
+    caption += ", after " + lastCommand_.text();
   }
   view::drawPicture(picture, forest_.parents.get(), forest_.N, marks(), caption);
   picture.close();
@@ -358,7 +366,7 @@ bool Lab::undo() {
   }
   Change change = std::move(changes_.back());
   changes_.pop_back();
-  begin("undo");
+  begin({"undo", {}, 0, {}});
   if (change.replaced) {
     forest_ = std::move(*change.replaced);
   } else {
@@ -375,8 +383,8 @@ bool Lab::undo() {
   }
   ++version_;
   Text text(out_);
-  text << "took back " << change.command << "; " << counted(forest_.groupCount, "group", "groups")
-       << '\n';
+  text << "took back " << change.command.text() << "; "
+       << counted(forest_.groupCount, "group", "groups") << '\n';
   return true;
 }
 

@@ -12,6 +12,7 @@
 //   lab.unify(3, 7);         // "root 7 (1 node) goes under root 3 (1 node); 9 groups"
 //   lab.undo();              // "took back unify 3 7; 10 groups"
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -28,6 +29,15 @@ struct Marks;
 }
 
 namespace unionfind::lab {
+
+// A command as undo and a picture's caption name it: "unify 3 7", "load run.txt".
+struct CommandName {
+  std::string_view name;
+  std::array<int, 2> nodes{};  // its node or count arguments, nodeCount of them
+  int nodeCount = 0;
+  std::string file;  // or its file
+  std::string text() const;
+};
 
 // The nodes that a command touched, as the drawings mark them.
 struct Touched {
@@ -48,7 +58,7 @@ class Lab {
   // What the last command that touched nodes touched, and that command ("unify 3 7"). Commands
   // that only list or count leave both as they were.
   const Touched& touched() const { return touched_; }
-  const std::string& lastCommand() const { return lastCommand_; }
+  const CommandName& lastCommand() const { return lastCommand_; }
 
   // --- The commands. Nodes must lie in 0 to N-1. ------------------------------------------
 
@@ -105,14 +115,14 @@ class Lab {
   };
   // One change to the table, as undo takes it back.
   struct Change {
-    std::string command;                  // "unify 3 7"
+    CommandName command;
     std::size_t firstEntry;               // its entries are entries_[firstEntry, the next change's)
     int groupCount;                       // groupCount before it
     std::unique_ptr<UnionFind> replaced;  // the whole structure that new or load replaced
   };
 
   // Starts a command that touches nodes: clears what the last one touched.
-  void begin(std::string command);
+  void begin(CommandName command);
   // Opens a change of the table; note() then keeps an entry's values before it is changed.
   void openChange();
   void note(int node);
@@ -129,7 +139,7 @@ class Lab {
   std::vector<Change> changes_;
   std::size_t version_ = 0;
   Touched touched_;
-  std::string lastCommand_;
+  CommandName lastCommand_;
 };
 
 struct Settings {
