@@ -3,6 +3,8 @@
 #   start-up: the program against the yardstick at 10,000,000 nodes and no questions;
 #   bulk:     the same at 1,000,000 nodes and 1,000,000 random questions, one a line;
 #   viewer:   unionfind-view summing up the 10,000,000-node run, against the program's start-up;
+#   lab:      unionfind-lab at 1,000,000 nodes given 500,000 unify and 500,000 find commands,
+#             against the program's bulk run;
 # then the peak memory of the program and of the viewer at 10,000,000 nodes.
 # Prints each ratio and the absolute times; takes about a minute and prints nothing until the
 # first workload is done. Needs hyperfine, python3 and awk.
@@ -11,6 +13,7 @@ set -euo pipefail
 build=${1:-build-bench}
 program=$build/unionfind
 viewer=$build/unionfind-view
+lab=$build/unionfind-lab
 yardstick=$build/bench/yardstick
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,6 +35,10 @@ PY
 compare startup "$program < $work/startup > /dev/null" "$yardstick < $work/startup > /dev/null"
 compare bulk "$program < $work/bulk > /dev/null" "$yardstick < $work/bulk > /dev/null"
 compare viewer "$viewer $work/run > /dev/null" "$program < $work/startup > /dev/null"
+awk 'BEGIN { srand(2); for (i = 0; i < 500000; i++) {
+  print "unify", int(rand() * 1000000), int(rand() * 1000000); print "find", int(rand() * 1000000) } }' \
+  >"$work/lab"
+compare lab "$lab 1000000 < $work/lab > /dev/null" "$program < $work/bulk > /dev/null"
 
 python3 - "$program" "$viewer" "$work/startup" "$work/run" <<'PY'
 import resource, subprocess, sys

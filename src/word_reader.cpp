@@ -41,4 +41,55 @@ int WordReader::refill() {
   }
 }
 
+Word WordReader::next(std::string& text) {
+  text.clear();
+  int c = look();
+  for (; c != kEof && isSpace(c); c = look()) {
+    in_.sbumpc();
+  }
+  if (c == kEof) {
+    return {failure_ ? Word::Kind::kFailed : Word::Kind::kEnd, 0};
+  }
+  NumberWord word;
+  for (; c != kEof && !isSpace(c); c = look()) {
+    in_.sbumpc();
+    word.add(static_cast<char>(c));
+    text.push_back(static_cast<char>(c));
+  }
+  if (failure_) {
+    return {Word::Kind::kFailed, 0};
+  }
+  const std::optional<long long> value = word.value();
+  return value ? Word{Word::Kind::kNumber, *value} : Word{Word::Kind::kNotANumber, 0};
+}
+
+bool WordReader::lineEnds() {
+  for (int c = look(); c != kEof; c = look()) {
+    if (!isSpace(c)) {
+      return false;
+    }
+    in_.sbumpc();
+    if (c == '\n') {
+      return true;
+    }
+  }
+  return true;
+}
+
+int WordReader::lookFurther() {
+  if (stopped_) {
+    return kEof;
+  }
+  out_.flush();
+  try {
+    const int c = in_.sgetc();
+    stopped_ = c == kEof;
+    return c;
+  } catch (const std::system_error& error) {
+    failure_ = error.code();
+    stopped_ = true;
+    return kEof;
+  }
+}
+
 }  // namespace unionfind

@@ -12,6 +12,7 @@
 
 #include <ostream>
 #include <streambuf>
+#include <string>
 #include <system_error>
 
 namespace unionfind {
@@ -34,11 +35,28 @@ class WordReader {
   // Why the input failed, once next() has returned kFailed.
   const std::error_code& failure() const { return failure_; }
 
+  // For input read a line at a time (the lab's commands):
+
+  // The next word as next() finds it, with its characters in `text`, and the white space
+  // after it left unread, so that lineEnds() sees a line end there. Memory: the word's length.
+  Word next(std::string& text);
+
+  // Skips white space up to the next word without passing a line end. Returns true when no
+  // word follows on the current line: a line end (which is taken) or the end of the input comes
+  // first. Waits for input only when the line's characters so far are all read.
+  bool lineEnds();
+
+  // Whether the input has ended or failed: nothing more will be read.
+  bool stopped() const { return stopped_; }
+
  private:
   static constexpr int kEof = std::char_traits<char>::eof();
 
   int get() { return in_.in_avail() > 0 ? in_.sbumpc() : refill(); }
   int refill();
+  // The next character without taking it, reading (after a flush) only when none is at hand.
+  int look() { return in_.in_avail() > 0 ? in_.sgetc() : lookFurther(); }
+  int lookFurther();
 
   std::streambuf& in_;
   std::ostream& out_;

@@ -58,6 +58,22 @@ TEST(Construction, WritesTheCreationLine) {
   }
 }
 
+TEST(Construction, DebugIsOffByDefaultAndQuietWritesNothing) {
+  testing::internal::CaptureStdout();
+  UnionFind plain(3);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "UnionFind constructor: Creating 3 nodes \n");
+  EXPECT_FALSE(plain.debug);
+
+  std::ostringstream out;
+  UnionFind silent(3, UnionFind::quiet, out);
+  EXPECT_FALSE(silent.debug);
+  EXPECT_EQ(silent.groupCount, 3);
+  silent.getGroup(2);
+  EXPECT_EQ(out.str(), "");
+  silent.printParents();  // the listings still go to the stream
+  EXPECT_EQ(out.str(), "printParents(node#:parent#): 0:0, 1:1, 2:2, \n");
+}
+
 TEST(Construction, MakesSingleNodeGroups) {
   Forest forest(6);
   EXPECT_EQ(forest.uf.N, 6);
@@ -105,6 +121,29 @@ TEST(GetGroup, WritesATraceLineOnlyWhenDebugIsSet) {
   quiet.text();
   quiet.uf.getGroup(2);
   EXPECT_EQ(quiet.text(), "");
+
+  // isConnected finds both nodes even when they are one: two walks, two trace lines.
+  Forest chained({1, 2, 2});
+  chained.uf.debug = true;
+  EXPECT_TRUE(chained.uf.isConnected(0, 0));
+  EXPECT_EQ(chained.uf.getParentCount, 4);
+  EXPECT_EQ(chained.text(),
+            "Looking for group id (root) of node 0\nLooking for group id (root) of node 0\n");
+}
+
+TEST(CheckedNode, PassesNodesAndThrowsForAnythingElse) {
+  Forest forest(5);
+  for (long long node : {0LL, 4LL}) {
+    EXPECT_EQ(forest.uf.checkedNode(node), node);
+  }
+  for (long long outside : {-1LL, 5LL, 1LL << 32, -(1LL << 32)}) {
+    EXPECT_THROW(forest.uf.checkedNode(outside), std::out_of_range) << outside;
+  }
+  try {
+    forest.uf.checkedNode(7);
+  } catch (const std::out_of_range& error) {
+    EXPECT_STREQ(error.what(), "UnionFind: node 7 is not in 0 to 4");
+  }
 }
 
 TEST(PrintParents, ListsEveryEntryWithATrailingSeparator) {
@@ -202,15 +241,30 @@ TEST(Unify, AgreesWithANaiveModel) {
     EXPECT_EQ(forest.uf.groupCount, groups) << n;
     EXPECT_EQ(forest.uf.countGroups(), groups) << n;
     const int depthBound = static_cast<int>(std::log2(n));
+    const UnionFind& view = forest.uf;
+    const std::int64_t steps = view.getParentCount;
     for (int x = 0; x < n; ++x) {
       EXPECT_LE(depth(forest.uf, x), depthBound) << n;
+      const auto groupSize = std::count(label.begin(), label.end(), label[x]);
       if (forest.uf.parents[x] == x) {
-        EXPECT_EQ(forest.uf.groupSize[x], std::count(label.begin(), label.end(), label[x])) << n;
+        EXPECT_EQ(forest.uf.groupSize[x], groupSize) << n;
       }
-      for (int y : {0, n / 2, n - 1}) {
+      EXPECT_EQ(view.sizeOf(x), groupSize) << n;
+      EXPECT_EQ(label[view.rootOf(x)], label[x]) << n;
+      EXPECT_EQ(view.parents[view.rootOf(x)], view.rootOf(x)) << n;
+    }
+    EXPECT_EQ(view.getParentCount, steps) << "the const queries count nothing";
+    for (int x : {0, n / 2, n - 1}) {
+      std::vector<int> members;
+      for (int y = 0; y < n; ++y) {
+        if (label[y] == label[x]) {
+          members.push_back(y);
+        }
         EXPECT_EQ(forest.uf.getGroup(x) == forest.uf.getGroup(y), label[x] == label[y]);
       }
+      EXPECT_EQ(view.groupOf(x), (UnionFind::Group{view.rootOf(x), members})) << n;
     }
+    EXPECT_EQ(static_cast<int>(view.groups().size()), groups) << n;
   }
 }
 
@@ -254,22 +308,42 @@ TEST(Compress, CompressAllPointsEveryNodeAtItsUnchangedRoot) {
   }
 }
 
+// The groups as text and as data, on tables written directly.
 TEST(PrintGroups, ListsEachRootWithItsMembersInOrder) {
+  using Groups = std::vector<UnionFind::Group>;
   struct Case {
     std::vector<int> table;
     const char* text;
+    Groups groups;
   } cases[] = {
-      {{}, "printGroups(group#:node#s): \n"},
-      {{0}, "printGroups(group#:node#s): 0:0, \n"},
-      {{2, 2, 2, 4, 4}, "printGroups(group#:node#s): 2:0 1 2, 4:3 4, \n"},
-      {{1, 2, 2, 4, 4}, "printGroups(group#:node#s): 2:0 1 2, 4:3 4, \n"},  // 0 -> 1 -> 2
-      {{0, 0, 1, 3, 2}, "printGroups(group#:node#s): 0:0 1 2 4, 3:3, \n"},  // 4 -> 2 -> 1 -> 0
+      {{}, "printGroups(group#:node#s): \n", {}},
+      {{0}, "printGroups(group#:node#s): 0:0, \n", {{0, {0}}}},
+      {{2, 2, 2, 4, 4},
+       "printGroups(group#:node#s): 2:0 1 2, 4:3 4, \n",
+       {{2, {0, 1, 2}}, {4, {3, 4}}}},
+      {{1, 2, 2, 4, 4},  // 0 -> 1 -> 2
+       "printGroups(group#:node#s): 2:0 1 2, 4:3 4, \n",
+       {{2, {0, 1, 2}}, {4, {3, 4}}}},
+      {{0, 0, 1, 3, 2},  // 4 -> 2 -> 1 -> 0
+       "printGroups(group#:node#s): 0:0 1 2 4, 3:3, \n",
+       {{0, {0, 1, 2, 4}}, {3, {3}}}},
   };
   for (const Case& c : cases) {
     Forest forest(c.table);
     forest.uf.printGroups();
     EXPECT_EQ(forest.text(), c.text);
+    const UnionFind& view = forest.uf;
+    EXPECT_EQ(view.groups(), c.groups) << c.text;
+    forest.uf.recountGroups();
+    EXPECT_EQ(view.groupCount, static_cast<int>(c.groups.size())) << c.text;
+    for (const UnionFind::Group& group : c.groups) {
+      for (int x : group.members) {
+        EXPECT_EQ(view.groupOf(x), group) << c.text;
+        EXPECT_EQ(view.sizeOf(x), static_cast<int>(group.members.size())) << c.text;
+      }
+    }
     EXPECT_EQ(forest.table(), c.table) << "the listing must not change the table";
+    EXPECT_EQ(view.getParentCount, 0) << "the const queries count nothing";
   }
 }
 
@@ -277,18 +351,22 @@ TEST(PrintGroups, ListsEachRootWithItsMembersInOrder) {
 TEST(MoveAndCopy, MovingLeavesAnEmptyForest) {
   Forest source({1, 2, 2});
   source.uf.getGroup(0);
+  source.uf.isConnected(1, 2);
   UnionFind moved(std::move(source.uf));
   Forest assigned(1);
   assigned.uf = std::move(moved);
   EXPECT_EQ(assigned.uf.N, 3);
   EXPECT_EQ(assigned.uf.getGroup(0), 2);
-  EXPECT_EQ(assigned.uf.getParentCount, 4);
+  EXPECT_EQ(assigned.uf.getParentCount, 5);
+  EXPECT_EQ(assigned.uf.compareCount, 1);
+  EXPECT_EQ(assigned.uf.out, &source.out) << "the stream goes with the tables";
 
   for (UnionFind* empty : {&source.uf, &moved}) {
     EXPECT_EQ(empty->N, 0);
     EXPECT_EQ(empty->groupCount, 0);
     EXPECT_EQ(empty->parents, nullptr);
     EXPECT_EQ(empty->getParentCount, 0);
+    EXPECT_EQ(empty->compareCount, 0);
     EXPECT_EQ(empty->countGroups(), 0);
     empty->compressAll();
     source.text();
@@ -300,7 +378,10 @@ TEST(MoveAndCopy, MovingLeavesAnEmptyForest) {
 
 TEST(MoveAndCopy, CopiesOwnTheirTables) {
   Forest source({1, 2, 2});
+  source.uf.isConnected(0, 1);
   UnionFind copy(source.uf);
+  EXPECT_EQ(copy.compareCount, 1);
+  EXPECT_EQ(copy.getParentCount, 3);
   copy.unify(0, 2);
   copy.parents[0] = 0;
   EXPECT_EQ(source.table(), (std::vector<int>{1, 2, 2}));

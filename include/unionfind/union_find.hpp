@@ -9,18 +9,28 @@
 // steps, and a root's entry names the root itself. Every operation here keeps it; code that
 // writes `parents` directly must keep it too.
 //
-//   UnionFind forest(5, false);  // prints "UnionFind constructor: Creating 5 nodes "
-//   forest.unify(0, 1);          // {0, 1} {2} {3} {4}
-//   forest.unify(1, 2);          // {0, 1, 2} {3} {4}
-//   forest.getGroup(2);          // 0, the root of {0, 1, 2}
-//   forest.isConnected(2, 3);    // false
-//   forest.printGroups();        // "printGroups(group#:node#s): 0:0 1 2, 3:3, 4:4, "
+//   UnionFind forest(5);       // prints "UnionFind constructor: Creating 5 nodes "
+//   forest.unify(0, 1);        // {0, 1} {2} {3} {4}
+//   forest.unify(1, 2);        // {0, 1, 2} {3} {4}
+//   forest.getGroup(2);        // 0, the root of {0, 1, 2}
+//   forest.isConnected(2, 3);  // false
+//   forest.sizeOf(1);          // 3
+//   forest.groups();           // {{0, {0, 1, 2}}, {3, {3}}, {4, {4}}}
+//   forest.printGroups();      // "printGroups(group#:node#s): 0:0 1 2, 3:3, 4:4, "
+//   UnionFind silent(5, UnionFind::quiet);  // writes nothing
 //
 // The structure writes its lines to one stream (std::cout unless another is given), each
 // ending in '\n'; flushing is left to the stream's owner. Copies are deep: a copy owns tables
 // of its own. A moved-from structure is empty (N 0, no tables) and safe to use. Preconditions are
-// checked only by assert: nodes lie in 0 to N-1 and `parents` is a forest. Depth below means the
-// number of parent steps from a node to its root; with unify alone no tree is deeper than log2 N.
+// checked only by assert: nodes lie in 0 to N-1 and `parents` is a forest; checkedNode() is the
+// way in for a caller that cannot promise the range. Depth below means the number of parent
+// steps from a node to its root; with unify alone no tree is deeper than log2 N.
+//
+// The counters and const: getGroup adds its steps to getParentCount, and isConnected its calls
+// to compareCount, so they, and unify, which finds roots with getGroup, change the structure and
+// are not const. The queries that are const (rootOf, sizeOf, groupOf, groups, countGroups, the
+// listings) count nothing and write no trace: a `const UnionFind&` answers them, and readers
+// that share one structure do not race.
 
 #include <algorithm>
 #include <cassert>
@@ -30,6 +40,8 @@
 #include <memory>
 #include <new>
 #include <numeric>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -54,14 +66,27 @@ class UnionFind {
 
   // n single-node groups; writes the creation line. O(n). Throws std::bad_alloc when the
   // tables cannot be allocated (a negative n included), before anything is written.
-  UnionFind(int n, bool _debug, std::ostream& output = std::cout)
+  explicit UnionFind(int n, bool _debug = false, std::ostream& output = std::cout)
+      : UnionFind(n, quiet, output) {
+    debug = _debug;
+    *out << "UnionFind constructor: Creating " << n << " nodes \n";
+  }
+
+  // The tag that asks for a quiet construction.
+  struct Quiet {
+    explicit Quiet() = default;
+  };
+  static constexpr Quiet quiet{};
+
+  // As above with debug off, but without the creation line: nothing is written until a
+  // listing is asked for, which goes to `output`. O(n). Throws as the constructor above.
+  UnionFind(int n, Quiet /*unused*/, std::ostream& output = std::cout)
       : N(n),
         parents(newTable(n)),
         groupSize(newTable(n)),
         groupCount(n),
-        debug(_debug),
+        debug(false),
         out(&output) {
-    *out << "UnionFind constructor: Creating " << n << " nodes \n";
     std::iota(parents.get(), parents.get() + n, 0);
     std::fill_n(groupSize.get(), n, 1);
   }
@@ -136,6 +161,67 @@ class UnionFind {
     return getGroup(a) == getGroup(b);
   }
 
+  // a itself when it is a node (0 <= a < N), for callers that cannot promise the range, as
+  // std::vector::at is; throws std::out_of_range otherwise. O(1).
+  //   forest.getGroup(forest.checkedNode(a));
+  int checkedNode(long long a) const {
+    if (a < 0 || a >= N) {
+      throw std::out_of_range("UnionFind: node " + std::to_string(a) + " is not in 0 to " +
+                              std::to_string(N - 1));
+    }
+    return static_cast<int>(a);
+  }
+
+  // The root of a's group, as getGroup finds it, but neither counted nor traced. Needs
+  // 0 <= a < N. O(depth of a).
+  int rootOf(int a) const {
+    assert(0 <= a && a < N);
+    return rootIn(parents.get(), a);
+  }
+
+  // The number of nodes in a's group: groupSize at a's root. It holds while the table is
+  // changed only through unify and compression, or after recountGroups(). Needs a in range.
+  // O(depth of a).
+  int sizeOf(int a) const { return groupSize[static_cast<std::size_t>(rootOf(a))]; }
+
+  // One group as data: its root and its members in increasing order.
+  struct Group {
+    int root;
+    std::vector<int> members;
+    friend bool operator==(const Group&, const Group&) = default;
+  };
+
+  // a's group. Needs a in range. O(N) time, and 4 bytes a node of scratch memory.
+  Group groupOf(int a) const {
+    const std::vector<int> rootTable = roots();
+    Group group{rootTable[static_cast<std::size_t>(a)], {}};
+    for (int x = 0; x < N; ++x) {
+      if (rootTable[static_cast<std::size_t>(x)] == group.root) {
+        group.members.push_back(x);
+      }
+    }
+    return group;
+  }
+
+  // Every group, in increasing root order. O(N) time; memory the groups and 8 bytes a node of
+  // scratch.
+  std::vector<Group> groups() const {
+    const std::vector<int> rootTable = roots();
+    std::vector<Group> all;
+    std::vector<int> slotOf(static_cast<std::size_t>(N));  // slotOf[r]: r's place in `all`
+    for (int x = 0; x < N; ++x) {
+      if (rootTable[static_cast<std::size_t>(x)] == x) {
+        slotOf[static_cast<std::size_t>(x)] = static_cast<int>(all.size());
+        all.push_back({x, {}});
+      }
+    }
+    for (int x = 0; x < N; ++x) {
+      const int root = rootTable[static_cast<std::size_t>(x)];
+      all[static_cast<std::size_t>(slotOf[static_cast<std::size_t>(root)])].members.push_back(x);
+    }
+    return all;
+  }
+
   // The number of roots in the table as it stands. O(N).
   int countGroups() const {
     const int* parent = parents.get();
@@ -175,6 +261,24 @@ class UnionFind {
   // Points every node directly at its root; the roots stay the same. O(N).
   void compressAll() { flatten(parents.get(), N); }
 
+  // Sets groupSize at every root and groupCount from the table as it stands, after `parents`
+  // was written directly; other entries of groupSize become 1. O(N) time, 4 bytes a node of
+  // scratch memory.
+  void recountGroups() {
+    const std::vector<int> rootTable = roots();
+    int* size = groupSize.get();
+    std::fill_n(size, N, 1);
+    groupCount = 0;
+    for (int x = 0; x < N; ++x) {
+      const int root = rootTable[static_cast<std::size_t>(x)];
+      if (root == x) {
+        ++groupCount;
+      } else {
+        ++size[root];
+      }
+    }
+  }
+
   // --- Listings ---------------------------------------------------------------------------
 
   // Writes "printParents(node#:parent#): " and "x:parents[x], " for every node x. O(N).
@@ -192,22 +296,21 @@ class UnionFind {
   // the members of r's group in increasing order separated by spaces, and ", ". The table is
   // not changed. O(N) time and 12 bytes a node of scratch memory.
   void printGroups() const {
-    std::vector<int> rootTable(parents.get(), parents.get() + N);
-    int* rootOf = rootTable.data();
-    flatten(rootOf, N);
+    const std::vector<int> rootTable = roots();
+    const int* rootAt = rootTable.data();
     // Each group as a linked list in increasing order: firstMember[r] starts r's list and
     // nextMember[x] follows x in it; -1 ends a list.
     std::vector<int> lists(2 * static_cast<std::size_t>(N), -1);
     int* firstMember = lists.data();
     int* nextMember = firstMember + N;
     for (int x = N - 1; x >= 0; --x) {
-      nextMember[x] = firstMember[rootOf[x]];
-      firstMember[rootOf[x]] = x;
+      nextMember[x] = firstMember[rootAt[x]];
+      firstMember[rootAt[x]] = x;
     }
     unionfind::TextChunk<kChunkSize> line(*out);
     line << "printGroups(group#:node#s): ";
     for (int root = 0; root < N; ++root) {
-      if (rootOf[root] != root) {
+      if (rootAt[root] != root) {
         continue;
       }
       line << root << ':';
@@ -256,6 +359,13 @@ class UnionFind {
       table[a] = root;
       a = next;
     }
+  }
+
+  // Each node's root, in a table of its own. O(N).
+  std::vector<int> roots() const {
+    std::vector<int> rootTable(parents.get(), parents.get() + N);
+    flatten(rootTable.data(), N);
+    return rootTable;
   }
 
   // Points every node of `table` directly at its root. O(n) in all: a walk passes only nodes

@@ -1,11 +1,31 @@
-// Uses UnionFind as a library: joins, queries, listings, a copy and a move.
+// Uses UnionFind as a library: joins, queries, listings, groups as data, the checked way in, a
+// const view, a quiet structure, a copy and a move.
 
 #include <iostream>
+#include <stdexcept>
 #include <unionfind/union_find.hpp>
 #include <utility>
 
+namespace {
+
+// Reads a structure through a const reference only.
+void describe(const UnionFind& forest) {
+  std::cout << "root of 3 " << forest.rootOf(3) << ", size of 3 " << forest.sizeOf(3)
+            << ", members of 7:";
+  for (int x : forest.groupOf(7).members) {
+    std::cout << ' ' << x;
+  }
+  std::cout << "\ngroups:";
+  for (const UnionFind::Group& group : forest.groups()) {
+    std::cout << ' ' << group.root << " {" << group.members.size() << '}';
+  }
+  std::cout << '\n';
+}
+
+}  // namespace
+
 int main() {
-  UnionFind forest(8, false);
+  UnionFind forest(8);
   forest.unify(0, 1);
   forest.unify(2, 3);
   forest.unify(1, 3);
@@ -13,6 +33,18 @@ int main() {
   std::cout << "connected(0, 2) " << forest.isConnected(0, 2) << ", connected(0, 4) "
             << forest.isConnected(0, 4) << ", groups " << forest.countGroups() << '\n';
   forest.printGroups();
+  describe(forest);
+
+  try {
+    forest.getGroup(forest.checkedNode(8));
+  } catch (const std::out_of_range& error) {
+    std::cout << error.what() << '\n';
+  }
+
+  UnionFind quiet(3, UnionFind::quiet);
+  quiet.parents[0] = 2;
+  quiet.recountGroups();
+  std::cout << "quiet: size of 0 " << quiet.sizeOf(0) << ", groups " << quiet.groupCount << '\n';
 
   UnionFind snapshot(forest);
   forest.unify(4, 5);

@@ -1,0 +1,759 @@
+#include "lab.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <new>
+#include <system_error>
+#include <unionfind/text_chunk.hpp>
+#include <utility>
+
+#include "diagnostic.hpp"
+#include "dialogue.hpp"
+#include "input_buffer.hpp"
+#include "version.hpp"
+#include "view/drawing.hpp"
+#include "view/transcript.hpp"
+#include "word_reader.hpp"
+
+namespace unionfind::lab {
+
+namespace {
+
+using Text = TextChunk<256>;
+
+// "1 node", "4 nodes": a count and its noun.
+std::string counted(long long count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// A count and its noun, written as "1 node" or "4 nodes".
+struct Counted {
+  long long count;
+  std::string_view one;
+  std::string_view many;
+};
+Text& operator<<(Text& text, const Counted& counted) {
+  return text << counted.count << ' ' << (counted.count == 1 ? counted.one : counted.many);
+}
+
+std::string reason() {
+  return std::generic_category().message(errno);
+}
+
+// The transcript in `file`, read and checked as unionfind-view does, or why it cannot be had.
+struct Loaded {
+  std::vector<int> table;
+  std::optional<std::string> fault;
+};
+Loaded readTable(const std::string& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return {{}, "cannot open " + file + ": " + reason()};
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  view::TranscriptParser parser;
+  try {
+    DescriptorInput input(fd);
+    std::array<char, std::size_t{64} * 1024> chunk;
+    for (std::streamsize got; (got = input.sgetn(chunk.data(), chunk.size())) > 0;) {
+      parser.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+    }
+  } catch (const std::system_error& failure) {
+    return {{}, "cannot read " + file + ": " + failure.code().message()};
+  }
+  view::Transcript transcript = parser.finish();
+  if (!transcript.hasTable) {
+    return {{}, file + " has no table line (\"printParents(node#:parent#): ...\")"};
+  }
+  if (transcript.fault) {
+    return {{}, file + ": " + *transcript.fault};
+  }
+  const view::Depths depths =
+      view::checkForest(transcript.parents.data(), static_cast<int>(transcript.parents.size()));
+  if (depths.fault) {
+    return {{}, file + ": " + *depths.fault};
+  }
+  return {std::move(transcript.parents), std::nullopt};
+}
+
+}  // namespace
+
+std::string CommandName::text() const {
+  std::string named(name);
+  for (int i = 0; i < nodeCount; ++i) {
+    named += ' ' + std::to_string(nodes[static_cast<std::size_t>(i)]);
+  }
+  return file.empty() ? named : named + ' ' + file;
+}
+
+Lab::Lab(int n, std::ostream& out) : out_(out), forest_(n, false, out) {}
+
+void Lab::begin(CommandName command) {
+  touched_.changed.clear();
+  touched_.walked.clear();
+  lastCommand_ = std::move(command);
+}
+
+void Lab::openChange() {
+  changes_.push_back({lastCommand_, entries_.size(), forest_.groupCount, nullptr});
+  ++version_;
+}
+
+void Lab::note(int node) {
+  entries_.push_back({node, forest_.parents[node], forest_.groupSize[node]});
+}
+
+void Lab::replace(UnionFind forest) {
+  changes_.push_back({lastCommand_, entries_.size(), forest_.groupCount,
+                      std::make_unique<UnionFind>(std::move(forest_))});
+  forest_ = std::move(forest);
+  ++version_;
+}
+
+int Lab::walk(int a) {
+  const int* parent = forest_.parents.get();
+  int x = a;
+  touched_.walked.push_back(x);
+  while (parent[x] != x) {
+    x = parent[x];
+    touched_.walked.push_back(x);
+  }
+  return x;
+}
+
+void Lab::unify(int a, int b) {
+  begin({"unify", {a, b}, 2, {}});
+  const int rootA = walk(a);
+  const int rootB = walk(b);
+  if (rootA != rootB) {
+    openChange();
+    note(rootA);
+    note(rootB);
+  }
+  const int root = forest_.unify(a, b);
+  Text text(out_);
+  if (rootA == rootB) {
+    text << a << " and " << b << " are already in one group (root " << root << ")\n";
+    return;
+  }
+  const int under = root == rootA ? rootB : rootA;
+  touched_.changed.push_back(under);
+  const int* size = forest_.groupSize.get();
+  text << "root " << under << " (" << Counted{size[under], "node", "nodes"} << ") goes under root "
+       << root << " (" << Counted{size[root] - size[under], "node", "nodes"} << "); "
+       << Counted{forest_.groupCount, "group", "groups"} << '\n';
+}
+
+void Lab::find(int a) {
+  begin({"find", {a, 0}, 1, {}});
+  walk(a);
+  const std::int64_t before = forest_.getParentCount;
+  forest_.getGroup(a);
+  Text text(out_);
+  text << view::walkLine(forest_.parents.get(), a, forest_.getParentCount - before) << '\n';
+}
+
+void Lab::connected(int a, int b) {
+  begin({"connected", {a, b}, 2, {}});
+  const int rootA = walk(a);
+  const int rootB = walk(b);
+  Text text(out_);
+  if (forest_.isConnected(a, b)) {
+    text << "connected (root " << rootA << ")\n";
+  } else {
+    text << "not connected (roots " << rootA << " and " << rootB << ")\n";
+  }
+}
+
+void Lab::compress(int a) {
+  begin({"compress", {a, 0}, 1, {}});
+  const int root = walk(a);
+  for (int x : touched_.walked) {
+    if (forest_.parents[x] != root && x != root) {
+      touched_.changed.push_back(x);
+    }
+  }
+  Text text(out_);
+  if (touched_.changed.empty()) {
+    text << "nothing to repoint: every node on the walk points at root " << root << '\n';
+    return;
+  }
+  openChange();
+  text << "repointed";
+  for (int x : touched_.changed) {
+    note(x);
+    text << ' ' << x;
+  }
+  text << " at root " << root << '\n';
+  forest_.doCompress(a, root);
+}
+
+void Lab::compressAll() {
+  begin({"compress all", {}, 0, {}});
+  const std::vector<int> before(forest_.parents.get(), forest_.parents.get() + forest_.N);
+  forest_.compressAll();
+  for (int x = 0; x < forest_.N; ++x) {
+    if (forest_.parents[x] != before[static_cast<std::size_t>(x)]) {
+      touched_.changed.push_back(x);
+    }
+  }
+  if (!touched_.changed.empty()) {
+    openChange();
+    for (int x : touched_.changed) {
+      entries_.push_back({x, before[static_cast<std::size_t>(x)], forest_.groupSize[x]});
+    }
+  }
+  Text text(out_);
+  text << (touched_.changed.empty()
+               ? std::string("no entry")
+               : counted(static_cast<long long>(touched_.changed.size()), "entry", "entries"))
+       << " changed\n";
+}
+
+void Lab::size(int a) {
+  begin({"size", {a, 0}, 1, {}});
+  walk(a);
+  Text text(out_);
+  text << "the group of " << a << " has " << Counted{forest_.sizeOf(a), "node", "nodes"} << '\n';
+}
+
+void Lab::members(int a) {
+  begin({"members", {a, 0}, 1, {}});
+  walk(a);
+  const UnionFind::Group group = forest_.groupOf(a);
+  Text text(out_);
+  text << "root " << group.root << ':';
+  for (int x : group.members) {
+    text << ' ' << x;
+  }
+  text << '\n';
+}
+
+void Lab::groups() {
+  forest_.printGroups();
+}
+
+void Lab::parents() {
+  forest_.printParents();
+}
+
+void Lab::count() {
+  Text text(out_);
+  text << "countGroups() " << forest_.countGroups() << ", groupCount " << forest_.groupCount
+       << '\n';
+}
+
+void Lab::stats() {
+  const view::Depths depths = view::checkForest(forest_.parents.get(), forest_.N);
+  int tallest = 0;
+  long long depthSum = 0;
+  for (int d : depths.depth) {
+    tallest = std::max(tallest, d);
+    depthSum += d;
+  }
+  const double mean =
+      forest_.N == 0 ? 0 : static_cast<double>(depthSum) / static_cast<double>(forest_.N);
+  std::array<char, 32> meanText;
+  char* meanEnd = std::to_chars(meanText.data(), meanText.data() + meanText.size(), mean,
+                                std::chars_format::fixed, 2)
+                      .ptr;
+  Text text(out_);
+  text << "getParentCount " << static_cast<long long>(forest_.getParentCount) << ", compareCount "
+       << static_cast<long long>(forest_.compareCount) << "; the tallest tree has height "
+       << tallest << "; mean depth " << std::string_view(meanText.data(), meanEnd) << '\n';
+}
+
+void Lab::random() {
+  begin({"random", {}, 0, {}});
+  openChange();
+  const std::vector<int> before(forest_.parents.get(), forest_.parents.get() + forest_.N);
+  for (int x = 0; x < forest_.N; ++x) {
+    note(x);
+  }
+  linkAtRandom(forest_);
+  forest_.recountGroups();
+  for (int x = 0; x < forest_.N; ++x) {
+    if (forest_.parents[x] != before[static_cast<std::size_t>(x)]) {
+      touched_.changed.push_back(x);
+    }
+  }
+  Text text(out_);
+  text << "linked at random; " << Counted{forest_.groupCount, "group", "groups"} << '\n';
+}
+
+void Lab::seed(unsigned value) {
+  std::srand(value);
+  Text text(out_);
+  text << "seeded with " << static_cast<long long>(value) << '\n';
+}
+
+void Lab::restart(int n) {
+  UnionFind fresh(n, false, out_);
+  begin({"new", {n, 0}, 1, {}});
+  replace(std::move(fresh));
+}
+
+std::optional<std::string> Lab::load(const std::string& file) {
+  Loaded loaded = readTable(file);
+  if (loaded.fault) {
+    return loaded.fault;
+  }
+  const int n = static_cast<int>(loaded.table.size());
+  UnionFind taken(n, UnionFind::quiet, out_);
+  std::copy(loaded.table.begin(), loaded.table.end(), taken.parents.get());
+  taken.recountGroups();
+  begin({"load", {}, 0, file});
+  replace(std::move(taken));
+  Text text(out_);
+  text << "loaded " << counted(n, "node", "nodes") << " in "
+       << counted(forest_.groupCount, "group", "groups") << " from " << file << '\n';
+  return std::nullopt;
+}
+
+std::optional<std::string> Lab::save(const std::string& file) {
+  std::ofstream saved(file, std::ios::binary | std::ios::trunc);
+  if (!saved) {
+    return "cannot write " + file + ": " + reason();
+  }
+  saved << "UnionFind constructor: Creating " << forest_.N << " nodes \n";
+  forest_.out = &saved;
+  forest_.printParents();
+  forest_.out = &out_;
+  saved.close();
+  if (!saved) {
+    return "cannot write " + file + ": " + reason();
+  }
+  Text text(out_);
+  text << "saved " << counted(forest_.N, "node", "nodes") << " to " << file << '\n';
+  return std::nullopt;
+}
+
+std::optional<std::string> Lab::svg(const std::string& file) const {
+  std::ofstream picture(file, std::ios::binary | std::ios::trunc);
+  if (!picture) {
+    return "cannot write " + file + ": " + reason();
+  }
+  std::string caption = "unionfind-lab: " + counted(forest_.N, "node", "nodes") + " in " +
+                        counted(forest_.countGroups(), "group", "groups");
+  if (!lastCommand_.name.empty()) {
+    caption += ", after " + lastCommand_.text();
+  }
+  view::drawPicture(picture, forest_.parents.get(), forest_.N, marks(), caption);
+  picture.close();
+  if (!picture) {
+    return "cannot write " + file + ": " + reason();
+  }
+  Text text(out_);
+  text << "drew " << counted(forest_.N, "node", "nodes") << " to " << file << '\n';
+  return std::nullopt;
+}
+
+bool Lab::undo() {
+  if (changes_.empty()) {
+    return false;
+  }
+  Change change = std::move(changes_.back());
+  changes_.pop_back();
+  begin({"undo", {}, 0, {}});
+  if (change.replaced) {
+    forest_ = std::move(*change.replaced);
+  } else {
+    for (std::size_t i = entries_.size(); i-- > change.firstEntry;) {
+      const Entry& entry = entries_[i];
+      if (forest_.parents[entry.node] != entry.parent) {
+        touched_.changed.push_back(entry.node);
+      }
+      forest_.parents[entry.node] = entry.parent;
+      forest_.groupSize[entry.node] = entry.size;
+    }
+    entries_.resize(change.firstEntry);
+    forest_.groupCount = change.groupCount;
+  }
+  ++version_;
+  Text text(out_);
+  text << "took back " << change.command.text() << "; "
+       << counted(forest_.groupCount, "group", "groups") << '\n';
+  return true;
+}
+
+view::Marks Lab::marks() const {
+  if (touched_.changed.empty() && touched_.walked.empty()) {
+    return {};
+  }
+  view::Marks marks{std::vector<bool>(static_cast<std::size_t>(forest_.N)),
+                    std::vector<bool>(static_cast<std::size_t>(forest_.N))};
+  for (int x : touched_.changed) {
+    marks.asked[static_cast<std::size_t>(x)] = true;
+  }
+  for (int x : touched_.walked) {
+    marks.walked[static_cast<std::size_t>(x)] = true;
+  }
+  return marks;
+}
+
+void Lab::draw(bool colour) const {
+  const view::Marks marked = marks();
+  view::drawTrees(out_, forest_.parents.get(), forest_.N, marked, colour);
+  if (!marked.asked.empty()) {
+    out_ << "(* changed, + on a walk)\n";
+  }
+}
+
+// --- Reading and checking the commands --------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kProgram = "unionfind-lab";
+
+constexpr std::string_view kUsage =
+    "usage: unionfind-lab [N]\n"
+    "Runs the operations of a union-find forest of N nodes (10 by default), one command a\n"
+    "line from standard input; the command help lists them.\n"
+    "  --help     show this and exit\n"
+    "  --version  show the version and exit\n";
+
+struct Command {
+  std::string_view name;
+  std::string_view arguments;  // their names, one letter or word each
+  std::string_view meaning;
+};
+
+constexpr Command kCommands[] = {
+    {"unify", "a b", "join the groups of a and b, the smaller under the larger (also union)"},
+    {"find", "a", "the walk from a to its root"},
+    {"connected", "a b", "whether a and b are in one group"},
+    {"compress", "a", "point every node on a's walk at its root (compress all: every node)"},
+    {"size", "a", "the number of nodes in a's group"},
+    {"members", "a", "a's root and the members of its group"},
+    {"groups", "", "every group with its members (printGroups)"},
+    {"parents", "", "every node's parent (printParents)"},
+    {"count", "", "the number of groups: countGroups() and groupCount"},
+    {"stats", "", "getParentCount, compareCount, the tallest tree, the mean depth"},
+    {"random", "", "link the nodes at random, as unionfind does"},
+    {"seed", "S", "seed the random links with S (srand)"},
+    {"new", "N", "start again with N nodes"},
+    {"load", "FILE", "take the table of a saved unionfind run"},
+    {"save", "FILE", "write the forest as a run that load and unionfind-view read"},
+    {"undo", "", "take back the last change to the table"},
+    {"draw", "", "draw the forest"},
+    {"svg", "FILE", "write a picture of the forest, the last command's nodes marked"},
+    {"help", "", "show this list"},
+    {"quit", "", "end the session (so does the end of the input)"},
+};
+
+const Command* findCommand(std::string_view name) {
+  if (name == "union") {
+    name = "unify";
+  }
+  for (const Command& command : kCommands) {
+    if (command.name == name) {
+      return &command;
+    }
+  }
+  return nullptr;
+}
+
+std::size_t argumentCount(const Command& command) {
+  if (command.arguments.empty()) {
+    return 0;
+  }
+  return static_cast<std::size_t>(
+             std::count(command.arguments.begin(), command.arguments.end(), ' ')) +
+         1;
+}
+
+std::string usageOf(const Command& command) {
+  return std::string(command.name) +
+         (command.arguments.empty() ? "" : " " + std::string(command.arguments));
+}
+
+std::string commandList() {
+  std::string list;
+  for (const Command& command : kCommands) {
+    list += list.empty() ? "" : ", ";
+    list += command.name;
+    list += command.name == "unify" ? ", union" : "";
+  }
+  return list;
+}
+
+// A node count, or the reason it is none.
+std::optional<int> nodeCount(const Word& word, const std::string& text, std::string& refusal) {
+  if (word.kind != Word::Kind::kNumber) {
+    refusal = text + " is not a node count; give a number from 0 to " + std::to_string(INT_MAX);
+    return std::nullopt;
+  }
+  if (word.value < 0 || word.value > INT_MAX) {
+    refusal = "the node count must be from 0 to " + std::to_string(INT_MAX) + ", not " + text;
+    return std::nullopt;
+  }
+  return static_cast<int>(word.value);
+}
+
+// The session: reads command lines, checks them, and has the Lab run them.
+class Session {
+ public:
+  Session(std::streambuf& in, std::ostream& out, std::ostream& err, const Settings& settings)
+      : reader_(in, out), out_(out), err_(err), settings_(settings) {}
+
+  // Runs commands on a forest of n nodes until the input ends or quit. Returns the status.
+  int run(int n);
+
+ private:
+  // Reads the next command line into words_ and texts_; false at the end of the input.
+  bool readLine();
+  // Runs the line's command; the reason when it is refused, when nothing has changed.
+  std::optional<std::string> perform(Lab& lab);
+  // The line's arguments as nodes of `lab`, or none after setting refusal_.
+  bool readNodes(const Lab& lab, std::array<int, 2>& nodes);
+  void help();
+  void report(std::string_view message) {
+    out_.flush();
+    writeDiagnostic(err_, kProgram, message);
+  }
+
+  WordReader reader_;
+  std::ostream& out_;
+  std::ostream& err_;
+  const Settings& settings_;
+  std::vector<Word> words_;
+  std::vector<std::string> texts_;  // texts_[i] is words_[i] as typed
+  std::string refusal_;
+  bool quit_ = false;
+};
+
+bool Session::readLine() {
+  words_.clear();
+  while (reader_.lineEnds()) {
+    if (reader_.stopped()) {
+      return false;
+    }
+    if (settings_.terminal) {
+      out_ << "lab> ";
+    }
+  }
+  std::size_t count = 0;
+  do {
+    if (texts_.size() <= count) {
+      texts_.emplace_back();
+    }
+    words_.push_back(reader_.next(texts_[count++]));
+  } while (!reader_.lineEnds());
+  return !reader_.failure();
+}
+
+bool Session::readNodes(const Lab& lab, std::array<int, 2>& nodes) {
+  const int n = lab.forest().N;
+  const std::string valid =
+      n > 0 ? "nodes are 0 to " + std::to_string(n - 1) : std::string("there are no nodes");
+  for (std::size_t i = 1; i < words_.size(); ++i) {
+    const Word& word = words_[i];
+    if (word.kind != Word::Kind::kNumber) {
+      refusal_ = texts_[i] + " is not a node; " + valid;
+      return false;
+    }
+    if (word.value < 0 || word.value >= n) {
+      refusal_ = "node " + texts_[i] + " is out of range; " + valid;
+      return false;
+    }
+    nodes[i - 1] = static_cast<int>(word.value);
+  }
+  return true;
+}
+
+void Session::help() {
+  std::string list;
+  for (const Command& command : kCommands) {
+    std::string usage = usageOf(command);
+    usage.resize(std::max<std::size_t>(usage.size() + 2, 15), ' ');
+    list += usage;
+    list += command.meaning;
+    list += '\n';
+  }
+  out_ << list;
+}
+
+std::optional<std::string> Session::perform(Lab& lab) {
+  const Command* command = findCommand(texts_[0]);
+  if (command == nullptr) {
+    return "unknown command " + texts_[0] + "; the commands are " + commandList();
+  }
+  const std::string_view name = command->name;
+  const std::size_t given = words_.size() - 1;
+  const std::size_t wanted = argumentCount(*command);
+  if (given != wanted) {
+    return std::string(texts_[0]) + " takes " +
+           counted(static_cast<long long>(wanted), "argument", "arguments") + ", not " +
+           std::to_string(given) + ": " + usageOf(*command);
+  }
+  if (name == "compress" && texts_[1] == "all") {
+    lab.compressAll();
+    return std::nullopt;
+  }
+  std::array<int, 2> nodes{};
+  if (command->arguments == "a" || command->arguments == "a b") {
+    if (!readNodes(lab, nodes)) {
+      return refusal_;
+    }
+  }
+  if (name == "unify") {
+    lab.unify(nodes[0], nodes[1]);
+  } else if (name == "find") {
+    lab.find(nodes[0]);
+  } else if (name == "connected") {
+    lab.connected(nodes[0], nodes[1]);
+  } else if (name == "compress") {
+    lab.compress(nodes[0]);
+  } else if (name == "size") {
+    lab.size(nodes[0]);
+  } else if (name == "members") {
+    lab.members(nodes[0]);
+  } else if (name == "groups") {
+    lab.groups();
+  } else if (name == "parents") {
+    lab.parents();
+  } else if (name == "count") {
+    lab.count();
+  } else if (name == "stats") {
+    lab.stats();
+  } else if (name == "random") {
+    lab.random();
+  } else if (name == "seed") {
+    if (words_[1].kind != Word::Kind::kNumber || words_[1].value < 0 ||
+        words_[1].value > UINT_MAX) {
+      return "the seed must be a number from 0 to " + std::to_string(UINT_MAX) + ", not " +
+             texts_[1];
+    }
+    lab.seed(static_cast<unsigned>(words_[1].value));
+  } else if (name == "new") {
+    const std::optional<int> n = nodeCount(words_[1], texts_[1], refusal_);
+    if (!n) {
+      return refusal_;
+    }
+    try {
+      lab.restart(*n);
+    } catch (const std::bad_alloc&) {
+      return "not enough memory for " + counted(*n, "node", "nodes");
+    }
+  } else if (name == "load") {
+    try {
+      return lab.load(texts_[1]);
+    } catch (const std::bad_alloc&) {
+      return "not enough memory for the table of " + texts_[1];
+    }
+  } else if (name == "save") {
+    return lab.save(texts_[1]);
+  } else if (name == "svg") {
+    return lab.svg(texts_[1]);
+  } else if (name == "undo") {
+    if (!lab.undo()) {
+      return std::string("nothing to undo");
+    }
+  } else if (name == "draw") {
+    lab.draw(settings_.colour);
+  } else if (name == "help") {
+    help();
+  } else if (name == "quit") {
+    quit_ = true;
+  }
+  return std::nullopt;
+}
+
+int Session::run(int n) {
+  std::optional<Lab> lab;
+  try {
+    lab.emplace(n, out_);
+  } catch (const std::bad_alloc&) {
+    report("not enough memory for " + counted(n, "node", "nodes"));
+    return 1;
+  }
+  if (settings_.terminal) {
+    out_ << "lab> ";
+  }
+  bool refused = false;
+  while (out_ && !quit_ && readLine()) {
+    const std::size_t version = lab->version();
+    if (const std::optional<std::string> refusal = perform(*lab)) {
+      report(*refusal);
+      refused = true;
+    } else if (settings_.terminal && lab->version() != version) {
+      lab->draw(settings_.colour);
+    }
+    if (settings_.terminal && !quit_) {
+      out_ << "lab> ";
+    }
+  }
+  int status = refused && !settings_.terminal ? 1 : 0;
+  if (settings_.terminal && !quit_) {
+    out_ << '\n';  // the end of the input came at a prompt
+  }
+  if (reader_.failure()) {
+    report("cannot read standard input: " + reader_.failure().message());
+    status = 1;
+  }
+  out_.flush();
+  if (!out_) {
+    report("cannot write to standard output");
+    status = 1;
+  }
+  return status;
+}
+
+}  // namespace
+
+int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std::ostream& out,
+           std::ostream& err, const Settings& settings) {
+  const auto refuse = [&](const std::string& message) {
+    writeDiagnostic(err, kProgram, message + "\n" + std::string(kUsage));
+    return 2;
+  };
+  int n = 10;
+  bool haveCount = false;
+  for (std::string_view argument : arguments) {
+    if (argument == "--help" || argument == "--version") {
+      out << (argument == "--help" ? kUsage
+                                   : std::string(kProgram) + " " + std::string(kVersion) + "\n");
+      out.flush();
+      return out ? 0 : 1;
+    }
+  }
+  for (std::string_view argument : arguments) {
+    if (argument.starts_with("--")) {
+      return refuse("unknown option " + std::string(argument));
+    }
+    if (haveCount) {
+      return refuse("more than one N");
+    }
+    NumberWord number;
+    for (char c : argument) {
+      number.add(c);
+    }
+    const std::optional<long long> value = number.value();
+    std::string refusal;
+    const std::optional<int> count =
+        nodeCount(Word{value ? Word::Kind::kNumber : Word::Kind::kNotANumber, value.value_or(0)},
+                  std::string(argument), refusal);
+    if (!count) {
+      return refuse(refusal);
+    }
+    n = *count;
+    haveCount = true;
+  }
+  std::srand(settings.seed);
+  Session session(in, out, err, settings);
+  return session.run(n);
+}
+
+}  // namespace unionfind::lab
