@@ -374,8 +374,10 @@ void writePage(std::ostream& out, std::string_view title, const Story& story) {
     writeFrame(out, static_cast<int>(i) + 1, story.frames()[i]);
   }
   out << "</div>\n<div class=\"stage\"><div id=\"picture\"></div><div id=\"table\"></div></div>\n"
-      << "<p class=\"key-page\">Keys: ← and → step, Home and End go to the ends, space plays "
-         "and pauses. The address ends in #frame=K for frame K.</p>\n"
+      << "<p class=\"key-page\">In the picture and the table: the asked node and the walk so "
+         "far in orange, the node the step stands on in a blue ring, the entries the step changed "
+         "in green.<br>Keys: ← and → step, Home and End go to the ends, space plays and pauses. "
+         "The address ends in #frame=K for frame K.</p>\n"
       << "<div id=\"states\" hidden>\n";
   const std::vector<view::Marks> marks = marksOfStates(story);
   for (std::size_t state = 0; state < story.states().size(); ++state) {
