@@ -26,7 +26,7 @@ namespace unionfind::view {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: unionfind-view [--svg | --html] [FILE]\n"
+    "usage: unionfind-view [--svg] [FILE]\n"
     "Draws the forest of a unionfind run and the walk of each question asked in it.\n"
     "Reads what unionfind wrote from FILE, or from standard input when FILE is absent or -.\n"
     "  --svg   draw an SVG picture instead of text\n"
