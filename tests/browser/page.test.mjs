@@ -8,8 +8,10 @@
 //   node page.test.mjs --measure PAGE...
 //       prints how long each page takes to open and to step, for the README's figures.
 //
-// The browser is the system's Chromium: $CHROMIUM, or the first of chromium,
-// chromium-browser and google-chrome on PATH. Nothing here downloads a browser.
+// The browsers are the system's: Chromium ($CHROMIUM, or the first of chromium,
+// chromium-browser and google-chrome on PATH), and Firefox ($FIREFOX, or firefox-esr or
+// firefox on PATH) when there is one; under CI both must be there. Nothing here downloads a
+// browser.
 
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -18,26 +20,47 @@ import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
 
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+// The first of `names` on PATH, or undefined.
+function onPath(names) {
+  for (const name of names) {
     try {
       return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
     } catch {
       // not on PATH: try the next name
     }
   }
-  throw new Error("no Chromium on PATH; set CHROMIUM to its path");
+  return undefined;
 }
 
-async function launch(userDataDir) {
+// The browsers to test in: the system's Chromium always, and Firefox when there is one (under
+// CI always, since CI installs it).
+function browsers() {
+  const chromium = process.env.CHROMIUM ?? onPath(["chromium", "chromium-browser", "google-chrome"]);
+  if (!chromium) throw new Error("no Chromium on PATH; set CHROMIUM to its path");
+  const found = [{ name: "chromium", path: chromium }];
+  const firefox = process.env.FIREFOX ?? onPath(["firefox-esr", "firefox"]);
+  if (firefox) {
+    found.push({ name: "firefox", path: firefox });
+  } else if (process.env.CI) {
+    throw new Error("no Firefox on PATH under CI; set FIREFOX to its path");
+  } else {
+    console.log("browser test: no Firefox on PATH, so Chromium alone");
+  }
+  return found;
+}
+
+async function launch({ name, path }, userDataDir) {
+  const defaultViewport = { width: 1280, height: 900 };
+  if (name === "firefox") {
+    return puppeteer.launch({ browser: "firefox", executablePath: path, headless: true,
+      args: ["--headless"], defaultViewport });
+  }
   const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", `--user-data-dir=${userDataDir}`,
     "--window-size=1280,900"];
   // Chromium's sandbox refuses to run as root.
   if (process.getuid?.() === 0) args.push("--no-sandbox");
-  return puppeteer.launch({ executablePath: chromiumPath(), headless: false, args,
-    defaultViewport: { width: 1280, height: 900 } });
+  return puppeteer.launch({ executablePath: path, headless: false, args, defaultViewport });
 }
 
 let failures = 0;
@@ -118,8 +141,8 @@ async function expectFrame(page, name, k) {
 const frameCount = (page) => page.evaluate(() => document.querySelectorAll("[data-frame]").length);
 const button = (page, name) => page.$(`::-p-aria([name="${name}"][role="button"])`);
 
-async function testViewPage(browser, file, shots) {
-  const name = "view page";
+async function testViewPage(browser, browserName, file, shots) {
+  const name = `${browserName}: view page`;
   const page = await open(browser, file);
   const frames = await frameCount(page);
   await expectFrame(page, name, 1);
@@ -131,7 +154,7 @@ async function testViewPage(browser, file, shots) {
   await page.keyboard.press("ArrowRight");
   await page.keyboard.press("ArrowRight");
   const third = await expectFrame(page, name, 4);
-  await page.screenshot({ path: join(shots, "view-walk.png"), fullPage: true });
+  await page.screenshot({ path: join(shots, `${browserName}-view-walk.png`), fullPage: true });
   await page.keyboard.press("ArrowLeft");
   await expectFrame(page, name, 3);
   await page.keyboard.press("End");
@@ -187,8 +210,8 @@ async function testViewPage(browser, file, shots) {
   await close(playing, `${name} played`);
 }
 
-async function testSessionPage(browser, file, shots) {
-  const name = "session page";
+async function testSessionPage(browser, browserName, file, shots) {
+  const name = `${browserName}: session page`;
   const page = await open(browser, file);
   // The session of tools/check-page: frame numbers as SessionPage makes them.
   expect(`${name}: frames`, await frameCount(page), 30);
@@ -221,7 +244,7 @@ async function testSessionPage(browser, file, shots) {
     expect(`${name}: frame ${anchor.k}'s changed cells`, state.marks.changedCells, anchor.changed);
     expect(`${name}: frame ${anchor.k}'s step ${state.step}`, anchor.step.test(state.step), true);
     if (anchor.k === 16) {
-      await page.screenshot({ path: join(shots, "session-unify.png"), fullPage: true });
+      await page.screenshot({ path: join(shots, `${browserName}-session-unify.png`), fullPage: true });
     }
   }
   // Every frame, stepped to with the key, marks what it says.
@@ -230,7 +253,7 @@ async function testSessionPage(browser, file, shots) {
     await expectFrame(page, `${name} stepped`, k);
     await page.keyboard.press("ArrowRight");
   }
-  await page.screenshot({ path: join(shots, "session-last.png"), fullPage: true });
+  await page.screenshot({ path: join(shots, `${browserName}-session-last.png`), fullPage: true });
   await close(page, name);
 }
 
@@ -261,29 +284,47 @@ async function measure(browser, file) {
   await close(page, file);
 }
 
-const userDataDir = mkdtempSync(join(tmpdir(), "unionfind-page-"));
-const browser = await launch(userDataDir);
-try {
-  const argv = process.argv.slice(2);
+async function run(argv) {
   if (argv[0] === "--measure") {
-    for (const file of argv.slice(1)) await measure(browser, file);
-  } else if (argv.length === 3) {
-    const [viewPage, sessionPage, shots] = argv;
-    await testViewPage(browser, viewPage, shots);
-    await testSessionPage(browser, sessionPage, shots);
-  } else {
+    const [chromium] = browsers();
+    const userDataDir = mkdtempSync(join(tmpdir(), "unionfind-page-"));
+    const browser = await launch(chromium, userDataDir);
+    try {
+      for (const file of argv.slice(1)) await measure(browser, file);
+    } finally {
+      await browser.close();
+      rmSync(userDataDir, { recursive: true, force: true });
+    }
+    return;
+  }
+  if (argv.length !== 3) {
     console.error("usage: node page.test.mjs VIEW_PAGE SESSION_PAGE SCREENSHOT_DIR\n" +
       "       node page.test.mjs --measure PAGE...");
     process.exitCode = 2;
+    return;
   }
+  const [viewPage, sessionPage, shots] = argv;
+  for (const found of browsers()) {
+    const userDataDir = mkdtempSync(join(tmpdir(), "unionfind-page-"));
+    const browser = await launch(found, userDataDir);
+    try {
+      await testViewPage(browser, found.name, viewPage, shots);
+      await testSessionPage(browser, found.name, sessionPage, shots);
+    } catch (error) {
+      failures += 1;
+      console.error(`FAIL ${found.name}: ${error.stack ?? error}`);
+    } finally {
+      await browser.close();
+      rmSync(userDataDir, { recursive: true, force: true });
+    }
+  }
+  console.log(failures === 0 ? "browser test: passed" : `browser test: ${failures} failed`);
+}
+
+try {
+  await run(process.argv.slice(2));
 } catch (error) {
   failures += 1;
   console.error(`FAIL ${error.stack ?? error}`);
-} finally {
-  await browser.close();
-  rmSync(userDataDir, { recursive: true, force: true });
-}
-if (process.exitCode !== 2 && process.argv[2] !== "--measure") {
-  console.log(failures === 0 ? "browser test: passed" : `browser test: ${failures} failed`);
 }
 if (failures > 0) process.exitCode = 1;
