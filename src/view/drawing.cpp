@@ -205,9 +205,10 @@ void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks
       continue;
     }
     // A walk goes on from every node on it but its root, so the link to the parent is on it.
-    svg << "<line class=\"link" << (isSet(marks.walked, x) ? " walk" : "") << "\" x1=\""
-        << coordinate(centreX(parent[x])) << "\" y1=\"" << coordinate(centreY(parent[x]))
-        << "\" x2=\"" << coordinate(centreX(x)) << "\" y2=\"" << coordinate(centreY(x)) << "\"/>\n";
+    svg << "<line id=\"link-" << x << "\" class=\"link" << (isSet(marks.walked, x) ? " walk" : "")
+        << "\" x1=\"" << coordinate(centreX(parent[x])) << "\" y1=\""
+        << coordinate(centreY(parent[x])) << "\" x2=\"" << coordinate(centreX(x)) << "\" y2=\""
+        << coordinate(centreY(x)) << "\"/>\n";
   }
   svg << "</g>\n<g>\n";
   for (int x = 0; x < n; ++x) {

@@ -18,6 +18,7 @@
 #include "diagnostic.hpp"
 #include "drawing.hpp"
 #include "input_buffer.hpp"
+#include "page/run_page.hpp"
 #include "transcript.hpp"
 
 namespace unionfind::view {
@@ -29,6 +30,7 @@ constexpr std::string_view kUsage =
     "Draws the forest of a unionfind run and the walk of each question asked in it.\n"
     "Reads what unionfind wrote from FILE, or from standard input when FILE is absent or -.\n"
     "  --svg   draw an SVG picture instead of text\n"
+    "  --html  write a page that steps through every walk\n"
     "  --help  show this and exit\n";
 
 using Text = TextChunk<std::size_t{64} * 1024>;
@@ -40,6 +42,7 @@ void report(std::ostream& err, std::string_view message) {
 struct Options {
   bool help = false;
   bool svg = false;
+  bool html = false;
   std::string_view file = "-";
 };
 
@@ -53,6 +56,8 @@ std::optional<Options> parseArguments(std::span<const std::string_view> argument
       options.help = true;
     } else if (argument == "--svg") {
       options.svg = true;
+    } else if (argument == "--html") {
+      options.html = true;
     } else if (argument.starts_with("-") && argument != "-") {
       report(err, "unknown option " + std::string(argument) + "\n" + std::string(kUsage));
       return std::nullopt;
@@ -217,7 +222,7 @@ int runViewer(std::span<const std::string_view> arguments, std::streambuf& stand
     return 1;
   }
   const int n = static_cast<int>(transcript->parents.size());
-  if (options->svg && n > kMaxDrawnNodes) {
+  if ((options->svg || options->html) && n > kMaxDrawnNodes) {
     report(err, "the picture is for at most " + std::to_string(kMaxDrawnNodes) +
                     " nodes; this table has " + std::to_string(n));
     return 1;
@@ -239,7 +244,10 @@ int runViewer(std::span<const std::string_view> arguments, std::streambuf& stand
     questions += walks.inTable(answer.node) ? 1 : 0;
   }
   bool allRight = true;
-  if (options->svg) {
+  if (options->html) {
+    page::writeRunPage(out, forest, transcript->answers);
+    allRight = walks.write(nowhere, err);
+  } else if (options->svg) {
     allRight = walks.write(nowhere, err);
     drawPicture(out, forest.parents.get(), n, walks.marks(),
                 "unionfind forest: " + summary(depths.depth, questions, forest.getParentCount));

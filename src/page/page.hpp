@@ -1,0 +1,34 @@
+#pragma once
+// A step-through page: one self-contained HTML file (CSS, script and SVG inline, no request
+// for anything else) that shows a Story's frames one at a time.
+//
+// What the page holds, so that tests and readers can find their way in it:
+// - each state once, in a <template data-state="S">: the picture that drawPicture draws of its
+//   table (nodes id="node-K", links id="link-K") and the parent table, whose entry cells carry
+//   data-node="K";
+// - each frame as a <section data-frame="K"> (K from 1) with its operation, step and counters
+//   as text and its marks as lists of numbers; exactly one is shown, the others are hidden;
+// - the buttons First, Previous, Next, Last and Play (Pause while playing), a speed choice and
+//   a slider; the keys ←, →, Home, End and space; the fragment #frame=K opens frame K and
+//   follows the stepping.
+// The shown frame's marks become classes: walk and asked on the picture's nodes and links,
+// current on the node the step stands on, changed on the changed entries, in the picture and in
+// the table. Every text reaches the page escaped.
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "frames.hpp"
+
+namespace unionfind::page {
+
+// `text` for HTML text or an attribute value: &, <, >, " and ' as references, and control
+// characters other than tab and line feed as U+FFFD. O(length).
+std::string escapeText(std::string_view text);
+
+// Writes the page of `story` under `title`. Needs at least one frame. O(the states' nodes +
+// the frames' marks and text).
+void writePage(std::ostream& out, std::string_view title, const Story& story);
+
+}  // namespace unionfind::page

@@ -1,0 +1,44 @@
+#include "run_page.hpp"
+
+#include <string>
+
+#include "frames.hpp"
+#include "page.hpp"
+
+namespace unionfind::page {
+
+void writeRunPage(std::ostream& out, const UnionFind& forest,
+                  std::span<const view::Answer> answers) {
+  // The walks go through a copy, whose counters start where the run's table stands.
+  std::ostream nowhere(nullptr);
+  UnionFind walker(forest);
+  walker.out = &nowhere;
+  walker.debug = false;
+  std::size_t questions = 0;
+  for (const view::Answer& answer : answers) {
+    questions += answer.node >= 0 && answer.node < forest.N ? 1 : 0;
+  }
+  const auto counted = [](std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+  };
+  const std::string overview =
+      counted(static_cast<std::size_t>(forest.N), "node", "nodes") + " in " +
+      counted(static_cast<std::size_t>(forest.countGroups()), "tree", "trees") + "; " +
+      counted(questions, "question", "questions");
+
+  Story story;
+  story.addFrame(walker, "the forest of the run", overview);
+  std::size_t asked = 0;
+  for (const view::Answer& answer : answers) {
+    if (answer.node < 0 || answer.node >= forest.N) {
+      continue;
+    }
+    const int node = static_cast<int>(answer.node);
+    story.addWalk(walker, node,
+                  "question " + std::to_string(++asked) + " of " + std::to_string(questions) +
+                      ": find(" + std::to_string(node) + ")");
+  }
+  writePage(out, "unionfind run: " + overview, story);
+}
+
+}  // namespace unionfind::page

@@ -1,0 +1,148 @@
+#include "session_page.hpp"
+
+#include <string>
+#include <vector>
+
+#include "page.hpp"
+
+namespace unionfind::page {
+
+namespace {
+
+// A copy of `forest` that writes nothing. O(N).
+UnionFind quietCopy(const UnionFind& forest, std::ostream& nowhere) {
+  UnionFind copy(forest);
+  copy.out = &nowhere;
+  copy.debug = false;
+  return copy;
+}
+
+// The entries of `after` that differ from `before`; all of them when the counts differ. O(N).
+std::vector<int> changedEntries(const UnionFind& before, const UnionFind& after) {
+  std::vector<int> changed;
+  for (int x = 0; x < after.N; ++x) {
+    if (before.N != after.N || before.parents[x] != after.parents[x]) {
+      changed.push_back(x);
+    }
+  }
+  return changed;
+}
+
+// "3, 5 and 8"
+std::string listed(const std::vector<int>& nodes) {
+  std::string text;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    text += i == 0 ? "" : i + 1 == nodes.size() ? " and " : ", ";
+    text += std::to_string(nodes[i]);
+  }
+  return text;
+}
+
+}  // namespace
+
+SessionPage::SessionPage(const UnionFind& start) {
+  story_.addFrame(
+      start, "the start",
+      std::to_string(start.N) + " nodes in " + std::to_string(start.countGroups()) + " groups");
+}
+
+void SessionPage::unify(const UnionFind& before, int a, int b, std::string_view command) {
+  std::ostream nowhere(nullptr);
+  UnionFind walker = quietCopy(before, nowhere);
+  story_.addWalk(walker, a, command);
+  story_.addWalk(walker, b, command);
+  UnionFind linked = quietCopy(before, nowhere);
+  const int root = linked.unify(a, b);
+  Frame frame;
+  frame.state = story_.stateOf(linked);
+  frame.operation = command;
+  frame.current = root;
+  frame.asked = {a, b};
+  frame.changed = changedEntries(before, linked);
+  frame.counters = countersOf(linked);
+  if (frame.changed.empty()) {
+    frame.step = std::to_string(a) + " and " + std::to_string(b) +
+                 " are already in one group (root " + std::to_string(root) + "): nothing changes";
+  } else {
+    const int child = frame.changed.front();
+    frame.step = "root " + std::to_string(child) + " (size " +
+                 std::to_string(before.groupSize[child]) + ") goes under root " +
+                 std::to_string(root) + " (size " + std::to_string(before.groupSize[root]) +
+                 "): parents[" + std::to_string(child) + "] = " + std::to_string(root) + ", size " +
+                 std::to_string(linked.groupSize[root]);
+  }
+  story_.add(std::move(frame));
+}
+
+void SessionPage::find(const UnionFind& before, int a, std::string_view command) {
+  std::ostream nowhere(nullptr);
+  UnionFind walker = quietCopy(before, nowhere);
+  story_.addWalk(walker, a, command);
+}
+
+void SessionPage::connected(const UnionFind& before, int a, int b, std::string_view command) {
+  std::ostream nowhere(nullptr);
+  UnionFind walker = quietCopy(before, nowhere);
+  const int rootA = story_.addWalk(walker, a, command);
+  const int rootB = story_.addWalk(walker, b, command);
+  UnionFind asked = quietCopy(before, nowhere);
+  const bool connected = asked.isConnected(a, b);
+  Frame frame;
+  frame.state = story_.stateOf(asked);
+  frame.operation = command;
+  frame.asked = {a, b};
+  frame.counters = countersOf(asked);
+  frame.step = connected ? "connected (root " + std::to_string(rootA) + ")"
+                         : "not connected (roots " + std::to_string(rootA) + " and " +
+                               std::to_string(rootB) + ")";
+  story_.add(std::move(frame));
+}
+
+void SessionPage::compress(const UnionFind& before, int a, std::string_view command) {
+  std::ostream nowhere(nullptr);
+  UnionFind forest = quietCopy(before, nowhere);
+  const int root = story_.addWalk(forest, a, command);
+  forest.doCompress(a, root);
+  Frame frame;
+  frame.state = story_.stateOf(forest);
+  frame.operation = command;
+  frame.current = root;
+  frame.asked = {a};
+  frame.changed = changedEntries(before, forest);
+  frame.counters = countersOf(forest);
+  frame.step =
+      frame.changed.empty()
+          ? "nothing to repoint: the walk from " + std::to_string(a) + " is at most one step"
+          : "repointed " + listed(frame.changed) + " at " + std::to_string(root);
+  story_.add(std::move(frame));
+}
+
+void SessionPage::compressAll(const UnionFind& before, std::string_view command) {
+  std::ostream nowhere(nullptr);
+  UnionFind forest = quietCopy(before, nowhere);
+  forest.compressAll();
+  const std::vector<int> changed = changedEntries(before, forest);
+  story_.addFrame(forest, command,
+                  std::to_string(changed.size()) +
+                      (changed.size() == 1 ? " entry changed" : " entries changed"),
+                  changed);
+}
+
+void SessionPage::tableChanged(const UnionFind& before, const UnionFind& after,
+                               std::string_view command) {
+  const std::vector<int> changed = changedEntries(before, after);
+  story_.addFrame(after, command,
+                  std::to_string(changed.size()) +
+                      (changed.size() == 1 ? " entry changed" : " entries changed"),
+                  changed);
+}
+
+void SessionPage::query(const UnionFind& now, std::string_view command, std::string_view result) {
+  story_.addFrame(now, command, result);
+}
+
+void SessionPage::write(std::ostream& out, std::string_view title) const {
+  writePage(out, title, story_);
+}
+
+}  // namespace unionfind::page
