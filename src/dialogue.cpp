@@ -9,17 +9,27 @@
 #include <string_view>
 
 #include "diagnostic.hpp"
+#include "version.hpp"
 #include "word_reader.hpp"
 
 namespace unionfind {
 
 namespace {
 
+constexpr std::string_view kUsage =
+    "usage: unionfind [--help | --version]\n"
+    "Shows the find operation of a union-find forest: asks how many nodes to create, links them\n"
+    "at random into trees, prints the parent of every node, then answers each node number read\n"
+    "with the root of its tree, until the input ends (Ctrl-D at a terminal).\n"
+    "  --help     show this and exit\n"
+    "  --version  show the version and exit\n";
+
 // Writes "unionfind: <message>" to `err` after what `out` holds so far, so that a terminal
-// shows the two in order.
-void report(std::ostream& out, std::ostream& err, std::string_view message) {
+// shows the two in order; with `lineEndFirst`, on a line of its own after a prompt.
+void report(std::ostream& out, std::ostream& err, std::string_view message,
+            bool lineEndFirst = false) {
   out.flush();
-  writeDiagnostic(err, "unionfind", message);
+  writeDiagnostic(err, "unionfind", message, lineEndFirst);
 }
 
 // Flushes `out` and returns `status`, or 1 with a message when `out` could not be written.
@@ -51,12 +61,15 @@ void linkAtRandom(UnionFind& forest) {
   }
 }
 
-int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned seed,
-                int maxNodes) {
+int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned seed, int maxNodes,
+                bool atTerminal) {
   std::srand(seed);
   out << "Union Find\n"
       << "How many nodes would you like? (ex 20)";
   WordReader reader(*in.rdbuf(), out);
+  // At a terminal a word that was typed before the prompt was shown has no echo after the
+  // prompt, so a message about it starts a line of its own.
+  auto afterPrompt = [&] { return atTerminal && !reader.waited(); };
 
   int N = 0;
   const Word count = reader.next();
@@ -66,7 +79,7 @@ int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned
     case Word::Kind::kEnd:  // no count: 0 nodes, and the first question finds the end too
       break;
     case Word::Kind::kNotANumber:
-      report(out, err, "the node count is not a number; creating 0 nodes");
+      report(out, err, "the node count is not a number; creating 0 nodes", afterPrompt());
       break;
     case Word::Kind::kNumber:
       if (count.value < 0 || count.value > maxNodes) {
@@ -92,18 +105,23 @@ int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned
       "For which node would you like to getGroup()? (between 0 & " + std::to_string(N - 1) + ") ? ";
   const std::string validNodes =
       N > 0 ? "enter a node from 0 to " + std::to_string(N - 1) : std::string("there are no nodes");
+  const std::string_view howToEnd = N > 0 ? ", or press Ctrl-D to end" : "; press Ctrl-D to end";
+  bool toldHowToEnd = false;
   while (out) {
     out.write(prompt.data(), static_cast<std::streamsize>(prompt.size()));
     const Word question = reader.next();
     if (question.kind == Word::Kind::kEnd || question.kind == Word::Kind::kFailed) {
       return stop(reader, question.kind, out, err);
     }
-    if (question.kind == Word::Kind::kNotANumber) {
-      report(out, err, "not a number; " + validNodes);
-      continue;
-    }
-    if (question.value < 0 || question.value >= N) {
-      report(out, err, "out of range; " + validNodes);
+    if (question.kind == Word::Kind::kNotANumber || question.value < 0 || question.value >= N) {
+      std::string message =
+          question.kind == Word::Kind::kNotANumber ? "not a number; " : "out of range; ";
+      message += validNodes;
+      if (atTerminal && (N == 0 || !toldHowToEnd)) {
+        message += howToEnd;
+        toldHowToEnd = true;
+      }
+      report(out, err, message, afterPrompt());
       continue;
     }
     const int node1 = static_cast<int>(question.value);
@@ -112,6 +130,22 @@ int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned
     answer << "The root for  " << node1 << " is " << root << "...\n";
   }
   return finish(out, err, 1);
+}
+
+int answerArguments(std::span<const std::string_view> arguments, std::ostream& out,
+                    std::ostream& err) {
+  for (std::string_view argument : arguments) {
+    if (argument != "--help" && argument != "--version") {
+      report(out, err, "unknown argument " + std::string(argument) + "\n" + std::string(kUsage));
+      return 2;
+    }
+  }
+  if (arguments.front() == "--help") {
+    out << kUsage;
+  } else {
+    out << "unionfind " << kVersion << '\n';
+  }
+  return finish(out, err, 0);
 }
 
 }  // namespace unionfind

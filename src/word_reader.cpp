@@ -7,6 +7,7 @@
 namespace unionfind {
 
 Word WordReader::next() {
+  waited_ = false;
   int c = get();
   while (c != kEof && isSpace(c)) {
     c = get();
@@ -30,6 +31,7 @@ int WordReader::refill() {
     return kEof;
   }
   out_.flush();
+  waited_ = true;
   try {
     const int c = in_.sbumpc();
     stopped_ = c == kEof;

@@ -34,6 +34,11 @@ class WordReader {
   // Why the input failed, once next() has returned kFailed.
   const std::error_code& failure() const { return failure_; }
 
+  // Whether the last next() asked `in` for more input (after flushing `out`) instead of finding
+  // its word in what had been read before. At a terminal that means a line was typed after
+  // everything written so far, and its echo ended the line shown last.
+  bool waited() const { return waited_; }
+
  private:
   static constexpr int kEof = std::char_traits<char>::eof();
 
@@ -43,6 +48,7 @@ class WordReader {
   std::streambuf& in_;
   std::ostream& out_;
   bool stopped_ = false;     // the input has ended or failed
+  bool waited_ = false;      // the last next() asked `in` for more input
   std::error_code failure_;  // why it failed, when it did
 };
 

@@ -34,6 +34,7 @@ struct Streams {
   bool closeStdout = false;          // start with standard output closed
   rlim_t memoryLimit = 0;            // a bound on the address space, when not 0
   bool terminal = false;             // standard input and output on a pseudo-terminal
+  bool errorsOnTerminal = false;     // with `terminal`, standard error there too, not a pipe
   // The program to start, with its arguments and settings for its environment.
   const char* program = UNIONFIND_PROGRAM;
   std::vector<const char*> arguments = {};
@@ -116,7 +117,7 @@ class Program {
           dup2(out[1], 1);
         }
       }
-      dup2(err[1], 2);
+      dup2(setup.errorsOnTerminal ? terminalSide : err[1], 2);
       for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], terminal, terminalSide,
                      socket[0], socket[1]}) {
         close(fd);
@@ -294,6 +295,43 @@ TEST(Process, AnswersAtATerminal) {
   EXPECT_EQ(program.rest(), "\n");
   EXPECT_EQ(program.wait(), 0);
   EXPECT_EQ(program.errors(), "unionfind: not a number; enter a node from 0 to 3\n");
+}
+
+// With its messages at the terminal too, the program says how to end, and a message about a
+// word typed before the prompt starts on a line of its own.
+TEST(Process, MindsATerminal) {
+  Program program({.terminal = true, .errorsOnTerminal = true});
+  program.send("4\n");
+  program.readUntil(kQuestion);
+  program.send("3 x\n");
+  const std::string shown = kQuestion + "\nunionfind: not a number; enter a node from 0 to 3" +
+                            ", or press Ctrl-D to end\n" + kQuestion;
+  EXPECT_EQ(program.readUntil(shown), "3 x\nThe root for  3 is 3...\n" + shown);
+  program.closeInput();
+  EXPECT_EQ(program.rest(), "\n");
+  EXPECT_EQ(program.wait(), 0);
+}
+
+// Arguments are answered without a dialogue.
+TEST(Process, AnswersItsArguments) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::string outStart;
+    std::string errStart;
+    int status;
+  } cases[] = {
+      {{"--version"}, "unionfind 1.0.0\n", "", 0},
+      {{"--help"}, "usage: unionfind [--help | --version]\n", "", 0},
+      {{"--bogus"}, "", "unionfind: unknown argument --bogus\nusage: unionfind ", 2},
+  };
+  for (const Case& c : cases) {
+    Program program({.arguments = c.arguments});
+    EXPECT_EQ(program.wait(), c.status) << c.arguments[0];
+    const std::string out = program.rest();
+    const std::string err = program.errors();
+    EXPECT_TRUE(out.starts_with(c.outStart) && out.empty() == c.outStart.empty()) << out;
+    EXPECT_TRUE(err.starts_with(c.errStart) && err.empty() == c.errStart.empty()) << err;
+  }
 }
 
 TEST(Process, FailsWhenStandardOutputCannotBeWritten) {
