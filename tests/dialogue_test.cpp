@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "diagnostic.hpp"
 #include "version.hpp"
 
 namespace {
@@ -470,6 +471,37 @@ TEST(Dialogue, ShowsEverythingBeforeWaitingForInput) {
   };
   EXPECT_EQ(input.seenAtEachWait, expected);
   EXPECT_EQ(output.visible.str(), expected.back() + "\n");
+}
+
+// Unbuffered output that counts the pieces it is handed, as standard error makes one write(2)
+// of each.
+class CountedOutput : public std::streambuf {
+ public:
+  std::string text;
+  int pieces = 0;
+
+ protected:
+  int_type overflow(int_type c) override {
+    ++pieces;
+    text += traits_type::to_char_type(c);
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    ++pieces;
+    text.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+};
+
+// A diagnostic is one piece, so that nothing another writer sends can come between its parts.
+TEST(Diagnostic, IsHandedOverInOnePiece) {
+  for (bool lineEndFirst : {false, true}) {
+    CountedOutput counted;
+    std::ostream err(&counted);
+    unionfind::writeDiagnostic(err, "prog", "what went wrong", lineEndFirst);
+    EXPECT_EQ(counted.text, std::string(lineEndFirst ? "\n" : "") + "prog: what went wrong\n");
+    EXPECT_EQ(counted.pieces, 1) << lineEndFirst;
+  }
 }
 
 // Lines typed at a terminal, one read each, as a terminal hands them over: a word that is not
