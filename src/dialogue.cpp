@@ -55,10 +55,17 @@ int stop(const WordReader& reader, Word::Kind kind, std::ostream& out, std::ostr
 
 }  // namespace
 
-void linkAtRandom(UnionFind& forest) {
-  for (int i = 0; i < forest.N - 1; ++i) {
-    forest.parents[i] = i + std::rand() % (forest.N - i);
+void linkAtRandom(int* parents, int n) {
+  for (int i = 0; i < n - 1; ++i) {
+    parents[i] = i + std::rand() % (n - i);
   }
+  if (n > 0) {
+    parents[n - 1] = n - 1;
+  }
+}
+
+void linkAtRandom(UnionFind& forest) {
+  linkAtRandom(forest.parents.get(), forest.N);
 }
 
 int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned seed, int maxNodes,
@@ -90,15 +97,18 @@ int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned
       break;
   }
 
-  std::optional<UnionFind> myUF;  // the one forest; empty until the count is known
+  // The one forest, empty until the count is known. Its parents are drawn at random as it is
+  // built, instead of being set to the identity first and then overwritten.
+  std::optional<UnionFind> myUF;
   try {
-    myUF.emplace(N, false, out);
+    myUF.emplace(N, false, out, [&out](int* parents, int n) {
+      out << "Connecting them in random ways for testing...\n";
+      linkAtRandom(parents, n);
+    });
   } catch (const std::bad_alloc&) {
     report(out, err, "not enough memory for " + std::to_string(N) + " nodes");
     return finish(out, err, 1);
   }
-  out << "Connecting them in random ways for testing...\n";
-  linkAtRandom(*myUF);
   myUF->printParents();
 
   const std::string prompt =

@@ -11,9 +11,12 @@
 
 namespace unionfind {
 
-// Links every node i < N-1 of a fresh forest to a random parent in i to N-1: one rand() per
-// node, in node order, parents[i] = i + rand() % (N - i). Node N-1 stays a root, so the table
-// stays a forest. groupSize and groupCount are left as they are. O(N).
+// Links every node i < n-1 of a table of n parents to a random parent in i to n-1: one rand()
+// per node, in node order, parents[i] = i + rand() % (n - i). Node n-1 is made a root, so the
+// table is a forest whatever it held before. O(n).
+void linkAtRandom(int* parents, int n);
+
+// The same for the parents of `forest`; groupSize and groupCount are left as they are. O(N).
 void linkAtRandom(UnionFind& forest);
 
 // Runs the dialogue over `in` and `out`, with messages about bad input on `err`, after seeding
