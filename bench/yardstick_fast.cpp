@@ -69,7 +69,9 @@ int nextByte() {
   return static_cast<unsigned char>(input[inputAt++]);
 }
 
-bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isSpace(int c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // The next word that is a number (clamped to well outside an int), or false at the end.
 bool readNumber(long long& value) {

@@ -1,5 +1,8 @@
 #include "dialogue.hpp"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdlib>
 #include <istream>
 #include <new>
@@ -30,6 +33,27 @@ void report(std::ostream& out, std::ostream& err, std::string_view message,
             bool lineEndFirst = false) {
   out.flush();
   writeDiagnostic(err, "unionfind", message, lineEndFirst);
+}
+
+// Writes the answer line for `node` and its `root`, then the next prompt, to `out` in one
+// piece: composed here and handed straight to the stream's buffer, which spares each of a
+// million answers the checks of out.write; `out` is good here, and a short write makes it bad as
+// out.write would. O(prompt).
+void writeAnswer(std::ostream& out, int node, int root, std::string_view prompt) {
+  constexpr std::string_view kStart = "The root for  ";
+  constexpr std::string_view kIs = " is ";
+  constexpr std::string_view kEnd = "...\n";
+  std::array<char, 256> line;  // room for both numbers and a prompt with the largest N
+  char* end = std::copy(kStart.begin(), kStart.end(), line.data());
+  end = std::to_chars(end, line.data() + line.size(), node).ptr;
+  end = std::copy(kIs.begin(), kIs.end(), end);
+  end = std::to_chars(end, line.data() + line.size(), root).ptr;
+  end = std::copy(kEnd.begin(), kEnd.end(), end);
+  end = std::copy(prompt.begin(), prompt.end(), end);
+  const std::streamsize size = end - line.data();
+  if (out.rdbuf()->sputn(line.data(), size) != size) {
+    out.setstate(std::ios::badbit);
+  }
 }
 
 // Flushes `out` and returns `status`, or 1 with a message when `out` could not be written.
@@ -117,8 +141,8 @@ int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned
       N > 0 ? "enter a node from 0 to " + std::to_string(N - 1) : std::string("there are no nodes");
   const std::string_view howToEnd = N > 0 ? ", or press Ctrl-D to end" : "; press Ctrl-D to end";
   bool toldHowToEnd = false;
+  out.write(prompt.data(), static_cast<std::streamsize>(prompt.size()));
   while (out) {
-    out.write(prompt.data(), static_cast<std::streamsize>(prompt.size()));
     const Word question = reader.next();
     if (question.kind == Word::Kind::kEnd || question.kind == Word::Kind::kFailed) {
       return stop(reader, question.kind, out, err);
@@ -132,12 +156,12 @@ int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned
         toldHowToEnd = true;
       }
       report(out, err, message, afterPrompt());
+      out.write(prompt.data(), static_cast<std::streamsize>(prompt.size()));
       continue;
     }
     const int node1 = static_cast<int>(question.value);
     const int root = myUF->getGroup(node1);
-    TextChunk<64> answer(out);
-    answer << "The root for  " << node1 << " is " << root << "...\n";
+    writeAnswer(out, node1, root, prompt);
   }
   return finish(out, err, 1);
 }

@@ -1,5 +1,6 @@
 #include "word_reader.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "number_word.hpp"
@@ -30,12 +31,26 @@ int WordReader::refill() {
   if (stopped_) {
     return kEof;
   }
-  out_.flush();
-  waited_ = true;
   try {
-    const int c = in_.sbumpc();
-    stopped_ = c == kEof;
-    return c;
+    std::size_t taken = 0;
+    if (in_.in_avail() <= 0) {
+      out_.flush();
+      waited_ = true;
+      const int c = in_.sbumpc();
+      if (c == kEof) {
+        stopped_ = true;
+        return kEof;
+      }
+      chunk_[taken++] = static_cast<char>(c);
+    }
+    // What is at hand now comes without a wait.
+    const std::streamsize atHand =
+        std::min<std::streamsize>(std::max<std::streamsize>(in_.in_avail(), 0),
+                                  static_cast<std::streamsize>(chunk_.size() - taken));
+    taken += static_cast<std::size_t>(in_.sgetn(chunk_.data() + taken, atHand));
+    next_ = 1;
+    end_ = taken;
+    return static_cast<unsigned char>(chunk_[0]);
   } catch (const std::system_error& error) {  // std::ios_base::failure is one too
     failure_ = error.code();
     stopped_ = true;

@@ -24,8 +24,8 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstddef>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -71,8 +71,8 @@ class UnionFind {
   // caller that would overwrite the whole table anyway: `link` must write all n entries as a
   // forest. It runs after the creation line is written. O(n) plus link's cost.
   template <typename Link>
-    requires std::invocable<Link&, int*, int>
-  UnionFind(int n, bool _debug, std::ostream& output, Link link)
+  requires std::invocable<Link&, int*, int> UnionFind(int n, bool _debug, std::ostream& output,
+                                                      Link link)
       : N(n),
         parents(newTable(n)),
         groupSize(newTable(n)),
