@@ -36,7 +36,7 @@ class DescriptorOutput : public std::streambuf {
 
   int fd_;
   bool failed_ = false;
-  std::array<char, std::size_t{64} * 1024> buffer_;
+  std::array<char, std::size_t{16} * 1024> buffer_;
 };
 
 }  // namespace unionfind
