@@ -23,14 +23,18 @@ bool DescriptorOutput::writeAll(const char* text, std::size_t size) {
   return !failed_;
 }
 
-int DescriptorOutput::sync() {
+bool DescriptorOutput::writeBuffer() {
   const bool written = writeAll(pbase(), static_cast<std::size_t>(pptr() - pbase()));
   setp(buffer_.data(), buffer_.data() + buffer_.size());
-  return written ? 0 : -1;
+  return written;
+}
+
+int DescriptorOutput::sync() {
+  return writeBuffer() ? 0 : -1;
 }
 
 DescriptorOutput::int_type DescriptorOutput::overflow(int_type c) {
-  if (sync() != 0) {
+  if (!writeBuffer()) {
     return traits_type::eof();
   }
   if (!traits_type::eq_int_type(c, traits_type::eof())) {
@@ -47,7 +51,7 @@ std::streamsize DescriptorOutput::xsputn(const char_type* text, std::streamsize 
     pbump(static_cast<int>(size));
     return count;
   }
-  if (sync() != 0) {
+  if (!writeBuffer()) {
     return 0;
   }
   if (size < buffer_.size()) {

@@ -19,7 +19,7 @@ class DescriptorOutput : public std::streambuf {
   }
   DescriptorOutput(const DescriptorOutput&) = delete;
   DescriptorOutput& operator=(const DescriptorOutput&) = delete;
-  ~DescriptorOutput() override { sync(); }
+  ~DescriptorOutput() override { writeBuffer(); }
 
  protected:
   // Writes the buffer, then takes `c`. O(buffer).
@@ -30,6 +30,8 @@ class DescriptorOutput : public std::streambuf {
   int sync() override;
 
  private:
+  // Writes what the buffer holds and empties it; false when a write fails. O(buffer).
+  bool writeBuffer();
   // Writes text[0, size) whole with as many write(2) calls as it takes, retrying after a
   // signal. Returns false when a write fails; every later call then fails too.
   bool writeAll(const char* text, std::size_t size);
