@@ -2,6 +2,8 @@
 # Whole-process timings, output to /dev/null:
 #   start-up: the program against the yardstick at 10,000,000 nodes and no questions;
 #   bulk:     the same at 1,000,000 nodes and 1,000,000 random questions, one a line;
+#   sharp start-up, sharp bulk: the same two against the sharp yardstick, the fastest plain
+#             program we know for the same output (bench/yardstick_fast.cpp);
 #   viewer:   unionfind-view summing up the 10,000,000-node run, against the program's start-up;
 #   lab:      unionfind-lab at 1,000,000 nodes given 500,000 unify and 500,000 find commands,
 #             against the program's bulk run;
@@ -15,6 +17,7 @@ program=$build/unionfind
 viewer=$build/unionfind-view
 lab=$build/unionfind-lab
 yardstick=$build/bench/yardstick
+sharp=$build/bench/yardstick_fast
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -29,11 +32,13 @@ compare() {  # name, command, the command it is compared with
 import json, sys
 name, path = sys.argv[1], sys.argv[2]
 ours, theirs = (r["mean"] for r in json.load(open(path))["results"])
-print(f"{name:8} ratio {ours / theirs:.2f}   {ours * 1000:7.1f} ms against {theirs * 1000:7.1f} ms")
+print(f"{name:14} ratio {ours / theirs:.2f}   {ours * 1000:7.1f} ms against {theirs * 1000:7.1f} ms")
 PY
 }
 compare startup "$program < $work/startup > /dev/null" "$yardstick < $work/startup > /dev/null"
 compare bulk "$program < $work/bulk > /dev/null" "$yardstick < $work/bulk > /dev/null"
+compare sharp-startup "$program < $work/startup > /dev/null" "$sharp < $work/startup > /dev/null"
+compare sharp-bulk "$program < $work/bulk > /dev/null" "$sharp < $work/bulk > /dev/null"
 compare viewer "$viewer $work/run > /dev/null" "$program < $work/startup > /dev/null"
 awk 'BEGIN { srand(2); for (i = 0; i < 500000; i++) {
   print "unify", int(rand() * 1000000), int(rand() * 1000000); print "find", int(rand() * 1000000) } }' \

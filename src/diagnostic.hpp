@@ -1,7 +1,8 @@
 #pragma once
 // One line of diagnostics, "<program>: <message>", composed whole and handed to the stream in a
 // single write, so that it cannot interleave with what another writer sends to the same
-// terminal or log.
+// terminal or log. With `lineEndFirst` the write starts with a line end, for a message that
+// would otherwise follow a prompt on the prompt's line.
 
 #include <ostream>
 #include <string>
@@ -9,8 +10,10 @@
 
 namespace unionfind {
 
-inline void writeDiagnostic(std::ostream& err, std::string_view program, std::string_view message) {
-  std::string line(program);
+inline void writeDiagnostic(std::ostream& err, std::string_view program, std::string_view message,
+                            bool lineEndFirst = false) {
+  std::string line(lineEndFirst ? "\n" : "");
+  line += program;
   line += ": ";
   line += message;
   line += '\n';

@@ -5,22 +5,37 @@
 
 #include <climits>
 #include <iosfwd>
+#include <span>
+#include <string_view>
 #include <unionfind/union_find.hpp>
 
 namespace unionfind {
 
-// Links every node i < N-1 of a fresh forest to a random parent in i to N-1: one rand() per
-// node, in node order, parents[i] = i + rand() % (N - i). Node N-1 stays a root, so the table
-// stays a forest. groupSize and groupCount are left as they are. O(N).
+// Links every node i < n-1 of a table of n parents to a random parent in i to n-1: one rand()
+// per node, in node order, parents[i] = i + rand() % (n - i). Node n-1 is made a root, so the
+// table is a forest whatever it held before. O(n).
+void linkAtRandom(int* parents, int n);
+
+// The same for the parents of `forest`; groupSize and groupCount are left as they are. O(N).
 void linkAtRandom(UnionFind& forest);
 
 // Runs the dialogue over `in` and `out`, with messages about bad input on `err`, after seeding
 // rand() with `seed`. Counts above `maxNodes` are refused like counts too large for an int.
 // Output is flushed before every read that may wait for input, and at the end.
+// With `atTerminal` (someone types at a terminal and reads `err` there) two things change on
+// `err` alone: a message that would follow a prompt on its line, because the word came from a
+// line typed before, starts with a line end; and the first refused word, and every refused word
+// when there are no nodes, also says how to end.
 // Returns the exit status: 0 at the end of the input, 1 for a count that cannot be served
 // (negative, too large, too little memory), when `in` fails to read (its stream buffer throws
 // std::system_error) or when `out` cannot be written. Throws nothing of its own.
 int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned seed,
-                int maxNodes = INT_MAX);
+                int maxNodes = INT_MAX, bool atTerminal = false);
+
+// Answers the command line `arguments` (the program name left out, at least one argument):
+// --help writes the usage to `out`, --version the version, each with status 0 (1 when `out`
+// cannot be written); anything else is refused with the usage on `err` and status 2.
+int answerArguments(std::span<const std::string_view> arguments, std::ostream& out,
+                    std::ostream& err);
 
 }  // namespace unionfind

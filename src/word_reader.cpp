@@ -1,5 +1,6 @@
 #include "word_reader.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "number_word.hpp"
@@ -7,6 +8,7 @@
 namespace unionfind {
 
 Word WordReader::next() {
+  waited_ = false;
   int c = get();
   while (c != kEof && isSpace(c)) {
     c = get();
@@ -29,11 +31,26 @@ int WordReader::refill() {
   if (stopped_) {
     return kEof;
   }
-  out_.flush();
   try {
-    const int c = in_.sbumpc();
-    stopped_ = c == kEof;
-    return c;
+    std::size_t taken = 0;
+    if (in_.in_avail() <= 0) {
+      out_.flush();
+      waited_ = true;
+      const int c = in_.sbumpc();
+      if (c == kEof) {
+        stopped_ = true;
+        return kEof;
+      }
+      chunk_[taken++] = static_cast<char>(c);
+    }
+    // What is at hand now comes without a wait.
+    const std::streamsize atHand =
+        std::min<std::streamsize>(std::max<std::streamsize>(in_.in_avail(), 0),
+                                  static_cast<std::streamsize>(chunk_.size() - taken));
+    taken += static_cast<std::size_t>(in_.sgetn(chunk_.data() + taken, atHand));
+    next_ = 1;
+    end_ = taken;
+    return static_cast<unsigned char>(chunk_[0]);
   } catch (const std::system_error& error) {  // std::ios_base::failure is one too
     failure_ = error.code();
     stopped_ = true;
@@ -42,17 +59,18 @@ int WordReader::refill() {
 }
 
 Word WordReader::next(std::string& text) {
+  waited_ = false;
   text.clear();
   int c = look();
   for (; c != kEof && isSpace(c); c = look()) {
-    in_.sbumpc();
+    take();
   }
   if (c == kEof) {
     return {failure_ ? Word::Kind::kFailed : Word::Kind::kEnd, 0};
   }
   NumberWord word;
   for (; c != kEof && !isSpace(c); c = look()) {
-    in_.sbumpc();
+    take();
     word.add(static_cast<char>(c));
     text.push_back(static_cast<char>(c));
   }
@@ -68,7 +86,7 @@ bool WordReader::lineEnds() {
     if (!isSpace(c)) {
       return false;
     }
-    in_.sbumpc();
+    take();
     if (c == '\n') {
       return true;
     }
@@ -77,19 +95,11 @@ bool WordReader::lineEnds() {
 }
 
 int WordReader::lookFurther() {
-  if (stopped_) {
-    return kEof;
+  const int c = refill();
+  if (c != kEof) {
+    next_ = 0;  // refill took the first character: leave it for take()
   }
-  out_.flush();
-  try {
-    const int c = in_.sgetc();
-    stopped_ = c == kEof;
-    return c;
-  } catch (const std::system_error& error) {
-    failure_ = error.code();
-    stopped_ = true;
-    return kEof;
-  }
+  return c;
 }
 
 }  // namespace unionfind

@@ -5,11 +5,14 @@
 // number when NumberWord takes it for one, so no number wraps into range however long it is.
 // Before any read that may have to wait for input, the reader flushes `out`, so that whoever
 // answers has seen everything written so far; input already at hand is read without a flush.
-// The end of the input and a failed read are final: nothing is read after either.
+// The end of the input and a failed read are final: nothing is read after either. The reader
+// takes what `in` has at hand into a small buffer of its own, so `in` is read through it alone.
 //
 //   WordReader reader(*std::cin.rdbuf(), std::cout);
 //   Word word = reader.next();  // {kNumber, 42} for "  42 "
 
+#include <array>
+#include <cstddef>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -35,6 +38,11 @@ class WordReader {
   // Why the input failed, once next() has returned kFailed.
   const std::error_code& failure() const { return failure_; }
 
+  // Whether the last next() asked `in` for more input (after flushing `out`) instead of finding
+  // its word in what had been read before. At a terminal that means a line was typed after
+  // everything written so far, and its echo ended the line shown last.
+  bool waited() const { return waited_; }
+
   // For input read a line at a time (the lab's commands):
 
   // The next word as next() finds it, with its characters in `text`, and the white space
@@ -52,15 +60,23 @@ class WordReader {
  private:
   static constexpr int kEof = std::char_traits<char>::eof();
 
-  int get() { return in_.in_avail() > 0 ? in_.sbumpc() : refill(); }
+  // The next character, or kEof.
+  int get() { return next_ < end_ ? static_cast<unsigned char>(chunk_[next_++]) : refill(); }
+  // Refills the chunk with what `in` has at hand, waiting (after flushing `out`) when it has
+  // nothing; returns the first character, or kEof.
   int refill();
-  // The next character without taking it, reading (after a flush) only when none is at hand.
-  int look() { return in_.in_avail() > 0 ? in_.sgetc() : lookFurther(); }
+  // The next character without taking it, or kEof; take() then takes it.
+  int look() { return next_ < end_ ? static_cast<unsigned char>(chunk_[next_]) : lookFurther(); }
   int lookFurther();
+  void take() { ++next_; }
 
   std::streambuf& in_;
   std::ostream& out_;
+  std::array<char, 4096> chunk_;  // chunk_[next_, end_) is input taken from `in` but not used
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
   bool stopped_ = false;     // the input has ended or failed
+  bool waited_ = false;      // the last next() asked `in` for more input
   std::error_code failure_;  // why it failed, when it did
 };
 

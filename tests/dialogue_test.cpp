@@ -8,10 +8,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <regex>
+#include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "diagnostic.hpp"
+#include "version.hpp"
 
 namespace {
 
@@ -466,6 +471,119 @@ TEST(Dialogue, ShowsEverythingBeforeWaitingForInput) {
   };
   EXPECT_EQ(input.seenAtEachWait, expected);
   EXPECT_EQ(output.visible.str(), expected.back() + "\n");
+}
+
+// Unbuffered output that counts the pieces it is handed, as standard error makes one write(2)
+// of each.
+class CountedOutput : public std::streambuf {
+ public:
+  std::string text;
+  int pieces = 0;
+
+ protected:
+  int_type overflow(int_type c) override {
+    ++pieces;
+    text += traits_type::to_char_type(c);
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    ++pieces;
+    text.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+};
+
+// A diagnostic is one piece, so that nothing another writer sends can come between its parts.
+TEST(Diagnostic, IsHandedOverInOnePiece) {
+  for (bool lineEndFirst : {false, true}) {
+    CountedOutput counted;
+    std::ostream err(&counted);
+    unionfind::writeDiagnostic(err, "prog", "what went wrong", lineEndFirst);
+    EXPECT_EQ(counted.text, std::string(lineEndFirst ? "\n" : "") + "prog: what went wrong\n");
+    EXPECT_EQ(counted.pieces, 1) << lineEndFirst;
+  }
+}
+
+// Lines typed at a terminal, one read each, as a terminal hands them over: a word that is not
+// the first of its line was typed before the prompt that it answers was shown.
+struct TypedRun {
+  std::string out;
+  std::string err;
+};
+TypedRun typeLines(const std::vector<std::string>& lines, bool atTerminal) {
+  const std::stringbuf unseen;
+  PiecewiseInput input(lines, unseen);
+  std::istream in(&input);
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(unionfind::runDialogue(in, out, err, kSeed, INT_MAX, atTerminal), 0);
+  return {out.str(), err.str()};
+}
+
+// At a terminal a message starts on a line of its own after a prompt that no echo ended, and
+// the first refusal (every refusal, when there are no nodes) says how to end. Standard output
+// is the same as anywhere else.
+TEST(Dialogue, MindsATerminal) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string err;
+  } cases[] = {
+      {{"10\n", "x 3 y\n", "z\n", "-1 +4\n", "10\n"},
+       "unionfind: not a number; enter a node from 0 to 9, or press Ctrl-D to end\n"
+       "\nunionfind: not a number; enter a node from 0 to 9\n"
+       "unionfind: not a number; enter a node from 0 to 9\n"
+       "unionfind: out of range; enter a node from 0 to 9\n"
+       "unionfind: out of range; enter a node from 0 to 9\n"},
+      {{"5 x\n", "y\n"},
+       "\nunionfind: not a number; enter a node from 0 to 4, or press Ctrl-D to end\n"
+       "unionfind: not a number; enter a node from 0 to 4\n"},
+      {{"foo 25 bar 3\n", "0\n"},
+       "unionfind: the node count is not a number; creating 0 nodes\n"
+       "\nunionfind: out of range; there are no nodes; press Ctrl-D to end\n"
+       "\nunionfind: not a number; there are no nodes; press Ctrl-D to end\n"
+       "\nunionfind: out of range; there are no nodes; press Ctrl-D to end\n"
+       "unionfind: out of range; there are no nodes; press Ctrl-D to end\n"},
+      {{"0\n", "0\n", "\n", "  0\n"},
+       "unionfind: out of range; there are no nodes; press Ctrl-D to end\n"
+       "unionfind: out of range; there are no nodes; press Ctrl-D to end\n"},
+  };
+  for (const Case& c : cases) {
+    const TypedRun atTerminal = typeLines(c.lines, true);
+    const TypedRun elsewhere = typeLines(c.lines, false);
+    EXPECT_EQ(atTerminal.err, c.err) << c.lines[0];
+    EXPECT_EQ(atTerminal.out, elsewhere.out) << c.lines[0];
+  }
+}
+
+TEST(Dialogue, AnswersHelpAndVersion) {
+  const std::string usage = "usage: unionfind [--help | --version]\n";
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string outStart;
+    std::string err;
+    int status;
+  } cases[] = {
+      {{"--help"}, usage, "", 0},
+      {{"--version"}, "unionfind " + std::string(unionfind::kVersion) + "\n", "", 0},
+      {{"--version", "--help"}, "unionfind " + std::string(unionfind::kVersion) + "\n", "", 0},
+      {{"-h"}, "", "unionfind: unknown argument -h\n" + usage, 2},
+      {{"--help", "5"}, "", "unionfind: unknown argument 5\n" + usage, 2},
+      {{""}, "", "unionfind: unknown argument \n" + usage, 2},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(unionfind::answerArguments(c.arguments, out, err), c.status) << c.arguments[0];
+    EXPECT_TRUE(out.str().starts_with(c.outStart)) << c.arguments[0] << ": " << out.str();
+    EXPECT_EQ(out.str().empty(), c.outStart.empty()) << c.arguments[0];
+    EXPECT_TRUE(err.str().starts_with(c.err)) << c.arguments[0] << ": " << err.str();
+    EXPECT_EQ(err.str().empty(), c.err.empty()) << c.arguments[0];
+  }
+  FullDevice full(10);
+  std::ostream out(&full);
+  std::ostringstream err;
+  EXPECT_EQ(unionfind::answerArguments(std::vector<std::string_view>{"--help"}, out, err), 1);
+  EXPECT_EQ(err.str(), "unionfind: cannot write to standard output\n");
 }
 
 }  // namespace

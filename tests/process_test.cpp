@@ -1,5 +1,5 @@
 // The built program run as a process over pipes: what it shows before each wait for input,
-// and how it ends when its output or its memory fails.
+// and how it ends when its output or its memory fails; and the reader of descriptors under it.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,9 +16,12 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "input_buffer.hpp"
 #include "sanitized.hpp"
 
 namespace {
@@ -34,6 +37,7 @@ struct Streams {
   bool closeStdout = false;          // start with standard output closed
   rlim_t memoryLimit = 0;            // a bound on the address space, when not 0
   bool terminal = false;             // standard input and output on a pseudo-terminal
+  bool errorsOnTerminal = false;     // with `terminal`, standard error there too, not a pipe
   // The program to start, with its arguments and settings for its environment.
   const char* program = UNIONFIND_PROGRAM;
   std::vector<const char*> arguments = {};
@@ -116,7 +120,7 @@ class Program {
           dup2(out[1], 1);
         }
       }
-      dup2(err[1], 2);
+      dup2(setup.errorsOnTerminal ? terminalSide : err[1], 2);
       for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], terminal, terminalSide,
                      socket[0], socket[1]}) {
         close(fd);
@@ -165,6 +169,8 @@ class Program {
       waitpid(pid_, nullptr, 0);
     }
   }
+
+  void sendSignal(int number) { kill(pid_, number); }
 
   void send(const std::string& text) {
     ASSERT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -296,6 +302,59 @@ TEST(Process, AnswersAtATerminal) {
   EXPECT_EQ(program.errors(), "unionfind: not a number; enter a node from 0 to 3\n");
 }
 
+// With its messages at the terminal too, the program says how to end, and a message about a
+// word typed before the prompt starts on a line of its own.
+TEST(Process, MindsATerminal) {
+  Program program({.terminal = true, .errorsOnTerminal = true});
+  program.send("4\n");
+  program.readUntil(kQuestion);
+  program.send("3 x\n");
+  const std::string shown = kQuestion + "\nunionfind: not a number; enter a node from 0 to 3" +
+                            ", or press Ctrl-D to end\n" + kQuestion;
+  EXPECT_EQ(program.readUntil(shown), "3 x\nThe root for  3 is 3...\n" + shown);
+  program.closeInput();
+  EXPECT_EQ(program.rest(), "\n");
+  EXPECT_EQ(program.wait(), 0);
+}
+
+// Arguments are answered without a dialogue.
+TEST(Process, AnswersItsArguments) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::string outStart;
+    std::string errStart;
+    int status;
+  } cases[] = {
+      {{"--version"}, "unionfind 1.0.0\n", "", 0},
+      {{"--help"}, "usage: unionfind [--help | --version]\n", "", 0},
+      {{"--bogus"}, "", "unionfind: unknown argument --bogus\nusage: unionfind ", 2},
+  };
+  for (const Case& c : cases) {
+    Program program({.arguments = c.arguments});
+    EXPECT_EQ(program.wait(), c.status) << c.arguments[0];
+    const std::string out = program.rest();
+    const std::string err = program.errors();
+    EXPECT_TRUE(out.starts_with(c.outStart) && out.empty() == c.outStart.empty()) << out;
+    EXPECT_TRUE(err.starts_with(c.errStart) && err.empty() == c.errStart.empty()) << err;
+  }
+}
+
+// A stop and a continue while the program waits for input do not end the dialogue.
+TEST(Process, WaitsOnAfterAStopAndAContinue) {
+  Program program;
+  program.send("4\n");
+  program.readUntil(kQuestion);
+  program.sendSignal(SIGSTOP);
+  usleep(50'000);
+  program.sendSignal(SIGCONT);
+  usleep(50'000);
+  program.send("3\n");
+  EXPECT_EQ(program.readUntil(kQuestion), "The root for  3 is 3...\n" + kQuestion);
+  program.closeInput();
+  EXPECT_EQ(program.wait(), 0);
+  EXPECT_EQ(program.errors(), "");
+}
+
 TEST(Process, FailsWhenStandardOutputCannotBeWritten) {
   struct Case {
     const char* name;
@@ -399,6 +458,71 @@ TEST(Process, ViewerColoursOnlyATerminal) {
     EXPECT_EQ(drawing.find("\x1b[") != std::string::npos, c.coloured) << c.name << ": " << drawing;
     EXPECT_NE(drawing.find("0 *"), std::string::npos) << c.name << ": " << drawing;
   }
+}
+
+// A pipe that a test writes to and a DescriptorInput reads.
+class DescriptorInputTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe(ends_), 0);
+    input.emplace(ends_[0]);
+  }
+  void TearDown() override {
+    close(ends_[0]);
+    close(ends_[1]);
+  }
+  void write(const std::string& text) {
+    ASSERT_EQ(::write(ends_[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  void endInput() {
+    close(ends_[1]);
+    ends_[1] = -1;
+  }
+
+  int ends_[2] = {-1, -1};
+  std::optional<unionfind::DescriptorInput> input;
+};
+
+// Every byte is read once, in order, whichever way it is taken: 0xFF is a byte like any other
+// (not the end of the input), and sgetn starts with what an earlier read left in the buffer.
+TEST_F(DescriptorInputTest, ReadsEveryByteOnce) {
+  write(
+      "\xff"
+      "bcdef");
+  endInput();
+  EXPECT_EQ(input->sbumpc(), 0xFF);
+  char got[10] = {};
+  EXPECT_EQ(input->sgetn(got, 2), 2);
+  EXPECT_EQ(std::string(got, 2), "bc");
+  EXPECT_EQ(input->sgetn(got, 10), 3);
+  EXPECT_EQ(std::string(got, 3), "def");
+  EXPECT_EQ(input->sbumpc(), EOF);
+}
+
+// A signal caught while a read waits interrupts the read (EINTR); it is read again.
+TEST_F(DescriptorInputTest, ReadsOnAfterASignal) {
+  struct sigaction caught {};
+  caught.sa_handler = [](int) {};  // no SA_RESTART: a waiting read fails with EINTR
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGUSR1, &caught, &before), 0);
+  int got = EOF;
+  std::string failure;
+  std::thread reader([&] {
+    try {
+      got = input->sgetc();
+    } catch (const std::system_error& error) {
+      failure = error.what();
+    }
+  });
+  for (int i = 0; i < 20; ++i) {  // some of these arrive while the read waits
+    pthread_kill(reader.native_handle(), SIGUSR1);
+    usleep(5'000);
+  }
+  write("7");
+  reader.join();
+  sigaction(SIGUSR1, &before, nullptr);
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(got, '7');
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
@@ -88,6 +89,23 @@ class UnionFind {
         debug(false),
         out(&output) {
     std::iota(parents.get(), parents.get() + n, 0);
+    std::fill_n(groupSize.get(), n, 1);
+  }
+
+  // As above, but the parents are written by `link(parents, n)` instead of the identity, for a
+  // caller that would overwrite the whole table anyway: `link` must write all n entries as a
+  // forest. It runs after the creation line is written. O(n) plus link's cost.
+  template <typename Link>
+  requires std::invocable<Link&, int*, int> UnionFind(int n, bool _debug, std::ostream& output,
+                                                      Link link)
+      : N(n),
+        parents(newTable(n)),
+        groupSize(newTable(n)),
+        groupCount(n),
+        debug(_debug),
+        out(&output) {
+    *out << "UnionFind constructor: Creating " << n << " nodes \n";
+    link(parents.get(), n);
     std::fill_n(groupSize.get(), n, 1);
   }
 
@@ -284,10 +302,13 @@ class UnionFind {
   // Writes "printParents(node#:parent#): " and "x:parents[x], " for every node x. O(N).
   void printParents() const {
     const int* parent = parents.get();
+    const int n = N;  // a local copy: the characters written could alias N, which then is reloaded
     unionfind::TextChunk<kChunkSize> line(*out);
     line << "printParents(node#:parent#): ";
-    for (int x = 0; x < N; ++x) {
-      line << x << ':' << parent[x] << ", ";
+    unionfind::DecimalCounter node;  // x, kept in decimal
+    for (int x = 0; x < n; ++x) {
+      line.append(node, ':', parent[x], ", ");
+      node.increment();
     }
     line << '\n';
   }

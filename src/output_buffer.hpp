@@ -1,0 +1,44 @@
+#pragma once
+// DescriptorOutput: a stream buffer that writes a file descriptor with write(2).
+//
+// Output collects in a buffer of its own and is written when the buffer is full, when the
+// stream is flushed, and at destruction. A piece at least as large as the buffer is written
+// straight through. A failed write makes the stream's write fail (the stream sets badbit), so
+// its owner can report it; nothing is written after a failure.
+
+#include <array>
+#include <cstddef>
+#include <streambuf>
+
+namespace unionfind {
+
+class DescriptorOutput : public std::streambuf {
+ public:
+  explicit DescriptorOutput(int fd) : fd_(fd) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  }
+  DescriptorOutput(const DescriptorOutput&) = delete;
+  DescriptorOutput& operator=(const DescriptorOutput&) = delete;
+  ~DescriptorOutput() override { writeBuffer(); }
+
+ protected:
+  // Writes the buffer, then takes `c`. O(buffer).
+  int_type overflow(int_type c) override;
+  // Copies `text` into the buffer, or writes it straight through when it is at least as large.
+  std::streamsize xsputn(const char_type* text, std::streamsize count) override;
+  // Writes what the buffer holds: 0, or -1 after a failed write.
+  int sync() override;
+
+ private:
+  // Writes what the buffer holds and empties it; false when a write fails. O(buffer).
+  bool writeBuffer();
+  // Writes text[0, size) whole with as many write(2) calls as it takes, retrying after a
+  // signal. Returns false when a write fails; every later call then fails too.
+  bool writeAll(const char* text, std::size_t size);
+
+  int fd_;
+  bool failed_ = false;
+  std::array<char, std::size_t{16} * 1024> buffer_;
+};
+
+}  // namespace unionfind
