@@ -87,10 +87,39 @@ const char* TranscriptParser::readEntries(const char* at, const char* end) {
 }
 
 Transcript TranscriptParser::finish() {
+  if (state_ == State::kTableNode && !numberStarted_ && !tableFault_) {
+    failTable(entries_.empty()
+                  ? std::string("the table line is cut short")
+                  : "the table line is cut short after " + entryName(entries_.size() - 1));
+  }
+  const bool inOtherLine = state_ == State::kLineStart || state_ == State::kOtherLine;
+  if (inOtherLine) {
+    transcript_.cutAnswer = startedAnswer();
+  }
   if (state_ != State::kLineStart || lineLength_ != 0) {
     endLine();
   }
   return std::move(transcript_);
+}
+
+// What the current line holds from where an answer may stand (its start, or after its last
+// prompt) when that is the beginning of an answer, or none.
+std::optional<std::string> TranscriptParser::startedAnswer() const {
+  const std::string_view line = tail_;
+  std::size_t start = line.rfind(kPromptEnd);
+  if (start != std::string_view::npos) {
+    start += kPromptEnd.size();
+  } else if (lineLength_ == tail_.size()) {
+    start = 0;
+  } else {
+    return std::nullopt;
+  }
+  const std::string_view rest = line.substr(start);
+  const bool begun = rest.starts_with(kAnswer) || (!rest.empty() && kAnswer.starts_with(rest));
+  if (!begun || rest.find("...") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::string(rest);
 }
 
 void TranscriptParser::step(char c) {
@@ -286,9 +315,15 @@ Depths checkForest(const int* parent, int n) {
     }
   }
   if (smallestOnCycle != INT_MAX) {
+    std::string cycle = std::to_string(smallestOnCycle);
+    int member = smallestOnCycle;
+    do {
+      member = parent[member];
+      cycle += " → " + std::to_string(member);
+    } while (member != smallestOnCycle);
     return {{},
-            entryName(static_cast<std::size_t>(smallestOnCycle)) + ": node " +
-                std::to_string(smallestOnCycle) + " lies on a cycle, so the table is no forest"};
+            entryName(static_cast<std::size_t>(smallestOnCycle)) + ": the cycle " + cycle +
+                " makes the table no forest"};
   }
   return result;
 }

@@ -36,13 +36,16 @@ struct Transcript {
   std::vector<int> parents;          // the last table line's entries: parents[x] = parent of x
   std::optional<std::string> fault;  // what is wrong with that table line, naming its entry
   std::vector<Answer> answers;       // every answer, in order
+  // The text of an answer that the end of the input cut short, from "The root for" on.
+  std::optional<std::string> cutAnswer;
 };
 
 // Parses a transcript fed in pieces of any size. O(length of the text).
 class TranscriptParser {
  public:
   void feed(std::string_view text);
-  // Ends the input (a last line without a line end counts) and returns what was read.
+  // Ends the input and returns what was read. A table line without its line end is cut
+  // short; so is a last line that ends inside an answer.
   Transcript finish();
 
  private:
@@ -55,6 +58,7 @@ class TranscriptParser {
   void endNumber();
   void failTable(std::string fault);
   void checkAnswer();
+  std::optional<std::string> startedAnswer() const;
 
   State state_ = State::kLineStart;
   std::size_t headingMatched_ = 0;  // characters of the line that match the table heading
@@ -78,7 +82,8 @@ struct Depths {
 
 // Checks that parent[0, n) lie in 0 to n-1 and form a forest (no cycle), and gives each node's
 // depth. A fault names the first entry whose parent is out of range or, failing that, the
-// smallest node on a cycle. O(n) time, 4 bytes a node.
+// cycle through the smallest node on a cycle, every node of it in order
+// ("6 → 11 → 17 → 6"). O(n) time, 4 bytes a node.
 Depths checkForest(const int* parent, int n);
 
 }  // namespace unionfind::view
