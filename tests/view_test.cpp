@@ -196,11 +196,14 @@ TEST(Transcript, ReadsTheTableAndTheAnswers) {
       EXPECT_EQ(t.cutAnswer, c.cutAnswer) << c.name;
     }
   }
-  // Text in front of an answer makes it none, however long the line and wherever the kept
-  // end of the line begins.
-  for (std::size_t before = 1; before < 1100; ++before) {
-    const std::string line = std::string(before, 'x') + "The root for  0 is 0...\n";
-    EXPECT_EQ(parse(line, false).answers, std::vector<Answer>{}) << before;
+  // Text in front of an answer, short or long, makes it none, however long the line and
+  // wherever the kept end of the line begins.
+  for (const std::string& answer : {std::string("The root for  0 is 0...\n"),
+                                    "The root for  " + std::string(238, '0') + " is 0...\n"}) {
+    for (std::size_t before = 1; before < 1100; ++before) {
+      EXPECT_EQ(parse(std::string(before, 'x') + answer, false).answers, std::vector<Answer>{})
+          << before;
+    }
   }
 }
 
