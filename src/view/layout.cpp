@@ -58,9 +58,21 @@ Scene focusScene(const int* parent, int n, const Marks& marks) {
       scene.node.push_back(x);
     }
   }
+  if (scene.node.empty()) {  // nothing to draw: every tree goes uncounted
+    for (int x = 0; x < n; ++x) {
+      scene.undrawnTrees += parent[x] == x ? 1 : 0;
+    }
+    scene.undrawnNodes = n;
+    return scene;
+  }
   // From the highest node down, a table whose parents lie above their nodes needs one step a
   // node; any other walk stops at the first node already known.
   for (int x = n - 1; x >= 0; --x) {
+    const int up = parent[x];
+    if (up > x && drawnBy[static_cast<std::size_t>(x)] == kUnknown) {  // up is known already
+      drawnBy[static_cast<std::size_t>(x)] = drawnBy[static_cast<std::size_t>(up)];
+      continue;
+    }
     int top = x;
     while (drawnBy[static_cast<std::size_t>(top)] == kUnknown && parent[top] != top) {
       top = parent[top];

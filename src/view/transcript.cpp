@@ -1,6 +1,7 @@
 #include "transcript.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <utility>
 
@@ -54,6 +55,11 @@ std::string entryName(std::size_t index) {
 
 }  // namespace
 
+void TranscriptParser::expect(std::size_t bytes) {
+  constexpr std::size_t kShortestEntry = 5;  // "0:0, "
+  entries_.reserve(std::min(bytes / kShortestEntry, kMostEntries));
+}
+
 void TranscriptParser::feed(std::string_view text) {
   const char* at = text.data();
   const char* const end = at + text.size();
@@ -69,21 +75,56 @@ void TranscriptParser::feed(std::string_view text) {
 }
 
 // Whole entries in the form unionfind writes them, "x:p, " with x the next index, read in one
-// tight loop. Returns where the first other text begins (a line end, an entry cut off by the
-// end of the piece, anything unusual), which step() then takes character by character.
+// tight loop; x is matched against the next index as text, kept as a decimal counter. Returns
+// where the first other text begins (a line end, an entry cut off by the end of the piece,
+// anything unusual), which step() then takes character by character.
 const char* TranscriptParser::readEntries(const char* at, const char* end) {
+  if (nextNode_.value != entries_.size()) {
+    nextNode_.set(entries_.size());
+  }
   for (;;) {
     const char* next = at;
-    int node = 0;
+    const std::size_t length = nextNode_.length;
+    if (end - next <= static_cast<std::ptrdiff_t>(length)) {
+      return at;
+    }
+    std::size_t same = 0;  // a plain loop: a call to memcmp costs more for so few digits
+    while (same < length && next[same] == nextNode_.digits[same]) {
+      ++same;
+    }
+    if (same < length || next[length] != ':') {
+      return at;
+    }
+    next += length + 1;
     int parent = 0;
-    if (!readDecimal(next, end, ':', node) || node != static_cast<long long>(entries_.size()) ||
-        entries_.size() == kMostEntries || !readDecimal(next, end, ',', parent) || next == end ||
+    if (entries_.size() == kMostEntries || !readDecimal(next, end, ',', parent) || next == end ||
         *next != ' ') {
       return at;
     }
     entries_.push_back(parent);
+    nextNode_.step();
     at = next + 1;
   }
+}
+
+void TranscriptParser::DecimalCounter::set(std::size_t to) {
+  value = to;
+  const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), to);
+  length = static_cast<std::size_t>(written.ptr - digits.data());
+}
+
+void TranscriptParser::DecimalCounter::step() {
+  ++value;
+  for (std::size_t i = length; i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return;
+    }
+    digits[i] = '0';
+  }
+  // All nines: one digit more.
+  digits[0] = '1';
+  digits[length++] = '0';
 }
 
 Transcript TranscriptParser::finish() {

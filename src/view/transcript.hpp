@@ -14,6 +14,7 @@
 // Memory: the table (4 bytes a node) and the answers; lines are never held whole, however
 // long.
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -43,6 +44,9 @@ struct Transcript {
 // Parses a transcript fed in pieces of any size. O(length of the text).
 class TranscriptParser {
  public:
+  // Makes room at once for the largest table that `bytes` of text can hold, so that a long
+  // table is not moved as it grows. Untouched room costs no memory. O(1).
+  void expect(std::size_t bytes);
   void feed(std::string_view text);
   // Ends the input and returns what was read. A table line without its line end is cut
   // short; so is a last line that ends inside an answer.
@@ -67,6 +71,15 @@ class TranscriptParser {
   std::size_t lineLength_ = 0;
   // The table line being read: its entries so far, and the number being read.
   std::vector<int> entries_;
+  // The number of the next entry, as decimal text.
+  struct DecimalCounter {
+    std::array<char, 20> digits = {'0'};
+    std::size_t length = 1;
+    std::size_t value = 0;
+    void set(std::size_t to);
+    void step();  // to value + 1
+  };
+  DecimalCounter nextNode_;
   NumberWord number_;
   bool numberStarted_ = false;
   std::optional<std::string> tableFault_;

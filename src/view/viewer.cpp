@@ -1,6 +1,7 @@
 #include "viewer.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,7 +13,6 @@
 #include <string>
 #include <system_error>
 #include <unionfind/text_chunk.hpp>
-#include <unionfind/union_find.hpp>
 #include <utility>
 #include <vector>
 
@@ -92,8 +92,10 @@ std::optional<Options> parseArguments(std::span<const std::string_view> argument
 }
 
 // Feeds everything `input` holds to a parser. Throws std::system_error when a read fails.
-Transcript readAll(std::streambuf& input) {
+// `size`, when known, is the size of the input in bytes.
+Transcript readAll(std::streambuf& input, std::size_t size = 0) {
   TranscriptParser parser;
+  parser.expect(size);
   std::array<char, std::size_t{64} * 1024> chunk;
   for (std::streamsize got; (got = input.sgetn(chunk.data(), chunk.size())) > 0;) {
     parser.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
@@ -118,8 +120,10 @@ std::optional<Transcript> readTranscript(std::string_view file, std::streambuf& 
       int fd;
       ~Closer() { close(fd); }
     } closer{fd};
+    struct stat info {};
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     DescriptorInput input(fd);
-    return readAll(input);
+    return readAll(input, regular ? static_cast<std::size_t>(info.st_size) : 0);
   } catch (const std::system_error& failure) {
     report(err, "cannot read " + name + ": " + failure.code().message());
     return std::nullopt;
@@ -129,35 +133,38 @@ std::optional<Transcript> readTranscript(std::string_view file, std::streambuf& 
 // The walks of the answered questions, as the table has them.
 class Walks {
  public:
-  Walks(UnionFind& forest, const std::vector<Answer>& answers)
-      : forest_(forest), answers_(answers) {}
+  // `depth` as checkForest gives it for `parents`.
+  Walks(const std::vector<int>& parents, const std::vector<int>& depth,
+        const std::vector<Answer>& answers)
+      : parents_(parents), depth_(depth), answers_(answers) {}
 
-  bool inTable(long long node) const { return node >= 0 && node < forest_.N; }
+  bool inTable(long long node) const {
+    return node >= 0 && node < static_cast<long long>(parents_.size());
+  }
 
   // Marks the asked nodes and the nodes on their walks, each walk up to the first node marked
   // before. O(N + questions).
   Marks marks() const {
-    Marks marks{std::vector<bool>(static_cast<std::size_t>(forest_.N)),
-                std::vector<bool>(static_cast<std::size_t>(forest_.N))};
+    Marks marks{std::vector<bool>(parents_.size()), std::vector<bool>(parents_.size())};
     for (const Answer& answer : answers_) {
       if (!inTable(answer.node)) {
         continue;
       }
-      const int* parent = forest_.parents.get();
-      int x = static_cast<int>(answer.node);
-      marks.asked[static_cast<std::size_t>(x)] = true;
-      marks.questions.push_back(x);
-      for (; !marks.walked[static_cast<std::size_t>(x)] && parent[x] != x; x = parent[x]) {
-        marks.walked[static_cast<std::size_t>(x)] = true;
+      auto x = static_cast<std::size_t>(answer.node);
+      marks.asked[x] = true;
+      marks.questions.push_back(static_cast<int>(x));
+      for (; !marks.walked[x] && parents_[x] != static_cast<int>(x);
+           x = static_cast<std::size_t>(parents_[x])) {
+        marks.walked[x] = true;
       }
-      marks.walked[static_cast<std::size_t>(x)] = true;  // the root, or a node marked before
+      marks.walked[x] = true;  // the root, or a node marked before
     }
     return marks;
   }
 
   // Writes one line per answer ("0 → 1 → 3 (2 steps)") and reports every answer that the
-  // table contradicts on `err`. Returns whether all answers were right. Finds each root with
-  // the structure's getGroup, so forest_.getParentCount ends as the questions' steps in all.
+  // table contradicts on `err`. Returns whether all answers were right, and adds up the steps
+  // of the walks for steps(). O(the steps of the walks).
   bool write(std::ostream& out, std::ostream& err, bool colour) {
     bool allRight = true;
     Text text(out);
@@ -165,16 +172,19 @@ class Walks {
       if (!inTable(answer.node)) {
         text << answer.node << " is not in the table\n";
         report(err, "the answer for node " + std::to_string(answer.node) +
-                        " names a node outside the table (0 to " + std::to_string(forest_.N - 1) +
-                        ")");
+                        " names a node outside the table (0 to " +
+                        std::to_string(parents_.size() - 1) + ")");
         allRight = false;
         continue;
       }
       const int node = static_cast<int>(answer.node);
-      const std::int64_t before = forest_.getParentCount;
-      const int root = forest_.getGroup(node);
-      const std::int64_t steps = forest_.getParentCount - before;
-      text << walkLine(forest_.parents.get(), node, steps, colour);
+      int root = node;
+      for (; parents_[static_cast<std::size_t>(root)] != root;
+           root = parents_[static_cast<std::size_t>(root)]) {
+      }
+      const int steps = depth_[static_cast<std::size_t>(node)];
+      steps_ += steps;
+      text << walkLine(parents_.data(), node, steps, colour);
       if (answer.root != root) {
         text << "  ✗ the transcript says " << answer.root;
         report(err, "the root for " + std::to_string(node) + " is " + std::to_string(root) +
@@ -186,9 +196,14 @@ class Walks {
     return allRight;
   }
 
+  // The steps of the walks written so far.
+  std::int64_t steps() const { return steps_; }
+
  private:
-  UnionFind& forest_;
+  const std::vector<int>& parents_;
+  const std::vector<int>& depth_;
   const std::vector<Answer>& answers_;
+  std::int64_t steps_ = 0;
 };
 
 // The summary's parts: "20 nodes in 7 trees", "the tallest has height 4", "mean depth 1.85",
@@ -266,18 +281,14 @@ int runViewer(std::span<const std::string_view> arguments, std::streambuf& stand
     report(err, *transcript->fault);
     return 1;
   }
-  const int n = static_cast<int>(transcript->parents.size());
-  // The structure over the table, for roots and step counts; its own lines go nowhere.
-  std::ostream nowhere(nullptr);
-  UnionFind forest(n, false, nowhere);
-  std::copy(transcript->parents.begin(), transcript->parents.end(), forest.parents.get());
-  transcript->parents = std::vector<int>();  // freed: the structure holds the table now
-  const Depths depths = checkForest(forest.parents.get(), n);
+  const std::vector<int>& parents = transcript->parents;
+  const int n = static_cast<int>(parents.size());
+  const Depths depths = checkForest(parents.data(), n);
   if (depths.fault) {
     report(err, *depths.fault);
     return 1;
   }
-  Walks walks(forest, transcript->answers);
+  Walks walks(parents, depths.depth, transcript->answers);
 
   std::size_t questions = 0;
   for (const Answer& answer : transcript->answers) {
@@ -288,19 +299,20 @@ int runViewer(std::span<const std::string_view> arguments, std::streambuf& stand
   bool allRight = true;
   if (options->svg) {
     // The walks first: they count the steps that the caption gives.
+    std::ostream nowhere(nullptr);
     allRight = walks.write(nowhere, err, false);
-    drawPicture(out, forest.parents.get(), n, walks.marks(),
+    drawPicture(out, parents.data(), n, walks.marks(),
                 "unionfind forest: " +
-                    joined(summary(depths.depth, questions, forest.getParentCount), SIZE_MAX),
+                    joined(summary(depths.depth, questions, walks.steps()), SIZE_MAX),
                 drawOptions);
   } else {
-    drawTrees(out, forest.parents.get(), n, walks.marks(), coloured, drawOptions);
+    drawTrees(out, parents.data(), n, walks.marks(), coloured, drawOptions);
     if (questions > 0) {
       out << "(* asked, + on the walk from an asked node to its root)\n";
     }
     out << '\n';
     allRight = walks.write(out, err, coloured);
-    out << joined(summary(depths.depth, questions, forest.getParentCount), 80) << '\n';
+    out << joined(summary(depths.depth, questions, walks.steps()), 80) << '\n';
   }
   if (transcript->cutAnswer) {
     report(err, "the last answer is cut short: \"" + *transcript->cutAnswer + "\"");
