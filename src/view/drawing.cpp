@@ -375,7 +375,7 @@ class Picture {
 };
 
 std::vector<Picture::KeyEntry> Picture::keyEntries() const {
-  std::vector<KeyEntry> entries = {{"root", "root"}, {"node", "node"}, {"link", "its parent"}};
+  std::vector<KeyEntry> entries = {{"root", "root"}, {"node", "node"}, {"link", "link to its parent"}};
   if (walks_ > 0) {
     entries.push_back({"asked", "asked"});
     entries.push_back({"walk", "on a walk"});
