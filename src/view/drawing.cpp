@@ -375,7 +375,8 @@ class Picture {
 };
 
 std::vector<Picture::KeyEntry> Picture::keyEntries() const {
-  std::vector<KeyEntry> entries = {{"root", "root"}, {"node", "node"}, {"link", "link to its parent"}};
+  std::vector<KeyEntry> entries = {
+      {"root", "root"}, {"node", "node"}, {"link", "link to its parent"}};
   if (walks_ > 0) {
     entries.push_back({"asked", "asked"});
     entries.push_back({"walk", "on a walk"});
@@ -446,8 +447,16 @@ std::string Picture::linkPath(int v) const {
   const int up = scene_.parent[at(v)];
   const double top = scene_.isStub(v) ? centreY(v) - kStubHeight / 2 : centreY(v) - radius_;
   const double bar = centreY(up) + row_ / 2;
-  return "M" + coordinate(centreX(v)) + ' ' + coordinate(top) + " V" + coordinate(bar) + " H" +
-         coordinate(centreX(up)) + " V" + coordinate(centreY(up) + radius_);
+  std::string path = "M";
+  for (const auto& [command, value] : {std::pair{"", centreX(v)},
+                                       {" ", top},
+                                       {" V", bar},
+                                       {" H", centreX(up)},
+                                       {" V", centreY(up) + radius_}}) {
+    path += command;
+    path += coordinate(value);
+  }
+  return path;
 }
 
 void Picture::write(std::ostream& out, double scale) const {

@@ -301,10 +301,10 @@ int runViewer(std::span<const std::string_view> arguments, std::streambuf& stand
     // The walks first: they count the steps that the caption gives.
     std::ostream nowhere(nullptr);
     allRight = walks.write(nowhere, err, false);
-    drawPicture(out, parents.data(), n, walks.marks(),
-                "unionfind forest: " +
-                    joined(summary(depths.depth, questions, walks.steps()), SIZE_MAX),
-                drawOptions);
+    drawPicture(
+        out, parents.data(), n, walks.marks(),
+        "unionfind forest: " + joined(summary(depths.depth, questions, walks.steps()), SIZE_MAX),
+        drawOptions);
   } else {
     drawTrees(out, parents.data(), n, walks.marks(), coloured, drawOptions);
     if (questions > 0) {
