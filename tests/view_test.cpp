@@ -455,7 +455,8 @@ TEST(FocusScene, AccountsForEveryNode) {
     const int n = 1 + static_cast<int>(random() % 300);
     const std::vector<int> parents = randomForest(random, n, static_cast<Kind>(round % 3));
     Marks marks{std::vector<bool>(n), std::vector<bool>(n)};
-    for (int q = static_cast<int>(random() % 4); q > 0; --q) {
+    // A few questions, or (for the wider item numbers) one for every node.
+    for (int q = round % 4 == 3 ? n : static_cast<int>(random() % 4); q > 0; --q) {
       int x = static_cast<int>(random() % static_cast<unsigned>(n));
       marks.asked[x] = true;
       for (marks.walked[x] = true; parents[x] != x; marks.walked[x] = true) {
@@ -482,6 +483,18 @@ TEST(FocusScene, AccountsForEveryNode) {
     EXPECT_EQ(walked + stubbed + scene.undrawnNodes, n);
     EXPECT_EQ(scene.undrawnTrees, rootsUnasked);
   }
+  // More walked nodes than two bytes number: a chain of 70,000 asked at its foot, and one
+  // more node below its root.
+  std::vector<int> parents = chain(70000);
+  parents.push_back(69999);
+  Marks marks{std::vector<bool>(70001), std::vector<bool>(70001, true)};
+  marks.walked[70000] = false;
+  marks.asked[0] = true;
+  const Scene scene = focusScene(parents.data(), 70001, marks);
+  ASSERT_EQ(scene.size(), 70001);
+  EXPECT_TRUE(scene.isStub(70000));
+  EXPECT_EQ(scene.parent[70000], 69999);
+  EXPECT_EQ(scene.hidden[70000], 1);
 }
 
 struct Outcome {

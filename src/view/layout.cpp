@@ -1,6 +1,8 @@
 #include "layout.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <numeric>
 
 namespace unionfind::view {
@@ -43,27 +45,24 @@ Scene wholeScene(const int* parent, int n) {
   return scene;
 }
 
-Scene focusScene(const int* parent, int n, const Marks& marks) {
-  Scene scene;
-  scene.focus = true;
+namespace {
+
+// Completes the focus once scene.node holds the walked nodes, each its own item. Item is an
+// unsigned type that numbers them all and two marks more: the narrowest such type keeps the
+// array below in cache for a few questions, where each node costs one look-up at a random
+// place in it.
+template <typename Item>
+void foldAround(const int* parent, int n, const Marks& marks, Scene& scene) {
   // drawnBy[x]: the item that accounts for x in the drawing: x's own item when x is walked,
   // else the item of the nearest walked node above it, whose stub holds x; kNone in a tree
   // without a question.
-  constexpr int kUnknown = -2;
-  constexpr int kNone = -1;
-  std::vector<int> drawnBy(static_cast<std::size_t>(n), kUnknown);
-  for (int x = 0; x < n; ++x) {
-    if (isSet(marks.walked, x)) {
-      drawnBy[static_cast<std::size_t>(x)] = scene.size();
-      scene.node.push_back(x);
-    }
-  }
-  if (scene.node.empty()) {  // nothing to draw: every tree goes uncounted
-    for (int x = 0; x < n; ++x) {
-      scene.undrawnTrees += parent[x] == x ? 1 : 0;
-    }
-    scene.undrawnNodes = n;
-    return scene;
+  constexpr Item kUnknown = std::numeric_limits<Item>::max();
+  constexpr Item kNone = kUnknown - 1;
+  std::vector<Item> drawnBy(static_cast<std::size_t>(n), kUnknown);
+  const int walked = scene.size();
+  for (int item = 0; item < walked; ++item) {
+    drawnBy[static_cast<std::size_t>(scene.node[static_cast<std::size_t>(item)])] =
+        static_cast<Item>(item);
   }
   // From the highest node down, a table whose parents lie above their nodes needs one step a
   // node; any other walk stops at the first node already known.
@@ -81,22 +80,21 @@ Scene focusScene(const int* parent, int n, const Marks& marks) {
       drawnBy[static_cast<std::size_t>(top)] = kNone;  // a root without a question
       ++scene.undrawnTrees;
     }
-    const int owner = drawnBy[static_cast<std::size_t>(top)];
+    const Item owner = drawnBy[static_cast<std::size_t>(top)];
     for (int at = x; drawnBy[static_cast<std::size_t>(at)] == kUnknown; at = parent[at]) {
       drawnBy[static_cast<std::size_t>(at)] = owner;
     }
   }
-  const int walked = scene.size();
   scene.parent.resize(static_cast<std::size_t>(walked));
   std::vector<long long> below(static_cast<std::size_t>(walked), 0);
   for (int x = 0; x < n; ++x) {
-    const int item = drawnBy[static_cast<std::size_t>(x)];
+    const Item item = drawnBy[static_cast<std::size_t>(x)];
     if (item == kNone) {
       ++scene.undrawnNodes;
     } else if (isSet(marks.walked, x)) {
-      scene.parent[static_cast<std::size_t>(item)] = drawnBy[static_cast<std::size_t>(parent[x])];
+      scene.parent[item] = drawnBy[static_cast<std::size_t>(parent[x])];
     } else {
-      ++below[static_cast<std::size_t>(item)];
+      ++below[item];
     }
   }
   scene.hidden.assign(static_cast<std::size_t>(walked), 0);
@@ -106,6 +104,31 @@ Scene focusScene(const int* parent, int n, const Marks& marks) {
       scene.parent.push_back(item);
       scene.hidden.push_back(below[static_cast<std::size_t>(item)]);
     }
+  }
+}
+
+}  // namespace
+
+Scene focusScene(const int* parent, int n, const Marks& marks) {
+  Scene scene;
+  scene.focus = true;
+  for (int x = 0; x < n; ++x) {
+    if (isSet(marks.walked, x)) {
+      scene.node.push_back(x);
+    }
+  }
+  const std::size_t walked = scene.node.size();
+  if (walked == 0) {  // nothing to draw: every tree goes uncounted
+    for (int x = 0; x < n; ++x) {
+      scene.undrawnTrees += parent[x] == x ? 1 : 0;
+    }
+    scene.undrawnNodes = n;
+  } else if (walked < std::numeric_limits<std::uint8_t>::max() - 1) {
+    foldAround<std::uint8_t>(parent, n, marks, scene);
+  } else if (walked < std::numeric_limits<std::uint16_t>::max() - 1) {
+    foldAround<std::uint16_t>(parent, n, marks, scene);
+  } else {
+    foldAround<std::uint32_t>(parent, n, marks, scene);
   }
   return scene;
 }
