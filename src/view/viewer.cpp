@@ -69,12 +69,10 @@ std::optional<Options> parseArguments(std::span<const std::string_view> argument
       options.view = View::kFocus;
     } else if (argument == "--full") {
       options.view = View::kFull;
-    } else if (argument == "--color=always") {
+    } else if (argument == "--color=always" || argument == "--color") {  // as GNU tools take it
       options.colour = true;
     } else if (argument == "--color=never") {
       options.colour = false;
-    } else if (argument == "--color") {  // as GNU tools take it
-      options.colour = true;
     } else if (argument == "--color=auto") {
       options.colour.reset();
     } else if (argument.starts_with("-") && argument != "-") {
