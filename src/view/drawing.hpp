@@ -13,7 +13,7 @@
 //       elbow with an arrowhead at the parent; plain links come first, walk links after them
 //   <g id="stub-K" class="stub">  the folded children of walked node K: a link, a box and "+k"
 //   <g id="find-K" class="find wI">  the label of asked node K: the walk's number in a badge
-//       and "find(K) = R (S steps)"
+//       of the walk's own colour wI, and "find(K) = R (S steps)"
 //   <text class="size">  "size S" above each root of a tree of two or more nodes
 //   <text class="depth">  "depth D" at the left of each row
 //   <text class="number [root]">  the number inside a node's circle
