@@ -479,10 +479,10 @@ void Picture::write(std::ostream& out, double scale) const {
   }
   svg << "</defs>\n<style>\n"
          "  .link { fill: none; stroke: #616e7c; stroke-width: 1.5; }\n"
-         "  .link.walk { stroke-width: 4; }\n"
+         "  .link.walk { stroke: #d55e00; stroke-width: 4; }\n"
          "  .node { fill: #ffffff; stroke: #52606d; stroke-width: 1.5; }\n"
          "  .node.root { fill: #1f3a5f; stroke: #1f3a5f; }\n"
-         "  .node.walk { fill: #fff4e0; stroke-width: 4; }\n"
+         "  .node.walk { fill: #fff4e0; stroke: #d55e00; stroke-width: 4; }\n"
          "  .node.root.walk { fill: #1f3a5f; }\n"
          "  .node.asked { stroke-dasharray: 5 3; stroke-width: 5; }\n"
          "  .number { font-size: 12px; text-anchor: middle; fill: #1f2933; }\n"

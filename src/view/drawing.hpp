@@ -8,7 +8,7 @@
 //
 // The SVG picture, for a page that restyles it by id and class:
 //   <circle id="node-K" class="node [root] [walk wI] [asked]">  node K; wI (I = 0 to 5) is
-//       the palette colour of the lowest-numbered walk through it
+//       the palette colour of the lowest-numbered walk through it ("walk" alone gives w0's)
 //   <path id="link-K" class="link [walk wI]">  the link from node K up to its parent, an
 //       elbow with an arrowhead at the parent; plain links come first, walk links after them
 //   <g id="stub-K" class="stub">  the folded children of walked node K: a link, a box and "+k"

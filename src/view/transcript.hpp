@@ -38,7 +38,7 @@ struct Transcript {
   std::optional<std::string> fault;  // what is wrong with that table line, naming its entry
   std::vector<Answer> answers;       // every answer, in order
   // The text of an answer that the end of the input cut short, from "The root for" on.
-  std::optional<std::string> cutAnswer;
+  std::optional<std::string> cutAnswer = std::nullopt;
 };
 
 // Parses a transcript fed in pieces of any size. O(length of the text).
