@@ -36,9 +36,10 @@ std::optional<long long> takeNumber(std::string_view& text, char stop) {
 // they are not there before `end`.
 bool readDecimal(const char*& at, const char* end, char stop, int& value) {
   constexpr std::ptrdiff_t kMostDigits = 10;
+  const char* const last = end - at > kMostDigits ? at + kMostDigits : end;
   const char* digit = at;
   long long sum = 0;
-  for (; digit != end && *digit >= '0' && *digit <= '9' && digit - at < kMostDigits; ++digit) {
+  for (; digit != last && *digit >= '0' && *digit <= '9'; ++digit) {
     sum = sum * 10 + (*digit - '0');
   }
   if (digit == at || digit == end || *digit != stop || sum > INT_MAX) {
