@@ -545,6 +545,8 @@ TEST(Viewer, DrawsTheFocusAbove2000Nodes) {
       view(tableLine(std::vector<int>(2001, 2000)) + "The root for  0 is 2000...\n");
   EXPECT_TRUE(focus.out.starts_with("2000 +\n├── 0 *\n└── … 1999 more nodes\n(* asked"))
       << focus.out;
+  EXPECT_TRUE(view(tableLine(std::vector<int>(2001, 2000)))
+                  .out.starts_with("… 1 tree without a question (2001 nodes)\n\n"));
 }
 
 TEST(Viewer, SetsTheStatusForEveryWrongAnswer) {

@@ -97,8 +97,10 @@ void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, 
     }
     text << '\n';
   });
-  if (scene.undrawnTrees > 0) {
-    text << "… " << counted(scene.undrawnTrees, "more tree", "more trees")
+  if (scene.undrawnTrees > 0) {  // "more" only after trees that were drawn
+    const bool more = scene.size() > 0;
+    text << "… "
+         << counted(scene.undrawnTrees, more ? "more tree" : "tree", more ? "more trees" : "trees")
          << " without a question (" << counted(scene.undrawnNodes, "node", "nodes") << ")\n";
   }
 }
