@@ -329,8 +329,10 @@ Depths checkForest(const int* parent, int n) {
   // gives every node on the way its depth: each node is walked over once. Taken from the
   // highest node down, a table whose parents lie above their nodes needs one step a node.
   for (int x = n - 1; x >= 0; --x) {
-    if (parent[x] > x && depth[parent[x]] >= 0) {  // the walk is one step
-      depth[x] = depth[parent[x]] + 1;
+    if (parent[x] > x) {  // the walk is one step, to a node done before
+      // No branch on the depth just read, so that the reads at random places overlap.
+      const int above = depth[parent[x]];
+      depth[x] = above >= 0 ? above + 1 : kNoRoot;
       continue;
     }
     int steps = 0;
