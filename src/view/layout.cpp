@@ -52,7 +52,7 @@ namespace {
 // array below in cache for a few questions, where each node costs one look-up at a random
 // place in it.
 template <typename Item>
-void foldAround(const int* parent, int n, const Marks& marks, Scene& scene) {
+void foldAround(const int* parent, int n, Scene& scene) {
   // drawnBy[x]: the item that accounts for x in the drawing: x's own item when x is walked,
   // else the item of the nearest walked node above it, whose stub holds x; kNone in a tree
   // without a question.
@@ -85,17 +85,23 @@ void foldAround(const int* parent, int n, const Marks& marks, Scene& scene) {
       drawnBy[static_cast<std::size_t>(at)] = owner;
     }
   }
-  scene.parent.resize(static_cast<std::size_t>(walked));
+  // Each node counts for the item that accounts for it; a walked node then takes itself off.
   std::vector<long long> below(static_cast<std::size_t>(walked), 0);
+  long long undrawn = 0;
   for (int x = 0; x < n; ++x) {
     const Item item = drawnBy[static_cast<std::size_t>(x)];
     if (item == kNone) {
-      ++scene.undrawnNodes;
-    } else if (isSet(marks.walked, x)) {
-      scene.parent[item] = drawnBy[static_cast<std::size_t>(parent[x])];
+      ++undrawn;
     } else {
       ++below[item];
     }
+  }
+  scene.undrawnNodes = undrawn;
+  scene.parent.resize(static_cast<std::size_t>(walked));
+  for (int item = 0; item < walked; ++item) {
+    const int x = scene.node[static_cast<std::size_t>(item)];
+    --below[static_cast<std::size_t>(item)];
+    scene.parent[static_cast<std::size_t>(item)] = drawnBy[static_cast<std::size_t>(parent[x])];
   }
   scene.hidden.assign(static_cast<std::size_t>(walked), 0);
   for (int item = 0; item < walked; ++item) {
@@ -124,11 +130,11 @@ Scene focusScene(const int* parent, int n, const Marks& marks) {
     }
     scene.undrawnNodes = n;
   } else if (walked < std::numeric_limits<std::uint8_t>::max() - 1) {
-    foldAround<std::uint8_t>(parent, n, marks, scene);
+    foldAround<std::uint8_t>(parent, n, scene);
   } else if (walked < std::numeric_limits<std::uint16_t>::max() - 1) {
-    foldAround<std::uint16_t>(parent, n, marks, scene);
+    foldAround<std::uint16_t>(parent, n, scene);
   } else {
-    foldAround<std::uint32_t>(parent, n, marks, scene);
+    foldAround<std::uint32_t>(parent, n, scene);
   }
   return scene;
 }
