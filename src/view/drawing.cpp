@@ -168,6 +168,16 @@ class Picture {
     radius_ = std::max(15.0, std::ceil(kDigitWidth * widest / 2 + 4));
     slot_ = 2 * radius_ + 12;
     row_ = 2 * radius_ + 36;
+    tree_.resize(static_cast<std::size_t>(scene_.size()));
+    depth_.resize(static_cast<std::size_t>(scene_.size()));
+    inPreorder(items_, [&](const Visit& visit) {
+      tree_[at(visit.item)] = visit.tree;
+      depth_[at(visit.item)] = visit.depth;
+      if (visit.depth == 0) {
+        treeSize_.push_back(0);
+      }
+      treeSize_.back() += scene_.isStub(visit.item) ? hidden(visit.item) : 1;
+    });
     numberWalks();
     std::vector<double> room(static_cast<std::size_t>(scene_.size()), 0);
     for (int v = 0; v < scene_.size(); ++v) {
@@ -176,17 +186,6 @@ class Picture {
       }
     }
     layout_ = layOut(items_, room);
-    tree_.resize(static_cast<std::size_t>(scene_.size()));
-    inPreorder(items_, [&](const Visit& visit) {
-      tree_[at(visit.item)] = visit.tree;
-      if (visit.depth == 0) {
-        treeSize_.push_back(0);
-      }
-      if (!scene_.isStub(visit.item)) {
-        ++treeSize_.back();
-      }
-      treeSize_.back() += scene_.isStub(visit.item) ? hidden(visit.item) : 0;
-    });
     setShelves();
   }
 
@@ -248,15 +247,11 @@ class Picture {
     walks_ = walks;
   }
 
-  // "find(6) = 11 (4 steps)" for the asked item v.
+  // "find(6) = 11 (4 steps)" for the asked item v. O(1).
   std::string findLabel(int v) const {
-    int root = v;
-    long long steps = 0;
-    for (; !isRoot(root); root = scene_.parent[at(root)]) {
-      ++steps;
-    }
+    const int root = items_.roots()[at(tree_[at(v)])];
     return "find(" + std::to_string(node(v)) + ") = " + std::to_string(node(root)) + " (" +
-           counted(steps, "step", "steps") + ")";
+           counted(depth_[at(v)], "step", "steps") + ")";
   }
   double labelWidth(int v) const {
     return kLabelStart + 2 * kBadgeRadius + 4 + textWidth(findLabel(v)) + 8;
@@ -364,6 +359,7 @@ class Picture {
   int walks_ = 0;
   Layout layout_;
   std::vector<int> tree_;            // by item: its tree's index
+  std::vector<int> depth_;           // by item
   std::vector<long long> treeSize_;  // by tree: its nodes, those in stubs included
   std::vector<double> treeX_;        // by tree: the x of its slot 0
   std::vector<double> treeY_;        // by tree: the y of its row 0
