@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -53,8 +54,10 @@ int main(int argc, char** argv) {
   // Read from a pipe, as in `unionfind | tee /dev/tty | unionfind-view`, the first Ctrl-C
   // ends the reading, not the program, and what arrived is drawn; once the reading is over,
   // or at a second Ctrl-C, an interrupt ends the program as usual.
+  const bool namesAFile = std::any_of(arguments.begin(), arguments.end(),
+                                      [](std::string_view a) { return !a.starts_with("-"); });
   struct stat input {};
-  if (fstat(STDIN_FILENO, &input) == 0 && S_ISFIFO(input.st_mode)) {
+  if (!namesAFile && fstat(STDIN_FILENO, &input) == 0 && S_ISFIFO(input.st_mode)) {
     endReadingOnInterrupt();
   }
   unionfind::DescriptorInput standardInput(STDIN_FILENO);
