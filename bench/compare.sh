@@ -7,6 +7,8 @@
 #   viewer:   unionfind-view summing up the 10,000,000-node run, against the program's start-up;
 #   lab:      unionfind-lab at 1,000,000 nodes given 500,000 unify and 500,000 find commands,
 #             against the program's bulk run;
+#   focus:    unionfind-view --svg drawing the focus picture of that run with three questions,
+#             against the program's start-up;
 # then the peak memory of the program and of the viewer at 10,000,000 nodes.
 # Prints each ratio and the absolute times; takes about a minute and prints nothing until the
 # first workload is done. Needs hyperfine, python3 and awk.
@@ -25,6 +27,8 @@ echo 10000000 >"$work/startup"
 awk 'BEGIN { srand(1); print 1000000; for (i = 0; i < 1000000; i++) print int(rand() * 1000000) }' \
   >"$work/bulk"
 "$program" <"$work/startup" >"$work/run" || true
+printf '10000000\n3\n5000000\n9999999\n' >"$work/questions"
+"$program" <"$work/questions" >"$work/focus-run" || true
 
 compare() {  # name, command, the command it is compared with
   hyperfine --warmup 2 --runs 10 --export-json "$work/$1.json" "$2" "$3" >/dev/null
@@ -44,6 +48,7 @@ awk 'BEGIN { srand(2); for (i = 0; i < 500000; i++) {
   print "unify", int(rand() * 1000000), int(rand() * 1000000); print "find", int(rand() * 1000000) } }' \
   >"$work/lab"
 compare lab "$lab 1000000 < $work/lab > /dev/null" "$program < $work/bulk > /dev/null"
+compare focus "$viewer --svg $work/focus-run > /dev/null" "$program < $work/startup > /dev/null"
 
 python3 - "$program" "$viewer" "$work/startup" "$work/run" <<'PY'
 import resource, subprocess, sys

@@ -28,7 +28,7 @@ using unionfind::view::TranscriptParser;
 
 bool same(const Transcript& a, const Transcript& b) {
   return a.hasTable == b.hasTable && a.parents == b.parents && a.fault == b.fault &&
-         a.answers == b.answers;
+         a.answers == b.answers && a.cutAnswer == b.cutAnswer;
 }
 
 }  // namespace
@@ -47,11 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   require(same(whole.finish(), pieces.finish()), "reading depends on the pieces");
 
-  for (std::string_view svg : {"", "--svg"}) {
-    std::vector<std::string_view> arguments;
-    if (!svg.empty()) {
-      arguments.push_back(svg);
-    }
+  // Each drawing, whole and in focus.
+  const std::vector<std::string_view> runs[] = {{}, {"--svg"}, {"--focus"}, {"--svg", "--focus"}};
+  for (const std::vector<std::string_view>& arguments : runs) {
     std::stringbuf in{std::string(input)};
     std::ostringstream out;
     std::ostringstream err;

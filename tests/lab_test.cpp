@@ -126,14 +126,14 @@ TEST(Lab, SavesARunTheViewerReadsAndAPicture) {
   const std::string_view arguments[] = {run};
   EXPECT_EQ(view::runViewer(arguments, none, out, err, false), 0) << err.str();
   EXPECT_EQ(out.str(),
-            "0\n├── 1\n└── 2\n3\n\n4 nodes in 2 trees; the tallest has height 1; mean depth 0.50; "
+            "0\n├── 1\n└── 2\n3\n\n4 nodes in 2 trees; the tallest has height 1; mean depth 0.50;\n"
             "0 questions took 0 steps\n");
   std::ifstream svg(picture);
   const std::string text((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("<title>unionfind-lab: 4 nodes in 2 groups, after find 2</title>"),
             std::string::npos);
-  EXPECT_NE(text.find("id=\"node-2\" class=\"node walk\""), std::string::npos);
-  EXPECT_NE(text.find("id=\"node-0\" class=\"node root walk\""), std::string::npos);
+  EXPECT_NE(text.find("id=\"node-2\" class=\"node walk"), std::string::npos);
+  EXPECT_NE(text.find("id=\"node-0\" class=\"node root walk"), std::string::npos);
 }
 
 // The smaller group goes under the larger whichever argument it is; a tie puts b's root
@@ -259,7 +259,7 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
   std::ofstream(temporary("cycle.txt")) << "printParents(node#:parent#): 0:1, 1:0, \n";
   EXPECT_EQ(runScript("load " + temporary("cycle.txt") + "\n").err,
             "unionfind-lab: " + temporary("cycle.txt") +
-                ": table entry 0: node 0 lies on a cycle, so the table is no forest\n");
+                ": table entry 0: the cycle 0 → 1 → 0 makes the table no forest\n");
 }
 
 TEST(Lab, TakesItsArgumentsAsGnuToolsDo) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -171,6 +172,7 @@ class Program {
   }
 
   void sendSignal(int number) { kill(pid_, number); }
+  pid_t pid() const { return pid_; }
 
   void send(const std::string& text) {
     ASSERT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -430,7 +432,8 @@ TEST(Process, ReportsTooLittleMemoryForTheTables) {
   EXPECT_EQ(program.errors(), "unionfind: not enough memory for 1000000000 nodes\n");
 }
 
-// The viewer colours its marks at a terminal, unless NO_COLOR is set and not empty.
+// The viewer colours its marks at a terminal that is not dumb, unless NO_COLOR is set and
+// not empty, or as --color says.
 TEST(Process, ViewerColoursOnlyATerminal) {
   const std::string transcript = testing::TempDir() + "unionfind-view-run.txt";
   std::ofstream(transcript) << "printParents(node#:parent#): 0:1, 1:1, \nThe root for  0 is 1...\n";
@@ -438,22 +441,31 @@ TEST(Process, ViewerColoursOnlyATerminal) {
     const char* name;
     bool terminal;
     const char* noColor;
+    const char* term;
+    const char* option;
     bool coloured;
   } cases[] = {
-      {"a terminal", true, nullptr, true},
-      {"a terminal, NO_COLOR empty", true, "", true},
-      {"a terminal, NO_COLOR set", true, "1", false},
-      {"a pipe", false, nullptr, false},
+      {"a terminal", true, nullptr, "xterm", nullptr, true},
+      {"a terminal, NO_COLOR empty", true, "", "xterm", nullptr, true},
+      {"a terminal, NO_COLOR set", true, "1", "xterm", nullptr, false},
+      {"a dumb terminal", true, nullptr, "dumb", nullptr, false},
+      {"a terminal, --color=never", true, nullptr, "xterm", "--color=never", false},
+      {"a pipe", false, nullptr, "xterm", nullptr, false},
+      {"a pipe, --color=always", false, nullptr, "dumb", "--color=always", true},
   };
   for (const Case& c : cases) {
     Streams setup{.terminal = c.terminal,
                   .program = UNIONFIND_VIEW_PROGRAM,
-                  .arguments = {transcript.c_str()}};
+                  .arguments = {transcript.c_str()},
+                  .environment = {{"TERM", c.term}}};
+    if (c.option != nullptr) {
+      setup.arguments.insert(setup.arguments.begin(), c.option);
+    }
     if (c.noColor != nullptr) {
       setup.environment.emplace_back("NO_COLOR", c.noColor);
     }
     Program viewer(setup);
-    const std::string drawing = viewer.readUntil(" steps\n");
+    const std::string drawing = viewer.readUntil(" step\n");
     EXPECT_EQ(viewer.wait(), 0) << c.name;
     EXPECT_EQ(drawing.find("\x1b[") != std::string::npos, c.coloured) << c.name << ": " << drawing;
     EXPECT_NE(drawing.find("0 *"), std::string::npos) << c.name << ": " << drawing;
@@ -523,6 +535,85 @@ TEST_F(DescriptorInputTest, ReadsOnAfterASignal) {
   sigaction(SIGUSR1, &before, nullptr);
   EXPECT_EQ(failure, "");
   EXPECT_EQ(got, '7');
+}
+
+// At a terminal no line of the trees is wider than 120 columns, and none of the summary wider
+// than 80.
+TEST(Process, ViewerKeepsItsLinesNarrowAtATerminal) {
+  const std::string transcript = testing::TempDir() + "unionfind-view-chain.txt";
+  {
+    std::ofstream file(transcript);
+    file << "printParents(node#:parent#): ";
+    for (int x = 0; x < 300; ++x) {
+      file << x << ':' << std::min(x + 1, 299) << ", ";
+    }
+    file << "\nThe root for  0 is 299...\nThe root for  150 is 299...\n";
+  }
+  Program viewer({.terminal = true,
+                  .program = UNIONFIND_VIEW_PROGRAM,
+                  .arguments = {transcript.c_str()},
+                  .environment = {{"TERM", "xterm"}}});
+  const std::string drawing = viewer.readUntil(" steps\n");
+  EXPECT_EQ(viewer.wait(), 0);
+  const std::size_t walks = drawing.find("\n\n");
+  const std::size_t summary = drawing.rfind("300 nodes");
+  ASSERT_NE(summary, std::string::npos) << drawing;
+  std::size_t lineStart = 0;
+  for (std::size_t end; (end = drawing.find('\n', lineStart)) != std::string::npos;
+       lineStart = end + 1) {
+    std::size_t width = 0;
+    for (std::size_t i = lineStart; i < end; ++i) {
+      if (drawing[i] == '\x1b') {
+        i = drawing.find('m', i);  // a colour
+      } else {
+        width += (static_cast<unsigned char>(drawing[i]) & 0xc0) != 0x80 ? 1 : 0;
+      }
+    }
+    if (lineStart < walks || lineStart >= summary) {  // the walks' lines may be longer
+      EXPECT_LE(width, lineStart < walks ? 120u : 80u)
+          << drawing.substr(lineStart, end - lineStart);
+    }
+  }
+}
+
+// Whether process `pid` has a handler for `signal`, from its status in /proc.
+bool catches(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigCgt:")) {
+      return ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1) != 0;
+    }
+  }
+  return false;
+}
+void waitUntilCatching(pid_t pid, int signal, bool caught) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (catches(pid, signal) != caught && std::chrono::steady_clock::now() < deadline) {
+    usleep(1000);
+  }
+  ASSERT_EQ(catches(pid, signal), caught);
+}
+
+// Reading from a pipe, as in `unionfind | tee /dev/tty | unionfind-view`, the first Ctrl-C
+// ends the reading and what arrived is drawn; a second one ends the viewer at once.
+TEST(Process, ViewerDrawsWhatArrivedWhenInterrupted) {
+  Program viewer({.program = UNIONFIND_VIEW_PROGRAM});
+  // Enough walks to fill the pipe, so that the viewer is still writing at the second Ctrl-C.
+  std::string answers;
+  for (int i = 0; i < 20000; ++i) {
+    answers += "The root for  0 is 1...\n";
+  }
+  waitUntilCatching(viewer.pid(), SIGINT, true);
+  viewer.send("printParents(node#:parent#): 0:1, 1:1, \n" + answers);
+  kill(viewer.pid(), SIGINT);
+  const std::string drawn = viewer.readUntil("0 → 1 (1 step)\n");
+  EXPECT_TRUE(
+      drawn.starts_with("1 +\n└── 0 *\n(* asked, + on the walk from an asked node to "
+                        "its root)\n\n0 → 1 (1 step)\n"))
+      << drawn.substr(0, 200);
+  waitUntilCatching(viewer.pid(), SIGINT, false);
+  kill(viewer.pid(), SIGINT);
+  EXPECT_EQ(viewer.wait(), 128 + SIGINT);
 }
 
 }  // namespace

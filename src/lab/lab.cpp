@@ -103,6 +103,7 @@ Lab::Lab(int n, std::ostream& out) : out_(out), forest_(n, false, out) {}
 void Lab::begin(CommandName command) {
   touched_.changed.clear();
   touched_.walked.clear();
+  touched_.from.clear();
   lastCommand_ = std::move(command);
 }
 
@@ -125,6 +126,7 @@ void Lab::replace(UnionFind forest) {
 int Lab::walk(int a) {
   const int* parent = forest_.parents.get();
   int x = a;
+  touched_.from.push_back(a);
   touched_.walked.push_back(x);
   while (parent[x] != x) {
     x = parent[x];
@@ -400,6 +402,7 @@ view::Marks Lab::marks() const {
   for (int x : touched_.walked) {
     marks.walked[static_cast<std::size_t>(x)] = true;
   }
+  marks.questions = touched_.from;  // the picture labels each walk at its start
   return marks;
 }
 

@@ -43,6 +43,7 @@ struct CommandName {
 struct Touched {
   std::vector<int> changed;  // nodes whose parent the command changed (or undo restored)
   std::vector<int> walked;   // nodes on the walks that the command took, roots included
+  std::vector<int> from;     // the nodes those walks started from, in order
 };
 
 class Lab {

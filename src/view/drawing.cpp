@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <unionfind/text_chunk.hpp>
@@ -12,33 +13,99 @@ namespace {
 
 using Text = TextChunk<std::size_t{64} * 1024>;
 
-// The nodes of each tree in preorder, trees in increasing root order and children in
+constexpr std::string_view kAskedColour = "\x1b[1;31m";  // bold red: reads on dark and light
+constexpr std::string_view kWalkColour = "\x1b[35m";     // magenta: reads on dark and light
+constexpr std::string_view kNoColour = "\x1b[0m";
+
+// The items of each tree in preorder, trees in increasing root order and children in
 // increasing order, each with its depth. Iterative, so a chain of any length is fine.
 struct Visit {
-  int node;
+  int item;
   int depth;
   bool lastChild;  // the last of its parent's children (roots count as last)
+  int tree;        // the index of its tree in root order
 };
 template <typename Visitor>
-void inPreorder(const Children& children, Visitor visit) {
+void inPreorder(const Children& items, Visitor visit) {
   std::vector<Visit> stack;
-  for (int root : children.roots()) {
-    stack.push_back({root, 0, true});
+  for (std::size_t tree = 0; tree < items.roots().size(); ++tree) {
+    stack.push_back({items.roots()[tree], 0, true, static_cast<int>(tree)});
     while (!stack.empty()) {
       const Visit at = stack.back();
       stack.pop_back();
       visit(at);
-      const std::span<const int> below = children.of(at.node);
+      const std::span<const int> below = items.of(at.item);
       for (std::size_t i = below.size(); i-- > 0;) {
-        stack.push_back({below[i], at.depth + 1, i + 1 == below.size()});
+        stack.push_back({below[i], at.depth + 1, i + 1 == below.size(), at.tree});
       }
     }
   }
 }
 
-bool isSet(const std::vector<bool>& marks, int x) {
-  return !marks.empty() && marks[static_cast<std::size_t>(x)];
+std::string counted(long long count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
+
+Scene sceneFor(const int* parent, int n, const Marks& marks, bool focus) {
+  return focus ? focusScene(parent, n, marks) : wholeScene(parent, n);
+}
+
+}  // namespace
+
+void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, bool colour,
+               const DrawOptions& options) {
+  // Past this depth the branches give way to a depth marker: 24 × 4 columns of branches, a
+  // node of up to ten digits and its mark, or a stub's line, stay within 120 columns.
+  constexpr int kDeepestBranches = 24;
+  const bool focus =
+      options.view == View::kFocus || (options.view == View::kAuto && n > kMostTextNodes);
+  const Scene scene = sceneFor(parent, n, marks, focus);
+  const Children items(scene.parent.data(), scene.size());
+  Text text(out);
+  std::vector<bool> lastAt;  // lastAt[d]: the item on the current path at depth d is a last child
+  inPreorder(items, [&](const Visit& at) {
+    lastAt.resize(static_cast<std::size_t>(at.depth) + 1);
+    lastAt[static_cast<std::size_t>(at.depth)] = at.lastChild;
+    if (at.depth > kDeepestBranches) {
+      text << "[depth " << at.depth << "] ";
+    } else {
+      for (int d = 1; d < at.depth; ++d) {
+        text << (lastAt[static_cast<std::size_t>(d)] ? "    " : "│   ");
+      }
+    }
+    if (at.depth > 0) {
+      text << (at.lastChild ? "└── " : "├── ");
+    }
+    if (scene.isStub(at.item)) {
+      text << "… "
+           << counted(scene.hidden[static_cast<std::size_t>(at.item)], "more node", "more nodes")
+           << '\n';
+      return;
+    }
+    const int node = scene.node[static_cast<std::size_t>(at.item)];
+    const bool asked = isSet(marks.asked, node);
+    if (!asked && !isSet(marks.walked, node)) {
+      text << node << '\n';
+      return;
+    }
+    if (colour) {
+      text << (asked ? kAskedColour : kWalkColour);
+    }
+    text << node << (asked ? " *" : " +");
+    if (colour) {
+      text << kNoColour;
+    }
+    text << '\n';
+  });
+  if (scene.undrawnTrees > 0) {  // "more" only after trees that were drawn
+    const bool more = scene.size() > 0;
+    text << "… "
+         << counted(scene.undrawnTrees, more ? "more tree" : "tree", more ? "more trees" : "trees")
+         << " without a question (" << counted(scene.undrawnNodes, "node", "nodes") << ")\n";
+  }
+}
+
+namespace {
 
 // A coordinate with at most one decimal.
 std::string coordinate(double value) {
@@ -48,185 +115,519 @@ std::string coordinate(double value) {
   if (shown.ends_with(".0")) {
     shown.remove_suffix(2);
   }
+  if (shown == "-0") {
+    shown = "0";
+  }
   return std::string(shown);
 }
 
-}  // namespace
+int digits(long long value) {
+  int count = 1;
+  for (; value >= 10; value /= 10) {
+    ++count;
+  }
+  return count;
+}
 
-Children::Children(const int* parent, int n) : start_(static_cast<std::size_t>(n) + 1, 0) {
-  for (int x = 0; x < n; ++x) {
-    if (parent[x] == x) {
-      roots_.push_back(x);
+// Text widths are estimated: 12 px DejaVu Sans, whose digits are 7.6 px wide, averages about
+// 7.2 px a character in these labels.
+constexpr double kCharWidth = 7.2;
+constexpr double kDigitWidth = 7.7;
+double textWidth(std::string_view text) {
+  return kCharWidth * static_cast<double>(text.size());
+}
+
+// Colours for the walks, from the palette of Okabe and Ito, which colour-blind readers can
+// tell apart; a walk's number says which is which where colours repeat.
+constexpr std::string_view kWalkColours[] = {"#d55e00", "#0072b2", "#009e73",
+                                             "#cc79a7", "#e69f00", "#56b4e9"};
+constexpr int kWalkColourCount = static_cast<int>(std::size(kWalkColours));
+
+constexpr double kMargin = 20;
+constexpr double kDepthColumn = 62;  // "depth 12" at the left of each row
+constexpr double kSizeStrip = 22;    // room above a shelf's roots for "size S"
+constexpr double kShelfGap = 26;     // between two shelves
+constexpr double kWidestShelf = 1600;
+constexpr double kLabelStart = 6;  // from a node's circle to its label's badge
+constexpr double kBadgeRadius = 9;
+constexpr double kStubHeight = 22;
+
+// Everything the picture needs, measured before a line of it is written.
+class Picture {
+ public:
+  Picture(const Marks& marks, Scene scene, std::string_view caption)
+      : marks_(marks),
+        scene_(std::move(scene)),
+        items_(scene_.parent.data(), scene_.size()),
+        caption_(caption) {
+    int widest = 1;
+    for (int v = 0; v < scene_.size(); ++v) {
+      widest = std::max(widest, scene_.isStub(v) ? digits(hidden(v)) + 1 : digits(node(v)));
+    }
+    // Every node's number, and every stub's "+k", fits inside a circle of this radius.
+    radius_ = std::max(15.0, std::ceil(kDigitWidth * widest / 2 + 4));
+    slot_ = 2 * radius_ + 12;
+    row_ = 2 * radius_ + 36;
+    tree_.resize(static_cast<std::size_t>(scene_.size()));
+    depth_.resize(static_cast<std::size_t>(scene_.size()));
+    inPreorder(items_, [&](const Visit& visit) {
+      tree_[at(visit.item)] = visit.tree;
+      depth_[at(visit.item)] = visit.depth;
+      if (visit.depth == 0) {
+        treeSize_.push_back(0);
+      }
+      treeSize_.back() += scene_.isStub(visit.item) ? hidden(visit.item) : 1;
+    });
+    numberWalks();
+    std::vector<double> room(static_cast<std::size_t>(scene_.size()), 0);
+    for (int v = 0; v < scene_.size(); ++v) {
+      if (walkNumber_[at(v)] > 0) {
+        room[at(v)] = labelWidth(v) / slot_;
+      }
+    }
+    layout_ = layOut(items_, room);
+    setShelves();
+  }
+
+  double width() const { return width_; }
+  double height() const { return height_; }
+
+  // Writes the SVG document, its size scaled by `scale`.
+  void write(std::ostream& out, double scale) const;
+
+ private:
+  static std::size_t at(int v) { return static_cast<std::size_t>(v); }
+  int node(int v) const { return scene_.node[at(v)]; }
+  long long hidden(int v) const { return scene_.hidden[at(v)]; }
+  bool isRoot(int v) const { return scene_.parent[at(v)] == v; }
+  double centreX(int v) const { return treeX_[at(tree_[at(v)])] + layout_.places[at(v)].x * slot_; }
+  double centreY(int v) const {
+    return treeY_[at(tree_[at(v)])] + layout_.places[at(v)].row * row_;
+  }
+
+  // Numbers the walks 1, 2, ... by asked node, in the order asked, and gives each item on a
+  // walk the colour of the lowest-numbered walk through it. O(items).
+  void numberWalks() {
+    walkNumber_.assign(at(scene_.size()), 0);
+    colour_.assign(at(scene_.size()), -1);
+    std::vector<int> asked;
+    // The walked nodes come first, in increasing order, then the stubs.
+    const auto walked = std::find(scene_.node.begin(), scene_.node.end(), Scene::kStub);
+    const auto itemOf = [&](int x) {
+      return static_cast<int>(std::lower_bound(scene_.node.begin(), walked, x) -
+                              scene_.node.begin());
+    };
+    if (!marks_.questions.empty()) {
+      for (int x : marks_.questions) {
+        asked.push_back(itemOf(x));
+      }
     } else {
-      ++start_[static_cast<std::size_t>(parent[x]) + 1];
+      for (int v = 0; v < scene_.size(); ++v) {
+        if (!scene_.isStub(v) && isSet(marks_.asked, node(v))) {
+          asked.push_back(v);
+        }
+      }
     }
-  }
-  for (std::size_t x = 1; x < start_.size(); ++x) {
-    start_[x] += start_[x - 1];
-  }
-  list_.resize(static_cast<std::size_t>(start_.back()));
-  std::vector<int> filled(start_.begin(), start_.end() - 1);
-  for (int x = 0; x < n; ++x) {
-    if (parent[x] != x) {
-      list_[static_cast<std::size_t>(filled[static_cast<std::size_t>(parent[x])]++)] = x;
+    int walks = 0;
+    for (int v : asked) {
+      if (walkNumber_[at(v)] != 0) {
+        continue;  // asked before
+      }
+      walkNumber_[at(v)] = ++walks;
+      for (int u = v;; u = scene_.parent[at(u)]) {
+        if (colour_[at(u)] >= 0) {
+          break;  // from here up the walk is an earlier one's
+        }
+        colour_[at(u)] = (walks - 1) % kWalkColourCount;
+        if (isRoot(u)) {
+          break;
+        }
+      }
     }
+    walks_ = walks;
   }
-}
 
-std::span<const int> Children::of(int x) const {
-  const auto at = static_cast<std::size_t>(x);
-  return std::span<const int>(list_).subspan(static_cast<std::size_t>(start_[at]),
-                                             static_cast<std::size_t>(start_[at + 1] - start_[at]));
-}
-
-std::vector<Place> layOut(const int* parent, int n) {
-  const Children children(parent, n);
-  std::vector<Place> places(static_cast<std::size_t>(n));
-  std::vector<int> order;  // preorder
-  order.reserve(static_cast<std::size_t>(n));
-  double nextSlot = 0;
-  inPreorder(children, [&](const Visit& at) {
-    if (at.depth == 0 && at.node != children.roots().front()) {
-      nextSlot += 0.5;  // the gap between two trees
-    }
-    places[static_cast<std::size_t>(at.node)].row = at.depth;
-    if (children.of(at.node).empty()) {
-      places[static_cast<std::size_t>(at.node)].x = nextSlot++;
-    }
-    order.push_back(at.node);
-  });
-  // Children come after their parent in preorder, so backwards each parent finds them placed.
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    const std::span<const int> below = children.of(*it);
-    if (!below.empty()) {
-      places[static_cast<std::size_t>(*it)].x = (places[static_cast<std::size_t>(below.front())].x +
-                                                 places[static_cast<std::size_t>(below.back())].x) /
-                                                2;
-    }
+  // "find(6) = 11 (4 steps)" for the asked item v. O(1).
+  std::string findLabel(int v) const {
+    const int root = items_.roots()[at(tree_[at(v)])];
+    return "find(" + std::to_string(node(v)) + ") = " + std::to_string(node(root)) + " (" +
+           counted(depth_[at(v)], "step", "steps") + ")";
   }
-  return places;
-}
-
-void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, bool colour) {
-  const Children children(parent, n);
-  Text text(out);
-  std::vector<bool> lastAt;  // lastAt[d]: the node on the current path at depth d is a last child
-  inPreorder(children, [&](const Visit& at) {
-    lastAt.resize(static_cast<std::size_t>(at.depth) + 1);
-    lastAt[static_cast<std::size_t>(at.depth)] = at.lastChild;
-    for (int d = 1; d < at.depth; ++d) {
-      text << (lastAt[static_cast<std::size_t>(d)] ? "    " : "│   ");
-    }
-    if (at.depth > 0) {
-      text << (at.lastChild ? "└── " : "├── ");
-    }
-    const bool asked = isSet(marks.asked, at.node);
-    if (!asked && !isSet(marks.walked, at.node)) {
-      text << at.node << '\n';
-      return;
-    }
-    if (colour) {
-      text << (asked ? "\x1b[1;33m" : "\x1b[36m");
-    }
-    text << at.node << (asked ? " *" : " +");
-    if (colour) {
-      text << "\x1b[0m";
-    }
-    text << '\n';
-  });
-}
-
-void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks,
-                 std::string_view caption) {
-  constexpr double kRadius = 15;
-  constexpr double kSlot = 40;  // from one leaf's centre to the next
-  constexpr double kRow = 64;   // from one depth to the next
-  constexpr double kMargin = 20;
-  constexpr double kTop = 84;  // room for the caption and the key
-  const std::vector<Place> places = layOut(parent, n);
-  double slots = 0;
-  int rows = 0;
-  for (const Place& place : places) {
-    slots = std::max(slots, place.x + 1);
-    rows = std::max(rows, place.row + 1);
+  double labelWidth(int v) const {
+    return kLabelStart + 2 * kBadgeRadius + 4 + textWidth(findLabel(v)) + 8;
   }
-  const auto centreX = [&](int x) {
-    return kMargin + kRadius + places[static_cast<std::size_t>(x)].x * kSlot;
+  std::string sizeLabel(int tree) const { return "size " + std::to_string(treeSize_[at(tree)]); }
+
+  // Sets the trees in shelves, left to right in root order, each shelf no wider than
+  // kWidestShelf or than its one tree.
+  void setShelves() {
+    const std::size_t trees = items_.roots().size();
+    std::vector<double> left(trees);   // from the tree's box to its slot 0 centre
+    std::vector<double> boxes(trees);  // box widths
+    double widest = 0;
+    for (std::size_t t = 0; t < trees; ++t) {
+      const int root = items_.roots()[t];
+      const double rootX = radius_ + layout_.places[at(root)].x * slot_;
+      double boxLeft = 0;
+      double boxRight = layout_.width[t] * slot_ + 2 * radius_;
+      if (treeSize_[t] >= 2) {
+        const double half = textWidth(sizeLabel(static_cast<int>(t))) / 2;
+        boxLeft = std::min(boxLeft, rootX - half);
+        boxRight = std::max(boxRight, rootX + half);
+      }
+      left[t] = radius_ - boxLeft;
+      boxes[t] = boxRight - boxLeft;
+      widest = std::max(widest, boxes[t]);
+    }
+    const double start = kMargin + kDepthColumn;
+    const double limit = std::max(kWidestShelf - start - kMargin, widest);
+    treeX_.resize(trees);
+    treeY_.resize(trees);
+    double top = topHeight();
+    double x = start;
+    int shelfRows = 0;
+    const auto endShelf = [&] {
+      shelves_.push_back({top, shelfRows});
+      top += kSizeStrip + 2 * radius_ + (shelfRows - 1) * row_ + kShelfGap;
+      shelfRows = 0;
+      x = start;
+    };
+    width_ = 0;
+    for (std::size_t t = 0; t < trees; ++t) {
+      if (x > start && x + boxes[t] > start + limit) {
+        endShelf();
+      }
+      treeX_[t] = x + left[t];
+      treeY_[t] = top + kSizeStrip + radius_;
+      shelfRows = std::max(shelfRows, layout_.rows[t]);
+      x += boxes[t];
+      width_ = std::max(width_, x + kMargin);
+      x += slot_;
+    }
+    if (shelfRows > 0) {
+      endShelf();
+    }
+    width_ = std::max({width_, captionWidth(), keyWidth() + 2 * kMargin});
+    width_ = std::ceil(width_);
+    height_ = top;
+  }
+
+  // The caption's lines, and the key below them.
+  std::vector<std::string> captionLines() const {
+    std::vector<std::string> lines = {caption_};
+    if (scene_.focus) {
+      lines.push_back(
+          "Focus: only the trees with a question, and in them only the walks; +k stands for k "
+          "more nodes.");
+      lines.push_back("Not drawn: " + counted(scene_.undrawnTrees, "tree", "trees") +
+                      " without a question, " + counted(scene_.undrawnNodes, "node", "nodes") +
+                      ".");
+    }
+    return lines;
+  }
+  static constexpr double kCaptionLine = 20;
+  static constexpr double kKeyLine = 34;
+  double topHeight() const {
+    return 12 + kCaptionLine * static_cast<double>(captionLines().size()) + kKeyLine;
+  }
+  double captionWidth() const {
+    double widest = 0;
+    for (const std::string& line : captionLines()) {
+      widest = std::max(widest, 7.8 * static_cast<double>(line.size()));
+    }
+    return 2 * kMargin + widest;
+  }
+  struct KeyEntry {
+    std::string_view kind;  // the sample drawn
+    std::string_view meaning;
   };
-  const auto centreY = [&](int x) {
-    return kTop + kRadius + places[static_cast<std::size_t>(x)].row * kRow;
-  };
-  // The caption's width is estimated at 7.5 pixels a character.
-  const double width = std::max(2 * kMargin + 2 * kRadius + (slots - 1) * kSlot,
-                                2 * kMargin + 7.5 * static_cast<double>(caption.size()));
-  const double height = kTop + 2 * kRadius + (rows > 0 ? rows - 1 : 0) * kRow + kMargin;
-  // Renderers such as rsvg-convert take at most 32767 pixels a side: a larger picture is shown
-  // scaled down to that, and can be zoomed into.
-  constexpr double kLargestSide = 32000;
-  const double scale = std::min(1.0, kLargestSide / std::max(width, height));
+  std::vector<KeyEntry> keyEntries() const;
+  double keyWidth() const;
+  void writeKey(Text& svg, double y) const;
+  // The elbow from item v's top up to the bar between the rows, then to its parent's bottom.
+  std::string linkPath(int v) const;
 
+  const Marks& marks_;
+  Scene scene_;
+  Children items_;
+  std::string caption_;
+  double radius_ = 15;
+  double slot_ = 42;
+  double row_ = 66;
+  std::vector<int> walkNumber_;  // by item: 1, 2, ... for an asked item, else 0
+  std::vector<int> colour_;      // by item: the palette index of its walk, or -1
+  int walks_ = 0;
+  Layout layout_;
+  std::vector<int> tree_;            // by item: its tree's index
+  std::vector<int> depth_;           // by item
+  std::vector<long long> treeSize_;  // by tree: its nodes, those in stubs included
+  std::vector<double> treeX_;        // by tree: the x of its slot 0
+  std::vector<double> treeY_;        // by tree: the y of its row 0
+  struct Shelf {
+    double top;
+    int rows;
+  };
+  std::vector<Shelf> shelves_;
+  double width_ = 0;
+  double height_ = 0;
+};
+
+std::vector<Picture::KeyEntry> Picture::keyEntries() const {
+  std::vector<KeyEntry> entries = {
+      {"root", "root"}, {"node", "node"}, {"link", "link to its parent"}};
+  if (walks_ > 0) {
+    entries.push_back({"asked", "asked"});
+    entries.push_back({"walk", "on a walk"});
+    entries.push_back({"walk link", "a walk's step"});
+    entries.push_back({"find", "walk 1 and its answer"});
+  }
+  if (std::find(scene_.node.begin(), scene_.node.end(), Scene::kStub) != scene_.node.end()) {
+    entries.push_back({"stub", "k more nodes"});
+  }
+  if (std::any_of(treeSize_.begin(), treeSize_.end(), [](long long size) { return size >= 2; })) {
+    entries.push_back({"size", "nodes in the tree"});
+  }
+  return entries;
+}
+
+constexpr double kKeySample = 34;  // room for one entry's sample
+double keyEntryWidth(std::string_view meaning) {
+  return kKeySample + textWidth(meaning) + 18;
+}
+
+double Picture::keyWidth() const {
+  double width = 0;
+  for (const KeyEntry& entry : keyEntries()) {
+    width += keyEntryWidth(entry.meaning);
+  }
+  return width;
+}
+
+void Picture::writeKey(Text& svg, double y) const {
+  svg << "<g class=\"key\">\n";
+  double x = kMargin;
+  const std::string cy = coordinate(y);
+  for (const KeyEntry& entry : keyEntries()) {
+    const std::string middle = coordinate(x + 10);
+    if (entry.kind == "link" || entry.kind == "walk link") {
+      const bool walk = entry.kind == "walk link";
+      svg << "<path class=\"link" << (walk ? " walk w0" : "") << "\" d=\"M" << coordinate(x) << ' '
+          << coordinate(y) << " H" << coordinate(x + 24) << "\" marker-end=\"url(#arrow"
+          << (walk ? "-w0" : "") << ")\"/>";
+    } else if (entry.kind == "stub") {
+      svg << "<rect class=\"stub-box\" x=\"" << coordinate(x) << "\" y=\"" << coordinate(y - 9)
+          << "\" width=\"24\" height=\"18\" rx=\"5\"/><text class=\"stub-count\" x=\"" << middle
+          << "\" y=\"" << coordinate(y + 4) << "\">+k</text>";
+    } else if (entry.kind == "size") {
+      svg << "<text class=\"size\" x=\"" << coordinate(x + 12) << "\" y=\"" << coordinate(y + 4)
+          << "\">size S</text>";
+      x += 20;
+    } else if (entry.kind == "find") {
+      svg << "<circle class=\"badge w0\" cx=\"" << middle << "\" cy=\"" << cy << "\" r=\""
+          << coordinate(kBadgeRadius) << "\"/><text class=\"badge-number\" x=\"" << middle
+          << "\" y=\"" << coordinate(y + 4) << "\">1</text>";
+    } else {
+      const std::string_view kind = entry.kind == "root"    ? "node root"
+                                    : entry.kind == "asked" ? "node walk w0 asked"
+                                    : entry.kind == "walk"  ? "node walk w0"
+                                                            : "node";
+      svg << "<circle class=\"" << kind << "\" cx=\"" << middle << "\" cy=\"" << cy
+          << "\" r=\"9\"/>";
+    }
+    svg << "<text class=\"key-text\" x=\"" << coordinate(x + kKeySample) << "\" y=\""
+        << coordinate(y + 4) << "\">" << entry.meaning << "</text>\n";
+    x += keyEntryWidth(entry.meaning);
+  }
+  svg << "</g>\n";
+}
+
+std::string Picture::linkPath(int v) const {
+  const int up = scene_.parent[at(v)];
+  const double top = scene_.isStub(v) ? centreY(v) - kStubHeight / 2 : centreY(v) - radius_;
+  const double bar = centreY(up) + row_ / 2;
+  std::string path = "M";
+  for (const auto& [command, value] : {std::pair{"", centreX(v)},
+                                       {" ", top},
+                                       {" V", bar},
+                                       {" H", centreX(up)},
+                                       {" V", centreY(up) + radius_}}) {
+    path += command;
+    path += coordinate(value);
+  }
+  return path;
+}
+
+void Picture::write(std::ostream& out, double scale) const {
   Text svg(out);
   svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << coordinate(width * scale)
-      << "\" height=\"" << coordinate(height * scale) << "\" viewBox=\"0 0 " << coordinate(width)
-      << ' ' << coordinate(height) << "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n"
-      << "<title>" << caption << "</title>\n"
-      << "<style>\n"
-         "  .link { stroke: #9aa5b1; stroke-width: 1.5; }\n"
-         "  .link.walk { stroke: #e8590c; stroke-width: 4; }\n"
-         "  .node { fill: #ffffff; stroke: #52606d; stroke-width: 1.5; }\n"
-         "  .node.root { fill: #1f3a5f; stroke: #1f3a5f; stroke-width: 2.5; }\n"
-         "  .node.walk { fill: #ffd8a8; stroke: #e8590c; stroke-width: 3; }\n"
-         "  .node.root.walk { fill: #1f3a5f; stroke: #e8590c; stroke-width: 4; }\n"
-         "  .node.asked { fill: #fd7e14; stroke: #a61e4d; stroke-width: 3.5; }\n"
-         "  .node.root.asked { fill: #1f3a5f; stroke: #a61e4d; stroke-width: 5; }\n"
-         "  .label { font-size: 12px; text-anchor: middle; fill: #1f2933; }\n"
-         "  .label.root { fill: #ffffff; font-weight: bold; }\n"
-         "  .caption { font-size: 14px; fill: #1f2933; }\n"
-         "  .key { font-size: 12px; fill: #52606d; }\n"
-         "</style>\n"
-      << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
-      << "<text class=\"caption\" x=\"" << coordinate(kMargin) << "\" y=\"26\">" << caption
-      << "</text>\n";
-  // The key: one sample of each kind of node.
-  const std::pair<std::string_view, std::string_view> key[] = {
-      {"node root", "root"}, {"node asked", "asked"}, {"node walk", "on its walk"}};
-  double keyX = kMargin + 8;
-  for (const auto& [kind, meaning] : key) {
-    svg << "<circle class=\"" << kind << "\" cx=\"" << coordinate(keyX) << "\" cy=\"50\" r=\"7\"/>"
-        << "<text class=\"key\" x=\"" << coordinate(keyX + 12) << "\" y=\"54\">" << meaning
-        << "</text>\n";
-    keyX += 24 + 7.5 * static_cast<double>(meaning.size());
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << coordinate(width_ * scale)
+      << "\" height=\"" << coordinate(height_ * scale) << "\" viewBox=\"0 0 " << coordinate(width_)
+      << ' ' << coordinate(height_) << "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n"
+      << "<title>" << caption_ << "</title>\n<defs>\n";
+  // Arrowheads, one for plain links and one for each walk colour, their tips at the parent.
+  const auto arrow = [&](std::string_view id, std::string_view fill) {
+    svg << "<marker id=\"" << id
+        << "\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"10\" markerHeight=\"10\" "
+           "markerUnits=\"userSpaceOnUse\" orient=\"auto\"><path d=\"M0 0 L10 5 L0 10 z\" fill=\""
+        << fill << "\"/></marker>\n";
+  };
+  arrow("arrow", "#616e7c");
+  for (int c = 0; c < kWalkColourCount; ++c) {
+    arrow("arrow-w" + std::to_string(c), kWalkColours[c]);
   }
+  svg << "</defs>\n<style>\n"
+         "  .link { fill: none; stroke: #616e7c; stroke-width: 1.5; }\n"
+         "  .link.walk { stroke: #d55e00; stroke-width: 4; }\n"
+         "  .node { fill: #ffffff; stroke: #52606d; stroke-width: 1.5; }\n"
+         "  .node.root { fill: #1f3a5f; stroke: #1f3a5f; }\n"
+         "  .node.walk { fill: #fff4e0; stroke: #d55e00; stroke-width: 4; }\n"
+         "  .node.root.walk { fill: #1f3a5f; }\n"
+         "  .node.asked { stroke-dasharray: 5 3; stroke-width: 5; }\n"
+         "  .number { font-size: 12px; text-anchor: middle; fill: #1f2933; }\n"
+         "  .number.root { fill: #ffffff; font-weight: bold; }\n"
+         "  .stub-box { fill: #f0f4f8; stroke: #616e7c; stroke-width: 1.5; stroke-dasharray: 3 2; "
+         "}\n"
+         "  .stub-count { font-size: 12px; text-anchor: middle; fill: #1f2933; }\n"
+         "  .badge-number { font-size: 11px; font-weight: bold; text-anchor: middle; fill: "
+         "#ffffff; }\n"
+         "  .find-text { font-size: 12px; fill: #1f2933; }\n"
+         "  .size { font-size: 12px; text-anchor: middle; fill: #1f2933; font-style: italic; }\n"
+         "  .depth { font-size: 12px; fill: #52606d; }\n"
+         "  .caption { font-size: 14px; fill: #1f2933; }\n"
+         "  .key-text { font-size: 12px; fill: #1f2933; }\n";
+  for (int c = 0; c < kWalkColourCount; ++c) {
+    svg << "  .walk.w" << c << " { stroke: " << kWalkColours[c] << "; }\n  .badge.w" << c
+        << " { fill: " << kWalkColours[c] << "; }\n";
+  }
+  svg << "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+  double y = 12;
+  for (const std::string& line : captionLines()) {
+    y += kCaptionLine;
+    svg << "<text class=\"caption\" x=\"" << coordinate(kMargin) << "\" y=\"" << coordinate(y - 6)
+        << "\">" << line << "</text>\n";
+  }
+  writeKey(svg, y + kKeyLine / 2);
 
-  svg << "<g>\n";
-  for (int x = 0; x < n; ++x) {
-    if (parent[x] == x) {
+  svg << "<g class=\"depths\">\n";
+  for (const Shelf& shelf : shelves_) {
+    for (int row = 0; row < shelf.rows; ++row) {
+      svg << "<text class=\"depth\" x=\"" << coordinate(kMargin) << "\" y=\""
+          << coordinate(shelf.top + kSizeStrip + radius_ + row * row_ + 4) << "\">depth " << row
+          << "</text>\n";
+    }
+  }
+  svg << "</g>\n<g class=\"links\">\n";
+  const auto writeLink = [&](int v) {
+    const int c = colour_[at(v)];
+    svg << "<path id=\"link-" << node(v) << "\" class=\"link";
+    if (c >= 0) {
+      svg << " walk w" << c;
+    }
+    svg << "\" d=\"" << linkPath(v) << "\" marker-end=\"url(#arrow";
+    if (c >= 0) {
+      svg << "-w" << c;
+    }
+    svg << ")\"/>\n";
+  };
+  // A walk goes on from every item on it but its root, so the link to the parent is on it.
+  for (int v = 0; v < scene_.size(); ++v) {
+    if (!isRoot(v) && !scene_.isStub(v) && colour_[at(v)] < 0) {
+      writeLink(v);
+    }
+  }
+  for (int v = 0; v < scene_.size(); ++v) {
+    if (scene_.isStub(v)) {
+      const int owner = scene_.parent[at(v)];
+      const double boxWidth = 2 * radius_;
+      svg << "<g id=\"stub-" << node(owner) << "\" class=\"stub\"><path class=\"link\" d=\""
+          << linkPath(v) << "\" marker-end=\"url(#arrow)\"/><rect class=\"stub-box\" x=\""
+          << coordinate(centreX(v) - boxWidth / 2) << "\" y=\""
+          << coordinate(centreY(v) - kStubHeight / 2) << "\" width=\"" << coordinate(boxWidth)
+          << "\" height=\"" << coordinate(kStubHeight)
+          << "\" rx=\"6\"/><text class=\"stub-count\" x=\"" << coordinate(centreX(v)) << "\" y=\""
+          << coordinate(centreY(v) + 4) << "\">+" << hidden(v) << "</text></g>\n";
+    }
+  }
+  for (int v = 0; v < scene_.size(); ++v) {
+    if (!isRoot(v) && !scene_.isStub(v) && colour_[at(v)] >= 0) {
+      writeLink(v);
+    }
+  }
+  svg << "</g>\n<g class=\"nodes\">\n";
+  for (int v = 0; v < scene_.size(); ++v) {
+    if (scene_.isStub(v)) {
       continue;
     }
-    // A walk goes on from every node on it but its root, so the link to the parent is on it.
-    svg << "<line id=\"link-" << x << "\" class=\"link" << (isSet(marks.walked, x) ? " walk" : "")
-        << "\" x1=\"" << coordinate(centreX(parent[x])) << "\" y1=\""
-        << coordinate(centreY(parent[x])) << "\" x2=\"" << coordinate(centreX(x)) << "\" y2=\""
-        << coordinate(centreY(x)) << "\"/>\n";
+    const bool root = isRoot(v);
+    const std::string x = coordinate(centreX(v));
+    svg << "<circle id=\"node-" << node(v) << "\" class=\"node" << (root ? " root" : "");
+    if (colour_[at(v)] >= 0) {
+      svg << " walk w" << colour_[at(v)];
+    }
+    svg << (walkNumber_[at(v)] > 0 ? " asked" : "") << "\" cx=\"" << x << "\" cy=\""
+        << coordinate(centreY(v)) << "\" r=\"" << coordinate(radius_) << "\"/><text class=\"number"
+        << (root ? " root" : "") << "\" x=\"" << x << "\" y=\"" << coordinate(centreY(v) + 4)
+        << "\">" << node(v) << "</text>\n";
   }
-  svg << "</g>\n<g>\n";
-  for (int x = 0; x < n; ++x) {
-    const bool root = parent[x] == x;
-    svg << "<circle id=\"node-" << x << "\" class=\"node" << (root ? " root" : "")
-        << (isSet(marks.walked, x) ? " walk" : "") << (isSet(marks.asked, x) ? " asked" : "")
-        << "\" cx=\"" << coordinate(centreX(x)) << "\" cy=\"" << coordinate(centreY(x)) << "\" r=\""
-        << coordinate(kRadius) << "\"/>"
-        << "<text class=\"label" << (root ? " root" : "") << "\" x=\"" << coordinate(centreX(x))
-        << "\" y=\"" << coordinate(centreY(x) + 4) << "\">" << x << "</text>\n";
+  svg << "</g>\n<g class=\"labels\">\n";
+  for (std::size_t t = 0; t < treeSize_.size(); ++t) {
+    if (treeSize_[t] >= 2) {
+      const int root = items_.roots()[t];
+      svg << "<text class=\"size\" x=\"" << coordinate(centreX(root)) << "\" y=\""
+          << coordinate(centreY(root) - radius_ - 8) << "\">" << sizeLabel(static_cast<int>(t))
+          << "</text>\n";
+    }
+  }
+  for (int v = 0; v < scene_.size(); ++v) {
+    if (walkNumber_[at(v)] == 0) {
+      continue;
+    }
+    const double badgeX = centreX(v) + radius_ + kLabelStart + kBadgeRadius;
+    const std::string cy = coordinate(centreY(v));
+    const int own = (walkNumber_[at(v)] - 1) % kWalkColourCount;  // this walk's own colour
+    svg << "<g id=\"find-" << node(v) << "\" class=\"find w" << own << "\"><circle class=\"badge w"
+        << own << "\" cx=\"" << coordinate(badgeX) << "\" cy=\"" << cy << "\" r=\""
+        << coordinate(kBadgeRadius) << "\"/><text class=\"badge-number\" x=\"" << coordinate(badgeX)
+        << "\" y=\"" << coordinate(centreY(v) + 4) << "\">" << walkNumber_[at(v)]
+        << "</text><text class=\"find-text\" x=\"" << coordinate(badgeX + kBadgeRadius + 4)
+        << "\" y=\"" << coordinate(centreY(v) + 4) << "\">" << findLabel(v) << "</text></g>\n";
   }
   svg << "</g>\n</svg>\n";
 }
 
-std::string walkLine(const int* parent, int node, long long steps) {
+}  // namespace
+
+void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks,
+                 std::string_view caption, const DrawOptions& options) {
+  // Two nodes in one row are a slot of at least 42 pixels apart and two rows at least 66, so
+  // a forest of more nodes than 4096 × 4096 pixels hold in such cells cannot fit.
+  constexpr double kFewestPixelsANode = 42.0 * 66.0;
+  bool focus = options.view == View::kFocus;
+  if (options.view == View::kAuto) {
+    focus = n * kFewestPixelsANode > kLargestFullPicture * kLargestFullPicture;
+    if (!focus) {
+      const Picture whole(marks, wholeScene(parent, n), caption);
+      if (whole.width() <= kLargestFullPicture && whole.height() <= kLargestFullPicture) {
+        whole.write(out, 1);
+        return;
+      }
+      focus = true;
+    }
+  }
+  const Picture picture(marks, sceneFor(parent, n, marks, focus), caption);
+  // Renderers such as rsvg-convert take at most 32767 pixels a side: a larger picture, which
+  // only --full makes, is shown scaled down to that, and can be zoomed into.
+  constexpr double kLargestSide = 32000;
+  picture.write(out, std::min(1.0, kLargestSide / std::max(picture.width(), picture.height())));
+}
+
+std::string walkLine(const int* parent, int node, long long steps, bool colour) {
   constexpr long long kLongestShown = 20;
   constexpr long long kEachEnd = kLongestShown / 2;
   std::string line;
+  if (colour) {
+    line += kAskedColour;
+  }
   int x = node;
   for (long long step = 0;; ++step, x = parent[x]) {
     if (steps <= kLongestShown || step < kEachEnd || step > steps - kEachEnd) {
@@ -235,9 +636,16 @@ std::string walkLine(const int* parent, int node, long long steps) {
     } else if (step == kEachEnd) {
       line += " → …";
     }
+    if (step == 0 && colour) {
+      line += kNoColour;
+      line += kWalkColour;
+    }
     if (step == steps) {
       break;
     }
+  }
+  if (colour) {
+    line += kNoColour;
   }
   line += " (" + std::to_string(steps) + (steps == 1 ? " step)" : " steps)");
   return line;

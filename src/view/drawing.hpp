@@ -2,58 +2,61 @@
 // Drawing a checked forest: as text in the style of tree(1), or as an SVG picture.
 //
 // The trees come in increasing root order and each node's children in increasing order. The
-// nodes that were asked about, and the nodes on their walks to the root, are marked.
+// nodes that were asked about, and the nodes on their walks to the root, are marked. A forest
+// too large to show whole gets the focus view (see Scene in layout.hpp): only the trees that
+// hold an asked node, and in them only the walks, with the other nodes counted in stubs.
+//
+// The SVG picture, for a page that restyles it by id and class:
+//   <circle id="node-K" class="node [root] [walk wI] [asked]">  node K; wI (I = 0 to 5) is
+//       the palette colour of the lowest-numbered walk through it ("walk" alone gives w0's)
+//   <path id="link-K" class="link [walk wI]">  the link from node K up to its parent, an
+//       elbow with an arrowhead at the parent; plain links come first, walk links after them
+//   <g id="stub-K" class="stub">  the folded children of walked node K: a link, a box and "+k"
+//   <g id="find-K" class="find wI">  the label of asked node K: the walk's number in a badge
+//       of the walk's own colour wI, and "find(K) = R (S steps)"
+//   <text class="size">  "size S" above each root of a tree of two or more nodes
+//   <text class="depth">  "depth D" at the left of each row
+//   <text class="number [root]">  the number inside a node's circle
+//   <g class="key">, <text class="caption">  the key of the marks used, and the caption
 
 #include <ostream>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "layout.hpp"
 
 namespace unionfind::view {
 
-// Each node's children, in increasing order, and the roots, in increasing order. O(N).
-class Children {
- public:
-  Children(const int* parent, int n);
-  std::span<const int> of(int x) const;
-  const std::vector<int>& roots() const { return roots_; }
+// Above this many nodes the text drawing shows the focus view.
+constexpr int kMostTextNodes = 2000;
+// A picture that would be larger than this many pixels a side at full size shows the focus.
+constexpr double kLargestFullPicture = 4096;
 
- private:
-  std::vector<int> start_;  // the children of x are list_[start_[x], start_[x + 1])
-  std::vector<int> list_;
-  std::vector<int> roots_;
+enum class View {
+  kAuto,   // the whole forest when it fits, else the focus
+  kFocus,  // the focus, whatever the size
+  kFull,   // every node, whatever the size
 };
-
-// Where a node goes in the picture: x in leaf slots from the left, row its depth.
-struct Place {
-  double x;
-  int row;
-};
-
-// The picture's layout: the leaves of each tree take the next slots from left to right (half a
-// slot is left between trees), and each parent is centred over its first and last child. Two
-// nodes in one row are at least a slot apart. O(N).
-std::vector<Place> layOut(const int* parent, int n);
-
-// What the drawings mark: asked[x] for a node asked about, walked[x] for a node on the walk of
-// one. Both empty when there is nothing to mark.
-struct Marks {
-  std::vector<bool> asked;
-  std::vector<bool> walked;
+struct DrawOptions {
+  View view = View::kAuto;
 };
 
 // The trees as text: each root at the start of a line, each child below its parent behind
-// "├── " or, for the last child, "└── ". Marked nodes get " *" (asked) or " +" (on a walk),
-// and colour when `colour` is set. O(N).
-void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, bool colour);
+// "├── " or, for the last child, "└── "; past depth 24 a line starts "[depth D] " instead of
+// the branches above it, so no line is wider than 120 columns. Marked nodes get " *" (asked)
+// or " +" (on a walk), and colour when `colour` is set. In focus a stub reads "… k more
+// nodes", and one line sums up the trees without a question. O(n).
+void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, bool colour,
+               const DrawOptions& options = {});
 
-// One standalone SVG document of the trees, with `caption` above them. O(N).
+// One standalone SVG document of the trees, with `caption` above them, the key of the marks,
+// and each question's label. Never scaled down unless options.view is kFull. O(n).
 void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks,
-                 std::string_view caption);
+                 std::string_view caption, const DrawOptions& options = {});
 
 // The walk of `steps` parent steps from `node` (its depth), as "3 → 2 → 0 (2 steps)". A walk
-// of more than 20 steps shows its first and its last ten nodes with " → …" between. O(steps).
-std::string walkLine(const int* parent, int node, long long steps);
+// of more than 20 steps shows its first and its last ten nodes with " → …" between. With
+// `colour`, the asked node and the rest of the walk are coloured as in drawTrees. O(steps).
+std::string walkLine(const int* parent, int node, long long steps, bool colour = false);
 
 }  // namespace unionfind::view

@@ -1,6 +1,7 @@
 #include "transcript.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <utility>
 
@@ -35,9 +36,10 @@ std::optional<long long> takeNumber(std::string_view& text, char stop) {
 // they are not there before `end`.
 bool readDecimal(const char*& at, const char* end, char stop, int& value) {
   constexpr std::ptrdiff_t kMostDigits = 10;
+  const char* const last = end - at > kMostDigits ? at + kMostDigits : end;
   const char* digit = at;
   long long sum = 0;
-  for (; digit != end && *digit >= '0' && *digit <= '9' && digit - at < kMostDigits; ++digit) {
+  for (; digit != last && *digit >= '0' && *digit <= '9'; ++digit) {
     sum = sum * 10 + (*digit - '0');
   }
   if (digit == at || digit == end || *digit != stop || sum > INT_MAX) {
@@ -54,6 +56,11 @@ std::string entryName(std::size_t index) {
 
 }  // namespace
 
+void TranscriptParser::expect(std::size_t bytes) {
+  constexpr std::size_t kShortestEntry = 5;  // "0:0, "
+  entries_.reserve(std::min(bytes / kShortestEntry, kMostEntries));
+}
+
 void TranscriptParser::feed(std::string_view text) {
   const char* at = text.data();
   const char* const end = at + text.size();
@@ -69,28 +76,92 @@ void TranscriptParser::feed(std::string_view text) {
 }
 
 // Whole entries in the form unionfind writes them, "x:p, " with x the next index, read in one
-// tight loop. Returns where the first other text begins (a line end, an entry cut off by the
-// end of the piece, anything unusual), which step() then takes character by character.
+// tight loop; x is matched against the next index as text, kept as a decimal counter. Returns
+// where the first other text begins (a line end, an entry cut off by the end of the piece,
+// anything unusual), which step() then takes character by character.
 const char* TranscriptParser::readEntries(const char* at, const char* end) {
+  if (nextNode_.value != entries_.size()) {
+    nextNode_.set(entries_.size());
+  }
   for (;;) {
     const char* next = at;
-    int node = 0;
+    const std::size_t length = nextNode_.length;
+    if (end - next <= static_cast<std::ptrdiff_t>(length)) {
+      return at;
+    }
+    std::size_t same = 0;  // a plain loop: a call to memcmp costs more for so few digits
+    while (same < length && next[same] == nextNode_.digits[same]) {
+      ++same;
+    }
+    if (same < length || next[length] != ':') {
+      return at;
+    }
+    next += length + 1;
     int parent = 0;
-    if (!readDecimal(next, end, ':', node) || node != static_cast<long long>(entries_.size()) ||
-        entries_.size() == kMostEntries || !readDecimal(next, end, ',', parent) || next == end ||
+    if (entries_.size() == kMostEntries || !readDecimal(next, end, ',', parent) || next == end ||
         *next != ' ') {
       return at;
     }
     entries_.push_back(parent);
+    nextNode_.step();
     at = next + 1;
   }
 }
 
+void TranscriptParser::DecimalCounter::set(std::size_t to) {
+  value = to;
+  const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), to);
+  length = static_cast<std::size_t>(written.ptr - digits.data());
+}
+
+void TranscriptParser::DecimalCounter::step() {
+  ++value;
+  for (std::size_t i = length; i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return;
+    }
+    digits[i] = '0';
+  }
+  // All nines: one digit more.
+  digits[0] = '1';
+  digits[length++] = '0';
+}
+
 Transcript TranscriptParser::finish() {
+  if (state_ == State::kTableNode && !numberStarted_ && !tableFault_) {
+    failTable(entries_.empty()
+                  ? std::string("the table line is cut short")
+                  : "the table line is cut short after " + entryName(entries_.size() - 1));
+  }
+  const bool inOtherLine = state_ == State::kLineStart || state_ == State::kOtherLine;
+  if (inOtherLine) {
+    transcript_.cutAnswer = startedAnswer();
+  }
   if (state_ != State::kLineStart || lineLength_ != 0) {
     endLine();
   }
   return std::move(transcript_);
+}
+
+// What the current line holds from where an answer may stand (its start, or after its last
+// prompt) when that is the beginning of an answer, or none.
+std::optional<std::string> TranscriptParser::startedAnswer() const {
+  const std::string_view line = tail_;
+  std::size_t start = line.rfind(kPromptEnd);
+  if (start != std::string_view::npos) {
+    start += kPromptEnd.size();
+  } else if (lineLength_ == tail_.size()) {
+    start = 0;
+  } else {
+    return std::nullopt;
+  }
+  const std::string_view rest = line.substr(start);
+  const bool begun = rest.starts_with(kAnswer) || (!rest.empty() && kAnswer.starts_with(rest));
+  if (!begun || rest.find("...") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::string(rest);
 }
 
 void TranscriptParser::step(char c) {
@@ -258,8 +329,10 @@ Depths checkForest(const int* parent, int n) {
   // gives every node on the way its depth: each node is walked over once. Taken from the
   // highest node down, a table whose parents lie above their nodes needs one step a node.
   for (int x = n - 1; x >= 0; --x) {
-    if (parent[x] > x && depth[parent[x]] >= 0) {  // the walk is one step
-      depth[x] = depth[parent[x]] + 1;
+    if (parent[x] > x) {  // the walk is one step, to a node done before
+      // No branch on the depth just read, so that the reads at random places overlap.
+      const int above = depth[parent[x]];
+      depth[x] = above >= 0 ? above + 1 : kNoRoot;
       continue;
     }
     int steps = 0;
@@ -286,9 +359,15 @@ Depths checkForest(const int* parent, int n) {
     }
   }
   if (smallestOnCycle != INT_MAX) {
+    std::string cycle = std::to_string(smallestOnCycle);
+    int member = smallestOnCycle;
+    do {
+      member = parent[member];
+      cycle += " → " + std::to_string(member);
+    } while (member != smallestOnCycle);
     return {{},
-            entryName(static_cast<std::size_t>(smallestOnCycle)) + ": node " +
-                std::to_string(smallestOnCycle) + " lies on a cycle, so the table is no forest"};
+            entryName(static_cast<std::size_t>(smallestOnCycle)) + ": the cycle " + cycle +
+                " makes the table no forest"};
   }
   return result;
 }

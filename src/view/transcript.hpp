@@ -14,6 +14,7 @@
 // Memory: the table (4 bytes a node) and the answers; lines are never held whole, however
 // long.
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -36,13 +37,19 @@ struct Transcript {
   std::vector<int> parents;          // the last table line's entries: parents[x] = parent of x
   std::optional<std::string> fault;  // what is wrong with that table line, naming its entry
   std::vector<Answer> answers;       // every answer, in order
+  // The text of an answer that the end of the input cut short, from "The root for" on.
+  std::optional<std::string> cutAnswer = std::nullopt;
 };
 
 // Parses a transcript fed in pieces of any size. O(length of the text).
 class TranscriptParser {
  public:
+  // Makes room at once for the largest table that `bytes` of text can hold, so that a long
+  // table is not moved as it grows. Untouched room costs no memory. O(1).
+  void expect(std::size_t bytes);
   void feed(std::string_view text);
-  // Ends the input (a last line without a line end counts) and returns what was read.
+  // Ends the input and returns what was read. A table line without its line end is cut
+  // short; so is a last line that ends inside an answer.
   Transcript finish();
 
  private:
@@ -55,6 +62,7 @@ class TranscriptParser {
   void endNumber();
   void failTable(std::string fault);
   void checkAnswer();
+  std::optional<std::string> startedAnswer() const;
 
   State state_ = State::kLineStart;
   std::size_t headingMatched_ = 0;  // characters of the line that match the table heading
@@ -63,6 +71,15 @@ class TranscriptParser {
   std::size_t lineLength_ = 0;
   // The table line being read: its entries so far, and the number being read.
   std::vector<int> entries_;
+  // The number of the next entry, as decimal text.
+  struct DecimalCounter {
+    std::array<char, 20> digits = {'0'};
+    std::size_t length = 1;
+    std::size_t value = 0;
+    void set(std::size_t to);
+    void step();  // to value + 1
+  };
+  DecimalCounter nextNode_;
   NumberWord number_;
   bool numberStarted_ = false;
   std::optional<std::string> tableFault_;
@@ -78,7 +95,8 @@ struct Depths {
 
 // Checks that parent[0, n) lie in 0 to n-1 and form a forest (no cycle), and gives each node's
 // depth. A fault names the first entry whose parent is out of range or, failing that, the
-// smallest node on a cycle. O(n) time, 4 bytes a node.
+// cycle through the smallest node on a cycle, every node of it in order
+// ("6 → 11 → 17 → 6"). O(n) time, 4 bytes a node.
 Depths checkForest(const int* parent, int n);
 
 }  // namespace unionfind::view

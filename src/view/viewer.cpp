@@ -1,11 +1,13 @@
 #include "viewer.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -20,18 +22,24 @@
 #include "input_buffer.hpp"
 #include "page/run_page.hpp"
 #include "transcript.hpp"
+#include "version.hpp"
 
 namespace unionfind::view {
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: unionfind-view [--svg] [FILE]\n"
+    "usage: unionfind-view [--svg | --html] [--focus | --full] [--color=WHEN] [FILE]\n"
     "Draws the forest of a unionfind run and the walk of each question asked in it.\n"
     "Reads what unionfind wrote from FILE, or from standard input when FILE is absent or -.\n"
-    "  --svg   draw an SVG picture instead of text\n"
-    "  --html  write a page that steps through every walk\n"
-    "  --help  show this and exit\n";
+    "  --svg           draw an SVG picture instead of text\n"
+    "  --html          write a page that steps through every walk\n"
+    "  --focus         draw only the trees with a question, and in them only the walks\n"
+    "                  (the default above 2000 nodes, or for a picture over 4096 pixels)\n"
+    "  --full          draw every node, however many\n"
+    "  --color=WHEN    colour the text drawing: auto (at a terminal), always or never\n"
+    "  --help          show this and exit\n"
+    "  --version       show the version and exit\n";
 
 using Text = TextChunk<std::size_t{64} * 1024>;
 
@@ -41,8 +49,11 @@ void report(std::ostream& err, std::string_view message) {
 
 struct Options {
   bool help = false;
+  bool version = false;
   bool svg = false;
   bool html = false;
+  View view = View::kAuto;
+  std::optional<bool> colour;  // none: as the caller says for auto
   std::string_view file = "-";
 };
 
@@ -54,10 +65,22 @@ std::optional<Options> parseArguments(std::span<const std::string_view> argument
   for (std::string_view argument : arguments) {
     if (argument == "--help") {
       options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument == "--svg") {
       options.svg = true;
     } else if (argument == "--html") {
       options.html = true;
+    } else if (argument == "--focus") {
+      options.view = View::kFocus;
+    } else if (argument == "--full") {
+      options.view = View::kFull;
+    } else if (argument == "--color=always" || argument == "--color") {  // as GNU tools take it
+      options.colour = true;
+    } else if (argument == "--color=never") {
+      options.colour = false;
+    } else if (argument == "--color=auto") {
+      options.colour.reset();
     } else if (argument.starts_with("-") && argument != "-") {
       report(err, "unknown option " + std::string(argument) + "\n" + std::string(kUsage));
       return std::nullopt;
@@ -73,8 +96,10 @@ std::optional<Options> parseArguments(std::span<const std::string_view> argument
 }
 
 // Feeds everything `input` holds to a parser. Throws std::system_error when a read fails.
-Transcript readAll(std::streambuf& input) {
+// `size`, when known, is the size of the input in bytes.
+Transcript readAll(std::streambuf& input, std::size_t size = 0) {
   TranscriptParser parser;
+  parser.expect(size);
   std::array<char, std::size_t{64} * 1024> chunk;
   for (std::streamsize got; (got = input.sgetn(chunk.data(), chunk.size())) > 0;) {
     parser.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
@@ -99,45 +124,49 @@ std::optional<Transcript> readTranscript(std::string_view file, std::streambuf& 
       int fd;
       ~Closer() { close(fd); }
     } closer{fd};
+    struct stat info {};
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     DescriptorInput input(fd);
-    return readAll(input);
+    return readAll(input, regular ? static_cast<std::size_t>(info.st_size) : 0);
   } catch (const std::system_error& failure) {
     report(err, "cannot read " + name + ": " + failure.code().message());
     return std::nullopt;
   }
 }
 
-// The walks of the answered questions, as the table has them.
+// The walks of the answered questions, found by the structure over the table.
 class Walks {
  public:
   Walks(UnionFind& forest, const std::vector<Answer>& answers)
-      : forest_(forest), answers_(answers) {}
+      : forest_(forest), parents_(forest.parents.get()), answers_(answers) {}
 
   bool inTable(long long node) const { return node >= 0 && node < forest_.N; }
 
-  // Marks the asked nodes and the nodes on their walks. O(the steps of the walks).
+  // Marks the asked nodes and the nodes on their walks, each walk up to the first node marked
+  // before. O(N + questions).
   Marks marks() const {
-    Marks marks{std::vector<bool>(static_cast<std::size_t>(forest_.N)),
-                std::vector<bool>(static_cast<std::size_t>(forest_.N))};
+    const auto n = static_cast<std::size_t>(forest_.N);
+    Marks marks{std::vector<bool>(n), std::vector<bool>(n)};
     for (const Answer& answer : answers_) {
       if (!inTable(answer.node)) {
         continue;
       }
-      const int* parent = forest_.parents.get();
-      int x = static_cast<int>(answer.node);
-      marks.asked[static_cast<std::size_t>(x)] = true;
-      for (; parent[x] != x; x = parent[x]) {
-        marks.walked[static_cast<std::size_t>(x)] = true;
+      auto x = static_cast<std::size_t>(answer.node);
+      marks.asked[x] = true;
+      marks.questions.push_back(static_cast<int>(x));
+      for (; !marks.walked[x] && parents_[x] != static_cast<int>(x);
+           x = static_cast<std::size_t>(parents_[x])) {
+        marks.walked[x] = true;
       }
-      marks.walked[static_cast<std::size_t>(x)] = true;  // the root
+      marks.walked[x] = true;  // the root, or a node marked before
     }
     return marks;
   }
 
   // Writes one line per answer ("0 → 1 → 3 (2 steps)") and reports every answer that the
-  // table contradicts on `err`. Returns whether all answers were right. Finds each root with
-  // the structure's getGroup, so forest_.getParentCount ends as the questions' steps in all.
-  bool write(std::ostream& out, std::ostream& err) {
+  // table contradicts on `err`. Returns whether all answers were right, and adds up the steps
+  // of the walks for steps(). O(the steps of the walks).
+  bool write(std::ostream& out, std::ostream& err, bool colour) {
     bool allRight = true;
     Text text(out);
     for (const Answer& answer : answers_) {
@@ -153,7 +182,7 @@ class Walks {
       const std::int64_t before = forest_.getParentCount;
       const int root = forest_.getGroup(node);
       const std::int64_t steps = forest_.getParentCount - before;
-      text << walkLine(forest_.parents.get(), node, steps);
+      text << walkLine(parents_, node, steps, colour);
       if (answer.root != root) {
         text << "  ✗ the transcript says " << answer.root;
         report(err, "the root for " + std::to_string(node) + " is " + std::to_string(root) +
@@ -165,13 +194,19 @@ class Walks {
     return allRight;
   }
 
+  // The steps of the walks written so far, as getGroup counted them.
+  std::int64_t steps() const { return forest_.getParentCount; }
+
  private:
   UnionFind& forest_;
+  const int* parents_;
   const std::vector<Answer>& answers_;
 };
 
-// "20 nodes in 7 trees; the tallest has height 4; mean depth 1.85; 3 questions took 7 steps"
-std::string summary(const std::vector<int>& depth, std::size_t questions, std::int64_t steps) {
+// The summary's parts: "20 nodes in 7 trees", "the tallest has height 4", "mean depth 1.85",
+// "3 questions took 7 steps".
+std::vector<std::string> summary(const std::vector<int>& depth, std::size_t questions,
+                                 std::int64_t steps) {
   int trees = 0;
   int height = 0;
   long long depths = 0;
@@ -189,27 +224,49 @@ std::string summary(const std::vector<int>& depth, std::size_t questions, std::i
   const auto counted = [](auto count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
   };
-  return counted(depth.size(), "node", "nodes") + " in " + counted(trees, "tree", "trees") +
-         "; the tallest has height " + std::to_string(height) + "; mean depth " +
-         std::string(meanText.data(), meanEnd) + "; " +
-         counted(questions, "question", "questions") + " took " + counted(steps, "step", "steps");
+  return {counted(depth.size(), "node", "nodes") + " in " + counted(trees, "tree", "trees"),
+          "the tallest has height " + std::to_string(height),
+          "mean depth " + std::string(meanText.data(), meanEnd),
+          counted(questions, "question", "questions") + " took " + counted(steps, "step", "steps")};
+}
+
+// The parts joined by "; ", a line broken between two parts where it would pass `columns`.
+std::string joined(const std::vector<std::string>& parts, std::size_t columns) {
+  std::string text;
+  std::size_t lineStart = 0;
+  for (const std::string& part : parts) {
+    if (!text.empty()) {
+      const bool fits = text.size() - lineStart + 2 + part.size() <= columns;
+      text += fits ? "; " : ";\n";
+      lineStart = fits ? lineStart : text.size();
+    }
+    text += part;
+  }
+  return text;
 }
 
 }  // namespace
 
 int runViewer(std::span<const std::string_view> arguments, std::streambuf& standardInput,
-              std::ostream& out, std::ostream& err, bool colour) {
+              std::ostream& out, std::ostream& err, bool colour, void (*afterReading)()) {
   const std::optional<Options> options = parseArguments(arguments, err);
   if (!options) {
     return 2;
   }
-  if (options->help) {
-    out << kUsage;
+  if (options->help || options->version) {
+    if (options->help) {
+      out << kUsage;
+    } else {
+      out << "unionfind-view " << kVersion << '\n';
+    }
     out.flush();
     return out ? 0 : 1;
   }
 
   std::optional<Transcript> transcript = readTranscript(options->file, standardInput, err);
+  if (afterReading != nullptr) {
+    afterReading();
+  }
   if (!transcript) {
     return 1;
   }
@@ -222,47 +279,49 @@ int runViewer(std::span<const std::string_view> arguments, std::streambuf& stand
     return 1;
   }
   const int n = static_cast<int>(transcript->parents.size());
-  if ((options->svg || options->html) && n > kMaxDrawnNodes) {
-    report(err, "the picture is for at most " + std::to_string(kMaxDrawnNodes) +
-                    " nodes; this table has " + std::to_string(n));
-    return 1;
-  }
-  // The structure over the table, for roots and step counts; its own lines go nowhere.
-  std::ostream nowhere(nullptr);
-  UnionFind forest(n, false, nowhere);
-  std::copy(transcript->parents.begin(), transcript->parents.end(), forest.parents.get());
-  transcript->parents = std::vector<int>();  // freed: the structure holds the table now
-  const Depths depths = checkForest(forest.parents.get(), n);
+  const Depths depths = checkForest(transcript->parents.data(), n);
   if (depths.fault) {
     report(err, *depths.fault);
     return 1;
   }
+  // The structure over the checked table, which finds the roots; its own lines go nowhere.
+  std::ostream nowhere(nullptr);
+  UnionFind forest(n, false, nowhere, [&](int* table, int /*n*/) {
+    std::copy(transcript->parents.begin(), transcript->parents.end(), table);
+  });
+  transcript->parents = std::vector<int>();  // freed: the structure holds the table now
+  const int* parents = forest.parents.get();
   Walks walks(forest, transcript->answers);
 
   std::size_t questions = 0;
   for (const Answer& answer : transcript->answers) {
     questions += walks.inTable(answer.node) ? 1 : 0;
   }
+  const bool coloured = options->colour.value_or(colour) && !options->svg;
+  const DrawOptions drawOptions{options->view};
   bool allRight = true;
   if (options->html) {
     page::writeRunPage(out, forest, transcript->answers);
-    allRight = walks.write(nowhere, err);
+    allRight = walks.write(nowhere, err, false);
   } else if (options->svg) {
-    allRight = walks.write(nowhere, err);
-    drawPicture(out, forest.parents.get(), n, walks.marks(),
-                "unionfind forest: " + summary(depths.depth, questions, forest.getParentCount));
+    // The walks first: they count the steps that the caption gives.
+    allRight = walks.write(nowhere, err, false);
+    drawPicture(
+        out, parents, n, walks.marks(),
+        "unionfind forest: " + joined(summary(depths.depth, questions, walks.steps()), SIZE_MAX),
+        drawOptions);
   } else {
-    if (n <= kMaxDrawnNodes) {
-      drawTrees(out, forest.parents.get(), n, walks.marks(), colour);
-      if (questions > 0) {
-        out << "(* asked, + on the walk from an asked node to its root)\n";
-      }
-    } else {
-      out << "The trees are not drawn: " << n << " nodes are more than " << kMaxDrawnNodes << ".\n";
+    drawTrees(out, parents, n, walks.marks(), coloured, drawOptions);
+    if (questions > 0) {
+      out << "(* asked, + on the walk from an asked node to its root)\n";
     }
     out << '\n';
-    allRight = walks.write(out, err);
-    out << summary(depths.depth, questions, forest.getParentCount) << '\n';
+    allRight = walks.write(out, err, coloured);
+    out << joined(summary(depths.depth, questions, walks.steps()), 80) << '\n';
+  }
+  if (transcript->cutAnswer) {
+    report(err, "the last answer is cut short: \"" + *transcript->cutAnswer + "\"");
+    allRight = false;
   }
   out.flush();
   if (!out) {

@@ -12,15 +12,13 @@
 
 namespace unionfind::view {
 
-// At most this many nodes are drawn as trees.
-constexpr int kMaxDrawnNodes = 2000;
-
-// Runs `unionfind-view [--svg] [FILE]` with the arguments after the program's name: the
-// transcript comes from FILE, or from `standardInput` when FILE is absent or "-". `colour`
-// turns on colour in the text drawing. Returns the exit status: 0 when all is well, 1 for a
-// transcript that cannot be read or checked, a wrong answer in it, or output that cannot be
-// written, 2 for wrong arguments.
+// Runs `unionfind-view [--svg] [--focus | --full] [--color=WHEN] [FILE]` with the arguments
+// after the program's name: the transcript comes from FILE, or from `standardInput` when FILE
+// is absent or "-". `colour` is what --color=auto gives the text drawing. `afterReading`, when
+// given, is called once the transcript has been read. Returns the exit status: 0 when all is
+// well, 1 for a transcript that cannot be read or checked, a wrong or cut-short answer in it,
+// or output that cannot be written, 2 for wrong arguments.
 int runViewer(std::span<const std::string_view> arguments, std::streambuf& standardInput,
-              std::ostream& out, std::ostream& err, bool colour);
+              std::ostream& out, std::ostream& err, bool colour, void (*afterReading)() = nullptr);
 
 }  // namespace unionfind::view
