@@ -107,7 +107,8 @@ void Lab::begin(CommandName command) {
 }
 
 void Lab::openChange() {
-  changes_.push_back({lastCommand_, entries_.size(), forest_.groupCount, nullptr});
+  changes_.push_back({lastCommand_.name, lastCommand_.nodes, lastCommand_.nodeCount,
+                      forest_.groupCount, entries_.size()});
   ++version_;
 }
 
@@ -116,10 +117,9 @@ void Lab::note(int node) {
 }
 
 void Lab::replace(UnionFind forest) {
-  changes_.push_back({lastCommand_, entries_.size(), forest_.groupCount,
-                      std::make_unique<UnionFind>(std::move(forest_))});
+  openChange();
+  replaced_.push_back({changes_.size() - 1, std::move(forest_), lastCommand_.file});
   forest_ = std::move(forest);
-  ++version_;
 }
 
 int Lab::walk(int a) {
@@ -364,11 +364,14 @@ bool Lab::undo() {
   if (changes_.empty()) {
     return false;
   }
-  Change change = std::move(changes_.back());
+  const Change change = changes_.back();
   changes_.pop_back();
+  CommandName undone{change.name, change.nodes, change.nodeCount, {}};
   begin({"undo", {}, 0, {}});
-  if (change.replaced) {
-    forest_ = std::move(*change.replaced);
+  if (!replaced_.empty() && replaced_.back().change == changes_.size()) {
+    forest_ = std::move(replaced_.back().forest);
+    undone.file = std::move(replaced_.back().file);
+    replaced_.pop_back();
   } else {
     for (std::size_t i = entries_.size(); i-- > change.firstEntry;) {
       const Entry& entry = entries_[i];
@@ -383,8 +386,8 @@ bool Lab::undo() {
   }
   ++version_;
   Text text(out_);
-  text << "took back " << change.command.text() << "; "
-       << counted(forest_.groupCount, "group", "groups") << '\n';
+  text << "took back " << undone.text() << "; " << counted(forest_.groupCount, "group", "groups")
+       << '\n';
   return true;
 }
 
