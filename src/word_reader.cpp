@@ -1,5 +1,6 @@
 #include "word_reader.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "number_word.hpp"
@@ -43,32 +44,43 @@ int WordReader::refill() {
 
 Word WordReader::next(std::string& text) {
   text.clear();
-  int c = look();
-  for (; c != kEof && isSpace(c); c = look()) {
-    in_.sbumpc();
+  while (windowAt_ < windowEnd_ || fillWindow()) {  // the white space before the word
+    if (!isSpace(window_[windowAt_])) {
+      break;
+    }
+    ++windowAt_;
   }
-  if (c == kEof) {
+  if (windowAt_ == windowEnd_) {
     return {failure_ ? Word::Kind::kFailed : Word::Kind::kEnd, 0};
   }
-  NumberWord word;
-  for (; c != kEof && !isSpace(c); c = look()) {
-    in_.sbumpc();
-    word.add(static_cast<char>(c));
-    text.push_back(static_cast<char>(c));
+  while (windowAt_ < windowEnd_ || fillWindow()) {  // the word, a window's part at a time
+    const char* start = window_.data() + windowAt_;
+    const char* end =
+        std::find_if(start, start + (windowEnd_ - windowAt_), [](char c) { return isSpace(c); });
+    text.append(start, end);
+    windowAt_ += static_cast<std::size_t>(end - start);
+    if (windowAt_ < windowEnd_) {
+      break;
+    }
   }
   if (failure_) {
     return {Word::Kind::kFailed, 0};
+  }
+  NumberWord word;
+  for (char c : text) {
+    word.add(c);
   }
   const std::optional<long long> value = word.value();
   return value ? Word{Word::Kind::kNumber, *value} : Word{Word::Kind::kNotANumber, 0};
 }
 
 bool WordReader::lineEnds() {
-  for (int c = look(); c != kEof; c = look()) {
+  while (windowAt_ < windowEnd_ || fillWindow()) {
+    const char c = window_[windowAt_];
     if (!isSpace(c)) {
       return false;
     }
-    in_.sbumpc();
+    ++windowAt_;
     if (c == '\n') {
       return true;
     }
@@ -76,20 +88,31 @@ bool WordReader::lineEnds() {
   return true;
 }
 
-int WordReader::lookFurther() {
+bool WordReader::fillWindow() {
+  windowAt_ = 0;
+  windowEnd_ = 0;
   if (stopped_) {
-    return kEof;
+    return false;
   }
-  out_.flush();
   try {
-    const int c = in_.sgetc();
-    stopped_ = c == kEof;
-    return c;
+    std::streamsize atHand = in_.in_avail();
+    if (atHand <= 0) {
+      out_.flush();
+      if (in_.sgetc() == kEof) {
+        stopped_ = true;
+        return false;
+      }
+      atHand = std::max<std::streamsize>(in_.in_avail(), 1);  // 0 from a buffer without one
+    }
+    const std::streamsize room = static_cast<std::streamsize>(window_.size());
+    windowEnd_ = static_cast<std::size_t>(in_.sgetn(window_.data(), std::min(atHand, room)));
   } catch (const std::system_error& error) {
     failure_ = error.code();
     stopped_ = true;
-    return kEof;
+    return false;
   }
+  stopped_ = windowEnd_ == 0;
+  return !stopped_;
 }
 
 }  // namespace unionfind

@@ -10,6 +10,8 @@
 //   WordReader reader(*std::cin.rdbuf(), std::cout);
 //   Word word = reader.next();  // {kNumber, 42} for "  42 "
 
+#include <array>
+#include <cstddef>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -35,7 +37,9 @@ class WordReader {
   // Why the input failed, once next() has returned kFailed.
   const std::error_code& failure() const { return failure_; }
 
-  // For input read a line at a time (the lab's commands):
+  // For input read a line at a time (the lab's commands). These two take the characters at
+  // hand from `in` in blocks, into a window of the reader's own, rather than one call of `in` a
+  // character; so a reader read by them is read by them alone, as next() does not see the window.
 
   // The next word as next() finds it, with its characters in `text`, and the white space
   // after it left unread, so that lineEnds() sees a line end there. Memory: the word's length.
@@ -54,14 +58,17 @@ class WordReader {
 
   int get() { return in_.in_avail() > 0 ? in_.sbumpc() : refill(); }
   int refill();
-  // The next character without taking it, reading (after a flush) only when none is at hand.
-  int look() { return in_.in_avail() > 0 ? in_.sgetc() : lookFurther(); }
-  int lookFurther();
+  // Takes the characters at hand into the window, reading (after a flush) only when none is at
+  // hand. False when the input has ended or failed. Needs the window read to its end.
+  bool fillWindow();
 
   std::streambuf& in_;
   std::ostream& out_;
   bool stopped_ = false;     // the input has ended or failed
   std::error_code failure_;  // why it failed, when it did
+  std::array<char, 4096> window_;
+  std::size_t windowAt_ = 0;  // window_[windowAt_, windowEnd_) is taken from `in` but not read
+  std::size_t windowEnd_ = 0;
 };
 
 // White space as the C locale has it.
