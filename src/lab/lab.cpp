@@ -559,16 +559,17 @@ bool Session::readLine() {
 
 bool Session::readNodes(const Lab& lab, std::array<int, 2>& nodes) {
   const int n = lab.forest().N;
-  const std::string valid =
-      n > 0 ? "nodes are 0 to " + std::to_string(n - 1) : std::string("there are no nodes");
+  const auto valid = [n] {
+    return n > 0 ? "nodes are 0 to " + std::to_string(n - 1) : std::string("there are no nodes");
+  };
   for (std::size_t i = 1; i < words_.size(); ++i) {
     const Word& word = words_[i];
     if (word.kind != Word::Kind::kNumber) {
-      refusal_ = texts_[i] + " is not a node; " + valid;
+      refusal_ = texts_[i] + " is not a node; " + valid();
       return false;
     }
     if (word.value < 0 || word.value >= n) {
-      refusal_ = "node " + texts_[i] + " is out of range; " + valid;
+      refusal_ = "node " + texts_[i] + " is out of range; " + valid();
       return false;
     }
     nodes[i - 1] = static_cast<int>(word.value);
