@@ -53,22 +53,19 @@ Word WordReader::next(std::string& text) {
   if (windowAt_ == windowEnd_) {
     return {failure_ ? Word::Kind::kFailed : Word::Kind::kEnd, 0};
   }
+  NumberWord word;
   while (windowAt_ < windowEnd_ || fillWindow()) {  // the word, a window's part at a time
-    const char* start = window_.data() + windowAt_;
-    const char* end =
-        std::find_if(start, start + (windowEnd_ - windowAt_), [](char c) { return isSpace(c); });
-    text.append(start, end);
-    windowAt_ += static_cast<std::size_t>(end - start);
+    const std::size_t start = windowAt_;
+    for (; windowAt_ < windowEnd_ && !isSpace(window_[windowAt_]); ++windowAt_) {
+      word.add(window_[windowAt_]);
+    }
+    text.append(window_.data() + start, windowAt_ - start);
     if (windowAt_ < windowEnd_) {
       break;
     }
   }
   if (failure_) {
     return {Word::Kind::kFailed, 0};
-  }
-  NumberWord word;
-  for (char c : text) {
-    word.add(c);
   }
   const std::optional<long long> value = word.value();
   return value ? Word{Word::Kind::kNumber, *value} : Word{Word::Kind::kNotANumber, 0};
