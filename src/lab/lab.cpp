@@ -37,7 +37,7 @@ std::string counted(long long count, std::string_view one, std::string_view many
 
 // A count and its noun, written as "1 node" or "4 nodes".
 struct Counted {
-  long long count;
+  int count;
   std::string_view one;
   std::string_view many;
 };
