@@ -61,19 +61,21 @@ int WordReader::refill() {
 Word WordReader::next(std::string& text) {
   waited_ = false;
   text.clear();
-  int c = look();
-  for (; c != kEof && isSpace(c); c = look()) {
-    take();
+  bool more = atHand();
+  for (; more && isSpace(chunk_[next_]); more = atHand()) {
+    ++next_;
   }
-  if (c == kEof) {
+  if (!more) {
     return {failure_ ? Word::Kind::kFailed : Word::Kind::kEnd, 0};
   }
   NumberWord word;
-  for (; c != kEof && !isSpace(c); c = look()) {
-    take();
-    word.add(static_cast<char>(c));
-    text.push_back(static_cast<char>(c));
-  }
+  do {  // the word, a chunk's part at a time
+    const std::size_t start = next_;
+    for (; next_ < end_ && !isSpace(chunk_[next_]); ++next_) {
+      word.add(chunk_[next_]);
+    }
+    text.append(chunk_.data() + start, next_ - start);
+  } while (next_ == end_ && atHand());
   if (failure_) {
     return {Word::Kind::kFailed, 0};
   }
@@ -82,11 +84,12 @@ Word WordReader::next(std::string& text) {
 }
 
 bool WordReader::lineEnds() {
-  for (int c = look(); c != kEof; c = look()) {
+  while (atHand()) {
+    const char c = chunk_[next_];
     if (!isSpace(c)) {
       return false;
     }
-    take();
+    ++next_;
     if (c == '\n') {
       return true;
     }
@@ -94,12 +97,15 @@ bool WordReader::lineEnds() {
   return true;
 }
 
-int WordReader::lookFurther() {
-  const int c = refill();
-  if (c != kEof) {
-    next_ = 0;  // refill took the first character: leave it for take()
+bool WordReader::atHand() {
+  if (next_ < end_) {
+    return true;
   }
-  return c;
+  if (refill() == kEof) {
+    return false;
+  }
+  next_ = 0;  // refill took the first character: leave it in the chunk
+  return true;
 }
 
 }  // namespace unionfind

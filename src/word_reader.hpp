@@ -65,10 +65,9 @@ class WordReader {
   // Refills the chunk with what `in` has at hand, waiting (after flushing `out`) when it has
   // nothing; returns the first character, or kEof.
   int refill();
-  // The next character without taking it, or kEof; take() then takes it.
-  int look() { return next_ < end_ ? static_cast<unsigned char>(chunk_[next_]) : lookFurther(); }
-  int lookFurther();
-  void take() { ++next_; }
+  // Whether a character is at hand in the chunk, refilling it (as refill does) when it is used
+  // up; false at the end of the input or after a failure.
+  bool atHand();
 
   std::streambuf& in_;
   std::ostream& out_;

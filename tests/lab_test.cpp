@@ -159,6 +159,19 @@ TEST(Lab, UnitesBySizeWithBsRootUnderAsOnATie) {
 }
 
 // Every change is taken back in turn, back to the start; then nothing is left to undo.
+// random links every node anew, the last one included: a last node left under another root
+// would close a cycle with the new links.
+TEST(Lab, RandomLeavesTheLastNodeARootOnALinkedForest) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::ostringstream out;
+    Lab lab(6, out);
+    lab.unify(0, 5);  // 5 under 0
+    std::srand(seed);
+    lab.random();
+    EXPECT_EQ(lab.forest().parents[5], 5) << seed;
+  }
+}
+
 TEST(Lab, UndoesEveryChangeBackToTheStart) {
   std::ostringstream out;
   Lab lab(6, out);

@@ -37,7 +37,7 @@ std::string counted(long long count, std::string_view one, std::string_view many
 
 // A count and its noun, written as "1 node" or "4 nodes".
 struct Counted {
-  long long count;
+  int count;
   std::string_view one;
   std::string_view many;
 };
@@ -108,7 +108,8 @@ void Lab::begin(CommandName command) {
 }
 
 void Lab::openChange() {
-  changes_.push_back({lastCommand_, entries_.size(), forest_.groupCount, nullptr});
+  changes_.push_back({lastCommand_.name, lastCommand_.nodes, lastCommand_.nodeCount,
+                      forest_.groupCount, entries_.size()});
   ++version_;
 }
 
@@ -117,10 +118,9 @@ void Lab::note(int node) {
 }
 
 void Lab::replace(UnionFind forest) {
-  changes_.push_back({lastCommand_, entries_.size(), forest_.groupCount,
-                      std::make_unique<UnionFind>(std::move(forest_))});
+  openChange();
+  replaced_.push_back({changes_.size() - 1, std::move(forest_), lastCommand_.file});
   forest_ = std::move(forest);
-  ++version_;
 }
 
 int Lab::walk(int a) {
@@ -366,11 +366,14 @@ bool Lab::undo() {
   if (changes_.empty()) {
     return false;
   }
-  Change change = std::move(changes_.back());
+  const Change change = changes_.back();
   changes_.pop_back();
+  CommandName undone{change.name, change.nodes, change.nodeCount, {}};
   begin({"undo", {}, 0, {}});
-  if (change.replaced) {
-    forest_ = std::move(*change.replaced);
+  if (!replaced_.empty() && replaced_.back().change == changes_.size()) {
+    forest_ = std::move(replaced_.back().forest);
+    undone.file = std::move(replaced_.back().file);
+    replaced_.pop_back();
   } else {
     for (std::size_t i = entries_.size(); i-- > change.firstEntry;) {
       const Entry& entry = entries_[i];
@@ -385,8 +388,8 @@ bool Lab::undo() {
   }
   ++version_;
   Text text(out_);
-  text << "took back " << change.command.text() << "; "
-       << counted(forest_.groupCount, "group", "groups") << '\n';
+  text << "took back " << undone.text() << "; " << counted(forest_.groupCount, "group", "groups")
+       << '\n';
   return true;
 }
 
@@ -427,33 +430,60 @@ constexpr std::string_view kUsage =
     "  --help     show this and exit\n"
     "  --version  show the version and exit\n";
 
+// What a command does, as Session::perform runs it.
+enum class Action {
+  kUnify,
+  kFind,
+  kConnected,
+  kCompress,
+  kSize,
+  kMembers,
+  kGroups,
+  kParents,
+  kCount,
+  kStats,
+  kRandom,
+  kSeed,
+  kNew,
+  kLoad,
+  kSave,
+  kUndo,
+  kDraw,
+  kSvg,
+  kHelp,
+  kQuit
+};
+
 struct Command {
+  Action action;
   std::string_view name;
-  std::string_view arguments;  // their names, one letter or word each
+  std::string_view arguments;  // their names, one letter or word each; nodes are a and b
   std::string_view meaning;
 };
 
 constexpr Command kCommands[] = {
-    {"unify", "a b", "join the groups of a and b, the smaller under the larger (also union)"},
-    {"find", "a", "the walk from a to its root"},
-    {"connected", "a b", "whether a and b are in one group"},
-    {"compress", "a", "point every node on a's walk at its root (compress all: every node)"},
-    {"size", "a", "the number of nodes in a's group"},
-    {"members", "a", "a's root and the members of its group"},
-    {"groups", "", "every group with its members (printGroups)"},
-    {"parents", "", "every node's parent (printParents)"},
-    {"count", "", "the number of groups: countGroups() and groupCount"},
-    {"stats", "", "getParentCount, compareCount, the tallest tree, the mean depth"},
-    {"random", "", "link the nodes at random, as unionfind does"},
-    {"seed", "S", "seed the random links with S (srand)"},
-    {"new", "N", "start again with N nodes"},
-    {"load", "FILE", "take the table of a saved unionfind run"},
-    {"save", "FILE", "write the forest as a run that load and unionfind-view read"},
-    {"undo", "", "take back the last change to the table"},
-    {"draw", "", "draw the forest"},
-    {"svg", "FILE", "write a picture of the forest, the last command's nodes marked"},
-    {"help", "", "show this list"},
-    {"quit", "", "end the session (so does the end of the input)"},
+    {Action::kUnify, "unify", "a b",
+     "join the groups of a and b, the smaller under the larger (also union)"},
+    {Action::kFind, "find", "a", "the walk from a to its root"},
+    {Action::kConnected, "connected", "a b", "whether a and b are in one group"},
+    {Action::kCompress, "compress", "a",
+     "point every node on a's walk at its root (compress all: every node)"},
+    {Action::kSize, "size", "a", "the number of nodes in a's group"},
+    {Action::kMembers, "members", "a", "a's root and the members of its group"},
+    {Action::kGroups, "groups", "", "every group with its members (printGroups)"},
+    {Action::kParents, "parents", "", "every node's parent (printParents)"},
+    {Action::kCount, "count", "", "the number of groups: countGroups() and groupCount"},
+    {Action::kStats, "stats", "", "getParentCount, compareCount, the tallest tree, the mean depth"},
+    {Action::kRandom, "random", "", "link the nodes at random, as unionfind does"},
+    {Action::kSeed, "seed", "S", "seed the random links with S (srand)"},
+    {Action::kNew, "new", "N", "start again with N nodes"},
+    {Action::kLoad, "load", "FILE", "take the table of a saved unionfind run"},
+    {Action::kSave, "save", "FILE", "write the forest as a run that load and unionfind-view read"},
+    {Action::kUndo, "undo", "", "take back the last change to the table"},
+    {Action::kDraw, "draw", "", "draw the forest"},
+    {Action::kSvg, "svg", "FILE", "write a picture of the forest, the last command's nodes marked"},
+    {Action::kHelp, "help", "", "show this list"},
+    {Action::kQuit, "quit", "", "end the session (so does the end of the input)"},
 };
 
 const Command* findCommand(std::string_view name) {
@@ -559,16 +589,17 @@ bool Session::readLine() {
 
 bool Session::readNodes(const Lab& lab, std::array<int, 2>& nodes) {
   const int n = lab.forest().N;
-  const std::string valid =
-      n > 0 ? "nodes are 0 to " + std::to_string(n - 1) : std::string("there are no nodes");
+  const auto valid = [n] {
+    return n > 0 ? "nodes are 0 to " + std::to_string(n - 1) : std::string("there are no nodes");
+  };
   for (std::size_t i = 1; i < words_.size(); ++i) {
     const Word& word = words_[i];
     if (word.kind != Word::Kind::kNumber) {
-      refusal_ = texts_[i] + " is not a node; " + valid;
+      refusal_ = texts_[i] + " is not a node; " + valid();
       return false;
     }
     if (word.value < 0 || word.value >= n) {
-      refusal_ = "node " + texts_[i] + " is out of range; " + valid;
+      refusal_ = "node " + texts_[i] + " is out of range; " + valid();
       return false;
     }
     nodes[i - 1] = static_cast<int>(word.value);
@@ -593,7 +624,6 @@ std::optional<std::string> Session::perform(Lab& lab) {
   if (command == nullptr) {
     return "unknown command " + texts_[0] + "; the commands are " + commandList();
   }
-  const std::string_view name = command->name;
   const std::size_t given = words_.size() - 1;
   const std::size_t wanted = argumentCount(*command);
   if (given != wanted) {
@@ -601,7 +631,7 @@ std::optional<std::string> Session::perform(Lab& lab) {
            counted(static_cast<long long>(wanted), "argument", "arguments") + ", not " +
            std::to_string(given) + ": " + usageOf(*command);
   }
-  if (name == "compress" && texts_[1] == "all") {
+  if (command->action == Action::kCompress && texts_[1] == "all") {
     lab.compressAll();
     return std::nullopt;
   }
@@ -611,65 +641,84 @@ std::optional<std::string> Session::perform(Lab& lab) {
       return refusal_;
     }
   }
-  if (name == "unify") {
-    lab.unify(nodes[0], nodes[1]);
-  } else if (name == "find") {
-    lab.find(nodes[0]);
-  } else if (name == "connected") {
-    lab.connected(nodes[0], nodes[1]);
-  } else if (name == "compress") {
-    lab.compress(nodes[0]);
-  } else if (name == "size") {
-    lab.size(nodes[0]);
-  } else if (name == "members") {
-    lab.members(nodes[0]);
-  } else if (name == "groups") {
-    lab.groups();
-  } else if (name == "parents") {
-    lab.parents();
-  } else if (name == "count") {
-    lab.count();
-  } else if (name == "stats") {
-    lab.stats();
-  } else if (name == "random") {
-    lab.random();
-  } else if (name == "seed") {
-    if (words_[1].kind != Word::Kind::kNumber || words_[1].value < 0 ||
-        words_[1].value > UINT_MAX) {
-      return "the seed must be a number from 0 to " + std::to_string(UINT_MAX) + ", not " +
-             texts_[1];
+  switch (command->action) {
+    case Action::kUnify:
+      lab.unify(nodes[0], nodes[1]);
+      break;
+    case Action::kFind:
+      lab.find(nodes[0]);
+      break;
+    case Action::kConnected:
+      lab.connected(nodes[0], nodes[1]);
+      break;
+    case Action::kCompress:
+      lab.compress(nodes[0]);
+      break;
+    case Action::kSize:
+      lab.size(nodes[0]);
+      break;
+    case Action::kMembers:
+      lab.members(nodes[0]);
+      break;
+    case Action::kGroups:
+      lab.groups();
+      break;
+    case Action::kParents:
+      lab.parents();
+      break;
+    case Action::kCount:
+      lab.count();
+      break;
+    case Action::kStats:
+      lab.stats();
+      break;
+    case Action::kRandom:
+      lab.random();
+      break;
+    case Action::kSeed:
+      if (words_[1].kind != Word::Kind::kNumber || words_[1].value < 0 ||
+          words_[1].value > UINT_MAX) {
+        return "the seed must be a number from 0 to " + std::to_string(UINT_MAX) + ", not " +
+               texts_[1];
+      }
+      lab.seed(static_cast<unsigned>(words_[1].value));
+      break;
+    case Action::kNew: {
+      const std::optional<int> n = nodeCount(words_[1], texts_[1], refusal_);
+      if (!n) {
+        return refusal_;
+      }
+      try {
+        lab.restart(*n);
+      } catch (const std::bad_alloc&) {
+        return "not enough memory for " + counted(*n, "node", "nodes");
+      }
+      break;
     }
-    lab.seed(static_cast<unsigned>(words_[1].value));
-  } else if (name == "new") {
-    const std::optional<int> n = nodeCount(words_[1], texts_[1], refusal_);
-    if (!n) {
-      return refusal_;
-    }
-    try {
-      lab.restart(*n);
-    } catch (const std::bad_alloc&) {
-      return "not enough memory for " + counted(*n, "node", "nodes");
-    }
-  } else if (name == "load") {
-    try {
-      return lab.load(texts_[1]);
-    } catch (const std::bad_alloc&) {
-      return "not enough memory for the table of " + texts_[1];
-    }
-  } else if (name == "save") {
-    return lab.save(texts_[1]);
-  } else if (name == "svg") {
-    return lab.svg(texts_[1]);
-  } else if (name == "undo") {
-    if (!lab.undo()) {
-      return std::string("nothing to undo");
-    }
-  } else if (name == "draw") {
-    lab.draw(settings_.colour);
-  } else if (name == "help") {
-    help();
-  } else if (name == "quit") {
-    quit_ = true;
+    case Action::kLoad:
+      try {
+        return lab.load(texts_[1]);
+      } catch (const std::bad_alloc&) {
+        return "not enough memory for the table of " + texts_[1];
+      }
+    case Action::kSave:
+      return lab.save(texts_[1]);
+    case Action::kSvg:
+      return lab.svg(texts_[1]);
+    case Action::kUndo:
+      if (!lab.undo()) {
+        return std::string("nothing to undo");
+      }
+      break;
+    case Action::kDraw:
+      lab.draw(settings_.colour);
+      break;
+    case Action::kHelp:
+      help();
+      break;
+    case Action::kQuit:
+      quit_ = true;
+      break;
   }
   return std::nullopt;
 }

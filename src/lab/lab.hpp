@@ -14,7 +14,7 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
+#include <deque>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -114,12 +114,20 @@ class Lab {
     int parent;
     int size;
   };
-  // One change to the table, as undo takes it back.
+  // One change to the table, as undo takes it back. Small and plain, as a session keeps one
+  // for every change: the command's file and a replaced structure are kept in replaced_.
   struct Change {
-    CommandName command;
-    std::size_t firstEntry;               // its entries are entries_[firstEntry, the next change's)
-    int groupCount;                       // groupCount before it
-    std::unique_ptr<UnionFind> replaced;  // the whole structure that new or load replaced
+    std::string_view name;     // the command's, as CommandName has them
+    std::array<int, 2> nodes;  // its node or count arguments, nodeCount of them
+    int nodeCount;
+    int groupCount;          // groupCount before it
+    std::size_t firstEntry;  // its entries are entries_[firstEntry, the next change's)
+  };
+  // The structure that new or load replaced, and load's file.
+  struct Replaced {
+    std::size_t change;  // the change, as an index of changes_
+    UnionFind forest;
+    std::string file;
   };
 
   // Starts a command that touches nodes: clears what the last one touched.
@@ -136,8 +144,10 @@ class Lab {
 
   std::ostream& out_;
   UnionFind forest_;
-  std::vector<Entry> entries_;
-  std::vector<Change> changes_;
+  // Deques, so that a long history grows without being copied to a larger place.
+  std::deque<Entry> entries_;
+  std::deque<Change> changes_;
+  std::vector<Replaced> replaced_;
   std::size_t version_ = 0;
   Touched touched_;
   CommandName lastCommand_;
