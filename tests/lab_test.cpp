@@ -136,6 +136,36 @@ TEST(Lab, SavesARunTheViewerReadsAndAPicture) {
   EXPECT_NE(text.find("id=\"node-0\" class=\"node root walk"), std::string::npos);
 }
 
+// A session's page: html writes the frames so far, --html the whole session at its end; a
+// forest too large for a page stops the recording, and html then says so.
+TEST(Lab, WritesTheStepThroughPageOfItsSession) {
+  const std::string page = temporary("session.html");
+  const std::string atEnd = temporary("session-end.html");
+  const auto frames = [](const std::string& file) {
+    std::ifstream html(file);
+    const std::string text((std::istreambuf_iterator<char>(html)),
+                           std::istreambuf_iterator<char>());
+    std::size_t count = 0;
+    for (std::size_t at = text.find("data-frame=\""); at != std::string::npos;
+         at = text.find("data-frame=\"", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  // The start, unify 1 0 (two walks of one frame, then the link) and find 1 (a root: one frame).
+  const Outcome run =
+      runScript("unify 1 0\nfind 1\nhtml " + page + "\nsize 0\n", {"--html", atEnd, "4"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("wrote 5 frames to " + page + "\n"), std::string::npos) << run.out;
+  EXPECT_EQ(frames(page), 5U);
+  EXPECT_EQ(frames(atEnd), 6U);  // and size 0
+  const Outcome large = runScript("new 2001\nhtml " + page + "\n");
+  EXPECT_EQ(large.status, 1);
+  EXPECT_EQ(large.err,
+            "unionfind-lab: the page is for sessions of at most 2000 nodes, and this one has had "
+            "more\n");
+}
+
 // The smaller group goes under the larger whichever argument it is; a tie puts b's root
 // under a's.
 TEST(Lab, UnitesBySizeWithBsRootUnderAsOnATie) {
@@ -224,11 +254,11 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
       {"frobnicate 1",
        "unknown command frobnicate; the commands are unify, union, find, connected, compress, "
        "size, members, groups, parents, count, stats, random, seed, new, load, save, undo, draw, "
-       "svg, help, quit"},
+       "svg, html, help, quit"},
       {"Unify 0 1",
        "unknown command Unify; the commands are unify, union, find, connected, "
        "compress, size, members, groups, parents, count, stats, random, seed, new, "
-       "load, save, undo, draw, svg, help, quit"},
+       "load, save, undo, draw, svg, html, help, quit"},
       {"unify 0", "unify takes 2 arguments, not 1: unify a b"},
       {"union 0 1 2", "union takes 2 arguments, not 3: unify a b"},
       {"find", "find takes 1 argument, not 0: find a"},
@@ -249,6 +279,8 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
       {"load /dev/null", "/dev/null has no table line (\"printParents(node#:parent#): ...\")"},
       {"save /nonexistent/run.txt", "cannot write /nonexistent/run.txt: No such file or directory"},
       {"svg /dev/full", "cannot write /dev/full: No space left on device"},
+      {"html /nonexistent/page.html",
+       "cannot write /nonexistent/page.html: No such file or directory"},
       {"undo", "nothing to undo"},
   };
   const std::string before = "unify 1 2\nundo\nunify 3 2\n";
@@ -285,10 +317,14 @@ TEST(Lab, TakesItsArgumentsAsGnuToolsDo) {
       {{}, "UnionFind constructor: Creating 10 nodes \n", "", 0},
       {{"0"}, "UnionFind constructor: Creating 0 nodes \n", "", 0},
       {{"--version"}, "unionfind-lab 1.0.0\n", "", 0},
-      {{"7", "--help"}, "usage: unionfind-lab [N]\n", "", 0},
+      {{"7", "--help"}, "usage: unionfind-lab [--html FILE] [N]\n", "", 0},
       {{"-3"}, "", "unionfind-lab: the node count must be from 0 to 2147483647, not -3\nusage:", 2},
       {{"ten"}, "", "unionfind-lab: ten is not a node count; give a number from 0 to", 2},
-      {{"--verbose"}, "", "unionfind-lab: unknown option --verbose\nusage: unionfind-lab [N]", 2},
+      {{"--verbose"},
+       "",
+       "unionfind-lab: unknown option --verbose\nusage: unionfind-lab [--html",
+       2},
+      {{"--html"}, "", "unionfind-lab: --html needs a FILE\nusage:", 2},
       {{"3", "4"}, "", "unionfind-lab: more than one N\nusage:", 2},
   };
   for (const Case& c : cases) {

@@ -19,6 +19,7 @@
 #include "diagnostic.hpp"
 #include "dialogue.hpp"
 #include "input_buffer.hpp"
+#include "page/session_page.hpp"
 #include "version.hpp"
 #include "view/drawing.hpp"
 #include "view/transcript.hpp"
@@ -424,11 +425,12 @@ namespace {
 constexpr std::string_view kProgram = "unionfind-lab";
 
 constexpr std::string_view kUsage =
-    "usage: unionfind-lab [N]\n"
+    "usage: unionfind-lab [--html FILE] [N]\n"
     "Runs the operations of a union-find forest of N nodes (10 by default), one command a\n"
     "line from standard input; the command help lists them.\n"
-    "  --help     show this and exit\n"
-    "  --version  show the version and exit\n";
+    "  --html FILE  at the end, write a page that steps through the session to FILE\n"
+    "  --help       show this and exit\n"
+    "  --version    show the version and exit\n";
 
 // What a command does, as Session::perform runs it.
 enum class Action {
@@ -450,6 +452,7 @@ enum class Action {
   kUndo,
   kDraw,
   kSvg,
+  kHtml,
   kHelp,
   kQuit
 };
@@ -482,6 +485,7 @@ constexpr Command kCommands[] = {
     {Action::kUndo, "undo", "", "take back the last change to the table"},
     {Action::kDraw, "draw", "", "draw the forest"},
     {Action::kSvg, "svg", "FILE", "write a picture of the forest, the last command's nodes marked"},
+    {Action::kHtml, "html", "FILE", "write a page that steps through the session so far"},
     {Action::kHelp, "help", "", "show this list"},
     {Action::kQuit, "quit", "", "end the session (so does the end of the input)"},
 };
@@ -541,8 +545,9 @@ class Session {
   Session(std::streambuf& in, std::ostream& out, std::ostream& err, const Settings& settings)
       : reader_(in, out), out_(out), err_(err), settings_(settings) {}
 
-  // Runs commands on a forest of n nodes until the input ends or quit. Returns the status.
-  int run(int n);
+  // Runs commands on a forest of n nodes until the input ends or quit, then writes the page of
+  // the session to `pageFile` unless it is empty. Returns the status.
+  int run(int n, const std::string& pageFile);
 
  private:
   // Reads the next command line into words_ and texts_; false at the end of the input.
@@ -552,6 +557,12 @@ class Session {
   // The line's arguments as nodes of `lab`, or none after setting refusal_.
   bool readNodes(const Lab& lab, std::array<int, 2>& nodes);
   void help();
+  // Adds the frames of the command just performed to the page, given the forest as the command
+  // found it; stops recording once the forest is too large for a page. O(N + the walks).
+  void record(const UnionFind& before, const Lab& lab);
+  // Writes the page of the session so far to `file`, saying so on the output when `say` is
+  // set; the reason when it cannot.
+  std::optional<std::string> writePage(const std::string& file, bool say) const;
   void report(std::string_view message) {
     out_.flush();
     writeDiagnostic(err_, kProgram, message);
@@ -565,6 +576,13 @@ class Session {
   std::vector<std::string> texts_;  // texts_[i] is words_[i] as typed
   std::string refusal_;
   bool quit_ = false;
+  // The command just performed, for the page.
+  Action action_ = Action::kHelp;
+  std::array<int, 2> nodes_{};
+  bool compressAll_ = false;
+  // The session's frames, recorded while the forest has at most kMostPagedNodes nodes (a page
+  // is meant for small forests); none once it has had more.
+  std::optional<page::SessionPage> page_;
 };
 
 bool Session::readLine() {
@@ -631,11 +649,13 @@ std::optional<std::string> Session::perform(Lab& lab) {
            counted(static_cast<long long>(wanted), "argument", "arguments") + ", not " +
            std::to_string(given) + ": " + usageOf(*command);
   }
-  if (command->action == Action::kCompress && texts_[1] == "all") {
+  action_ = command->action;
+  compressAll_ = command->action == Action::kCompress && texts_[1] == "all";
+  if (compressAll_) {
     lab.compressAll();
     return std::nullopt;
   }
-  std::array<int, 2> nodes{};
+  std::array<int, 2>& nodes = nodes_;
   if (command->arguments == "a" || command->arguments == "a b") {
     if (!readNodes(lab, nodes)) {
       return refusal_;
@@ -705,6 +725,8 @@ std::optional<std::string> Session::perform(Lab& lab) {
       return lab.save(texts_[1]);
     case Action::kSvg:
       return lab.svg(texts_[1]);
+    case Action::kHtml:
+      return writePage(texts_[1], true);
     case Action::kUndo:
       if (!lab.undo()) {
         return std::string("nothing to undo");
@@ -723,7 +745,73 @@ std::optional<std::string> Session::perform(Lab& lab) {
   return std::nullopt;
 }
 
-int Session::run(int n) {
+// A page holds the whole table in every state it shows: it is meant for small forests.
+constexpr int kMostPagedNodes = 2000;
+
+void Session::record(const UnionFind& before, const Lab& lab) {
+  std::string text = texts_[0];
+  for (std::size_t i = 1; i < words_.size(); ++i) {
+    text += ' ' + texts_[i];
+  }
+  switch (action_) {
+    case Action::kUnify:
+      page_->unify(before, nodes_[0], nodes_[1], text);
+      break;
+    case Action::kFind:
+      page_->find(before, nodes_[0], text);
+      break;
+    case Action::kConnected:
+      page_->connected(before, nodes_[0], nodes_[1], text);
+      break;
+    case Action::kCompress:
+      if (compressAll_) {
+        page_->compressAll(before, text);
+      } else {
+        page_->compress(before, nodes_[0], text);
+      }
+      break;
+    case Action::kRandom:
+    case Action::kNew:
+    case Action::kLoad:
+    case Action::kUndo:
+      if (lab.forest().N > kMostPagedNodes) {
+        page_.reset();
+      } else {
+        page_->tableChanged(before, lab.forest(), text);
+      }
+      break;
+    case Action::kHtml:
+    case Action::kQuit:
+      break;
+    default:
+      page_->query(lab.forest(), text, "");
+      break;
+  }
+}
+
+std::optional<std::string> Session::writePage(const std::string& file, bool say) const {
+  if (!page_) {
+    return "the page is for sessions of at most " + std::to_string(kMostPagedNodes) +
+           " nodes, and this one has had more";
+  }
+  std::ofstream html(file, std::ios::binary | std::ios::trunc);
+  if (html) {
+    page_->write(html, "unionfind-lab session");
+    html.close();
+  }
+  if (!html) {
+    return "cannot write " + file + ": " + std::generic_category().message(errno);
+  }
+  if (!say) {
+    return std::nullopt;
+  }
+  Text text(out_);
+  text << "wrote " << Counted{static_cast<int>(page_->story().frames().size()), "frame", "frames"}
+       << " to " << file << '\n';
+  return std::nullopt;
+}
+
+int Session::run(int n, const std::string& pageFile) {
   std::optional<Lab> lab;
   try {
     lab.emplace(n, out_);
@@ -731,17 +819,29 @@ int Session::run(int n) {
     report("not enough memory for " + counted(n, "node", "nodes"));
     return 1;
   }
+  if (n <= kMostPagedNodes) {
+    page_.emplace(lab->forest());
+  }
   if (settings_.terminal) {
     out_ << "lab> ";
   }
   bool refused = false;
   while (out_ && !quit_ && readLine()) {
     const std::size_t version = lab->version();
+    std::optional<UnionFind> before;  // for the page: the forest as the command finds it
+    if (page_) {
+      before.emplace(lab->forest());
+    }
     if (const std::optional<std::string> refusal = perform(*lab)) {
       report(*refusal);
       refused = true;
-    } else if (settings_.terminal && lab->version() != version) {
-      lab->draw(settings_.colour);
+    } else {
+      if (page_) {
+        record(*before, *lab);
+      }
+      if (settings_.terminal && lab->version() != version) {
+        lab->draw(settings_.colour);
+      }
     }
     if (settings_.terminal && !quit_) {
       out_ << "lab> ";
@@ -754,6 +854,12 @@ int Session::run(int n) {
   if (reader_.failure()) {
     report("cannot read standard input: " + reader_.failure().message());
     status = 1;
+  }
+  if (!pageFile.empty()) {
+    if (const std::optional<std::string> refusal = writePage(pageFile, false)) {
+      report(*refusal);
+      status = 1;
+    }
   }
   out_.flush();
   if (!out_) {
@@ -773,6 +879,7 @@ int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std:
   };
   int n = 10;
   bool haveCount = false;
+  std::string pageFile;
   for (std::string_view argument : arguments) {
     if (argument == "--help" || argument == "--version") {
       out << (argument == "--help" ? kUsage
@@ -781,7 +888,15 @@ int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std:
       return out ? 0 : 1;
     }
   }
-  for (std::string_view argument : arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--html") {
+      if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+        return refuse("--html needs a FILE");
+      }
+      pageFile = arguments[++i];
+      continue;
+    }
     if (argument.starts_with("--")) {
       return refuse("unknown option " + std::string(argument));
     }
@@ -805,7 +920,7 @@ int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std:
   }
   std::srand(settings.seed);
   Session session(in, out, err, settings);
-  return session.run(n);
+  return session.run(n, pageFile);
 }
 
 }  // namespace unionfind::lab
