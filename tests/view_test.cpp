@@ -656,7 +656,8 @@ TEST(Viewer, RefusesWhatItCannotDraw) {
   }
   const Outcome help = view("", {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("usage: unionfind-view [--svg | --html] [--focus | --full]")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("usage: unionfind-view [--svg | --html] [--focus | --full]"))
+      << help.out;
   const Outcome version = view("", {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "unionfind-view " + std::string(kVersion) + "\n");
