@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
+#include "colour.hpp"
 #include "input_buffer.hpp"
 #include "view/viewer.hpp"
 
@@ -45,12 +45,7 @@ void interruptAsUsual() {
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  // Colour by the usual conventions: at a terminal that is not dumb, unless NO_COLOR is set
-  // and not empty.
-  const char* noColor = std::getenv("NO_COLOR");
-  const char* term = std::getenv("TERM");
-  const bool colour = isatty(STDOUT_FILENO) == 1 && (noColor == nullptr || *noColor == '\0') &&
-                      (term == nullptr || std::string_view(term) != "dumb");
+  const bool colour = unionfind::colourByDefault(STDOUT_FILENO);
   // Read from a pipe, as in `unionfind | tee /dev/tty | unionfind-view`, the first Ctrl-C
   // ends the reading, not the program, and what arrived is drawn; once the reading is over,
   // or at a second Ctrl-C, an interrupt ends the program as usual.
