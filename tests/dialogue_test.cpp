@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "diagnostic.hpp"
+#include "text_search.hpp"
 #include "version.hpp"
 
 namespace {
@@ -71,14 +72,6 @@ std::vector<std::pair<int, int>> answers(const std::string& out) {
     found.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
   }
   return found;
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
 }
 
 TEST(Dialogue, WritesTheExactTextOfASmallRun) {

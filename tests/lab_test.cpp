@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "dialogue.hpp"
+#include "text_search.hpp"
 #include "view/viewer.hpp"
 
 namespace unionfind::lab {
@@ -145,12 +146,7 @@ TEST(Lab, WritesTheStepThroughPageOfItsSession) {
     std::ifstream html(file);
     const std::string text((std::istreambuf_iterator<char>(html)),
                            std::istreambuf_iterator<char>());
-    std::size_t count = 0;
-    for (std::size_t at = text.find("data-frame=\""); at != std::string::npos;
-         at = text.find("data-frame=\"", at + 1)) {
-      ++count;
-    }
-    return count;
+    return occurrences(text, "data-frame=\"");
   };
   // The start, unify 1 0 (two walks of one frame, then the link) and find 1 (a root: one frame).
   const Outcome run =

@@ -13,6 +13,7 @@
 
 #include "page/frames.hpp"
 #include "page/session_page.hpp"
+#include "text_search.hpp"
 #include "view/viewer.hpp"
 
 namespace unionfind::page {
@@ -27,14 +28,6 @@ UnionFind forestOf(const std::vector<int>& parents) {
   UnionFind forest(static_cast<int>(parents.size()), false, nowhere());
   std::copy(parents.begin(), parents.end(), forest.parents.get());
   return forest;
-}
-
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t found = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-    ++found;
-  }
-  return found;
 }
 
 TEST(Walk, OneFrameAtTheNodeAndOneAfterEachStep) {
@@ -191,12 +184,13 @@ TEST(Page, HoldsEveryFrameOnceAndTheInputOnlyAsText) {
 
   const std::size_t frames = page.story().frames().size();
   EXPECT_EQ(frames, 1U + 2 + 1 + 2);
-  EXPECT_EQ(count(html, "<section class=\"frame\" data-frame="), frames);
-  EXPECT_EQ(count(html, " hidden>\n<p class=\"operation\">"), frames - 1);  // all but the first
-  EXPECT_EQ(count(html, "<template data-state="), 2U);
-  EXPECT_EQ(count(html, "<td data-node="), 2U * 5);
-  EXPECT_EQ(count(html, "<script"), 1U);
-  EXPECT_EQ(count(html, "<img"), 0U);
+  EXPECT_EQ(occurrences(html, "<section class=\"frame\" data-frame="), frames);
+  EXPECT_EQ(occurrences(html, " hidden>\n<p class=\"operation\">"),
+            frames - 1);  // all but the first
+  EXPECT_EQ(occurrences(html, "<template data-state="), 2U);
+  EXPECT_EQ(occurrences(html, "<td data-node="), 2U * 5);
+  EXPECT_EQ(occurrences(html, "<script"), 1U);
+  EXPECT_EQ(occurrences(html, "<img"), 0U);
   EXPECT_NE(html.find("unify 0 1 &lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
   EXPECT_EQ(html.find("http"), html.find("http://www.w3.org/2000/svg"));  // no address but SVG's
 }
@@ -209,7 +203,7 @@ TEST(Page, LargeTablesShowOnlyTheEntriesTheFramesMark) {
   std::ostringstream out;
   writePage(out, "large", story);
   const std::string html = out.str();
-  EXPECT_EQ(count(html, "<td data-node="), 2U);
+  EXPECT_EQ(occurrences(html, "<td data-node="), 2U);
   EXPECT_NE(html.find("the 2 entries that the steps touch, of 3000"), std::string::npos);
 }
 
@@ -224,7 +218,7 @@ TEST(ViewerPage, OneFrameForTheForestAndOneForEachStepOfEachQuestion) {
   const std::vector<std::string_view> arguments = {"--html"};
   EXPECT_EQ(view::runViewer(arguments, *input.rdbuf(), out, err, false), 1);  // 9 is outside
   const std::string html = out.str();
-  EXPECT_EQ(count(html, "data-frame="), 1U + 3 + 1);
+  EXPECT_EQ(occurrences(html, "data-frame="), 1U + 3 + 1);
   EXPECT_NE(html.find("<title>unionfind run: 4 nodes in 2 trees; 2 questions</title>"),
             std::string::npos);
   EXPECT_NE(html.find("find(0) = 2 (2 steps)"), std::string::npos);

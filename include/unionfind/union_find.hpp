@@ -68,9 +68,9 @@ class UnionFind {
   // n single-node groups; writes the creation line. O(n). Throws std::bad_alloc when the
   // tables cannot be allocated (a negative n included), before anything is written.
   explicit UnionFind(int n, bool _debug = false, std::ostream& output = std::cout)
-      : UnionFind(n, quiet, output) {
-    debug = _debug;
-    *out << "UnionFind constructor: Creating " << n << " nodes \n";
+      : UnionFind(Unfilled{}, n, _debug, output) {
+    writeCreationLine();
+    fillSingletons();
   }
 
   // The tag that asks for a quiet construction.
@@ -82,29 +82,18 @@ class UnionFind {
   // As above with debug off, but without the creation line: nothing is written until a
   // listing is asked for, which goes to `output`. O(n). Throws as the constructor above.
   UnionFind(int n, Quiet /*unused*/, std::ostream& output = std::cout)
-      : N(n),
-        parents(newTable(n)),
-        groupSize(newTable(n)),
-        groupCount(n),
-        debug(false),
-        out(&output) {
-    std::iota(parents.get(), parents.get() + n, 0);
-    std::fill_n(groupSize.get(), n, 1);
+      : UnionFind(Unfilled{}, n, false, output) {
+    fillSingletons();
   }
 
-  // As above, but the parents are written by `link(parents, n)` instead of the identity, for a
-  // caller that would overwrite the whole table anyway: `link` must write all n entries as a
-  // forest. It runs after the creation line is written. O(n) plus link's cost.
+  // As the first constructor, but the parents are written by `link(parents, n)` instead of the
+  // identity, for a caller that would overwrite the whole table anyway: `link` must write all n
+  // entries as a forest. It runs after the creation line is written. O(n) plus link's cost.
   template <typename Link>
   requires std::invocable<Link&, int*, int> UnionFind(int n, bool _debug, std::ostream& output,
                                                       Link link)
-      : N(n),
-        parents(newTable(n)),
-        groupSize(newTable(n)),
-        groupCount(n),
-        debug(_debug),
-        out(&output) {
-    *out << "UnionFind constructor: Creating " << n << " nodes \n";
+      : UnionFind(Unfilled{}, n, _debug, output) {
+    writeCreationLine();
     link(parents.get(), n);
     std::fill_n(groupSize.get(), n, 1);
   }
@@ -344,6 +333,24 @@ class UnionFind {
 
  private:
   static constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
+
+  // What the constructors share: the fields set and the tables allocated, but not filled.
+  struct Unfilled {};
+  UnionFind(Unfilled /*unused*/, int n, bool _debug, std::ostream& output)
+      : N(n),
+        parents(newTable(n)),
+        groupSize(newTable(n)),
+        groupCount(n),
+        debug(_debug),
+        out(&output) {}
+
+  void writeCreationLine() const { *out << "UnionFind constructor: Creating " << N << " nodes \n"; }
+
+  // Every node its own root, in a group of one. O(N).
+  void fillSingletons() {
+    std::iota(parents.get(), parents.get() + N, 0);
+    std::fill_n(groupSize.get(), N, 1);
+  }
 
   // An uninitialised table of n entries. Throws std::bad_alloc when it cannot be allocated,
   // and for a negative n, which no allocation can meet. O(1).
