@@ -134,19 +134,22 @@ std::optional<Transcript> readTranscript(std::string_view file, std::streambuf& 
   }
 }
 
-// The walks of the answered questions, found by the structure over the table.
+// The walks of the answered questions, as the table has them.
 class Walks {
  public:
-  Walks(UnionFind& forest, const std::vector<Answer>& answers)
-      : forest_(forest), parents_(forest.parents.get()), answers_(answers) {}
+  // `depth` as checkForest gives it for `parents`.
+  Walks(const std::vector<int>& parents, const std::vector<int>& depth,
+        const std::vector<Answer>& answers)
+      : parents_(parents), depth_(depth), answers_(answers) {}
 
-  bool inTable(long long node) const { return node >= 0 && node < forest_.N; }
+  bool inTable(long long node) const {
+    return node >= 0 && node < static_cast<long long>(parents_.size());
+  }
 
   // Marks the asked nodes and the nodes on their walks, each walk up to the first node marked
   // before. O(N + questions).
   Marks marks() const {
-    const auto n = static_cast<std::size_t>(forest_.N);
-    Marks marks{std::vector<bool>(n), std::vector<bool>(n)};
+    Marks marks{std::vector<bool>(parents_.size()), std::vector<bool>(parents_.size())};
     for (const Answer& answer : answers_) {
       if (!inTable(answer.node)) {
         continue;
@@ -173,16 +176,19 @@ class Walks {
       if (!inTable(answer.node)) {
         text << answer.node << " is not in the table\n";
         report(err, "the answer for node " + std::to_string(answer.node) +
-                        " names a node outside the table (0 to " + std::to_string(forest_.N - 1) +
-                        ")");
+                        " names a node outside the table (0 to " +
+                        std::to_string(parents_.size() - 1) + ")");
         allRight = false;
         continue;
       }
       const int node = static_cast<int>(answer.node);
-      const std::int64_t before = forest_.getParentCount;
-      const int root = forest_.getGroup(node);
-      const std::int64_t steps = forest_.getParentCount - before;
-      text << walkLine(parents_, node, steps, colour);
+      int root = node;
+      for (; parents_[static_cast<std::size_t>(root)] != root;
+           root = parents_[static_cast<std::size_t>(root)]) {
+      }
+      const int steps = depth_[static_cast<std::size_t>(node)];
+      steps_ += steps;
+      text << walkLine(parents_.data(), node, steps, colour);
       if (answer.root != root) {
         text << "  ✗ the transcript says " << answer.root;
         report(err, "the root for " + std::to_string(node) + " is " + std::to_string(root) +
@@ -194,13 +200,14 @@ class Walks {
     return allRight;
   }
 
-  // The steps of the walks written so far, as getGroup counted them.
-  std::int64_t steps() const { return forest_.getParentCount; }
+  // The steps of the walks written so far.
+  std::int64_t steps() const { return steps_; }
 
  private:
-  UnionFind& forest_;
-  const int* parents_;
+  const std::vector<int>& parents_;
+  const std::vector<int>& depth_;
   const std::vector<Answer>& answers_;
+  std::int64_t steps_ = 0;
 };
 
 // The summary's parts: "20 nodes in 7 trees", "the tallest has height 4", "mean depth 1.85",
@@ -278,20 +285,14 @@ int runViewer(std::span<const std::string_view> arguments, std::streambuf& stand
     report(err, *transcript->fault);
     return 1;
   }
-  const int n = static_cast<int>(transcript->parents.size());
-  const Depths depths = checkForest(transcript->parents.data(), n);
+  const std::vector<int>& parents = transcript->parents;
+  const int n = static_cast<int>(parents.size());
+  const Depths depths = checkForest(parents.data(), n);
   if (depths.fault) {
     report(err, *depths.fault);
     return 1;
   }
-  // The structure over the checked table, which finds the roots; its own lines go nowhere.
-  std::ostream nowhere(nullptr);
-  UnionFind forest(n, false, nowhere, [&](int* table, int /*n*/) {
-    std::copy(transcript->parents.begin(), transcript->parents.end(), table);
-  });
-  transcript->parents = std::vector<int>();  // freed: the structure holds the table now
-  const int* parents = forest.parents.get();
-  Walks walks(forest, transcript->answers);
+  Walks walks(parents, depths.depth, transcript->answers);
 
   std::size_t questions = 0;
   for (const Answer& answer : transcript->answers) {
@@ -300,18 +301,23 @@ int runViewer(std::span<const std::string_view> arguments, std::streambuf& stand
   const bool coloured = options->colour.value_or(colour) && !options->svg;
   const DrawOptions drawOptions{options->view};
   bool allRight = true;
+  std::ostream nowhere(nullptr);
   if (options->html) {
+    // The page's frames come from the structure over the table; its own lines go nowhere.
+    const UnionFind forest(n, false, nowhere, [&](int* table, int /*n*/) {
+      std::copy(parents.begin(), parents.end(), table);
+    });
     page::writeRunPage(out, forest, transcript->answers);
     allRight = walks.write(nowhere, err, false);
   } else if (options->svg) {
     // The walks first: they count the steps that the caption gives.
     allRight = walks.write(nowhere, err, false);
     drawPicture(
-        out, parents, n, walks.marks(),
+        out, parents.data(), n, walks.marks(),
         "unionfind forest: " + joined(summary(depths.depth, questions, walks.steps()), SIZE_MAX),
         drawOptions);
   } else {
-    drawTrees(out, parents, n, walks.marks(), coloured, drawOptions);
+    drawTrees(out, parents.data(), n, walks.marks(), coloured, drawOptions);
     if (questions > 0) {
       out << "(* asked, + on the walk from an asked node to its root)\n";
     }
