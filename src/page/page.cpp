@@ -35,7 +35,7 @@ h1 { font-size: 1.3rem; margin: 0 0 0.75rem; }
 .step { font-family: "DejaVu Sans Mono", monospace; }
 .counters { color: #52606d; font-variant-numeric: tabular-nums; }
 .stage { display: flex; flex-wrap: wrap; gap: 1rem; align-items: flex-start; }
-#picture { flex: 1 1 30rem; max-height: 75vh; overflow: auto; background: #ffffff;
+#picture { flex: 0 1 auto; max-width: 100%; max-height: 75vh; overflow: auto; background: #ffffff;
   border: 1px solid #cbd2d9; border-radius: 4px; }
 #picture svg { display: block; }
 #table { flex: 0 0 auto; max-height: 75vh; overflow: auto; }
@@ -247,7 +247,7 @@ std::vector<view::Marks> marksOfStates(const Story& story) {
   return marks;
 }
 
-// "unionfind forest: 12 nodes in 3 groups"
+// "unionfind forest: 12 nodes in 3 trees"
 std::string describe(const std::vector<int>& table) {
   int roots = 0;
   for (std::size_t x = 0; x < table.size(); ++x) {
@@ -255,13 +255,14 @@ std::string describe(const std::vector<int>& table) {
   }
   return "unionfind forest: " + std::to_string(table.size()) +
          (table.size() == 1 ? " node in " : " nodes in ") + std::to_string(roots) +
-         (roots == 1 ? " group" : " groups");
+         (roots == 1 ? " tree" : " trees");
 }
 
 // The picture of `table`, as an SVG element to put inside HTML.
 void writePicture(std::ostream& out, const std::vector<int>& table, const view::Marks& marks) {
   std::ostringstream svg;
-  view::drawPicture(svg, table.data(), static_cast<int>(table.size()), marks, describe(table));
+  view::drawPicture(svg, table.data(), static_cast<int>(table.size()), marks, describe(table),
+                    {.showMarks = false});
   const std::string drawn = std::move(svg).str();
   // The XML declaration before the root element belongs to a standalone file only.
   const std::size_t start = std::min(drawn.find("<svg"), drawn.size());

@@ -602,11 +602,13 @@ void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks
   // Two nodes in one row are a slot of at least 42 pixels apart and two rows at least 66, so
   // a forest of more nodes than 4096 × 4096 pixels hold in such cells cannot fit.
   constexpr double kFewestPixelsANode = 42.0 * 66.0;
+  const Marks none;
+  const Marks& shown = options.showMarks ? marks : none;
   bool focus = options.view == View::kFocus;
   if (options.view == View::kAuto) {
     focus = n * kFewestPixelsANode > kLargestFullPicture * kLargestFullPicture;
     if (!focus) {
-      const Picture whole(marks, wholeScene(parent, n), caption);
+      const Picture whole(shown, wholeScene(parent, n), caption);
       if (whole.width() <= kLargestFullPicture && whole.height() <= kLargestFullPicture) {
         whole.write(out, 1);
         return;
@@ -614,7 +616,7 @@ void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks
       focus = true;
     }
   }
-  const Picture picture(marks, sceneFor(parent, n, marks, focus), caption);
+  const Picture picture(shown, sceneFor(parent, n, marks, focus), caption);
   // Renderers such as rsvg-convert take at most 32767 pixels a side: a larger picture, which
   // only --full makes, is shown scaled down to that, and can be zoomed into.
   constexpr double kLargestSide = 32000;

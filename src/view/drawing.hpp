@@ -39,6 +39,9 @@ enum class View {
 };
 struct DrawOptions {
   View view = View::kAuto;
+  // Off: the marks only choose what the focus keeps, and the picture shows none of them, for a
+  // page that marks each of its frames itself.
+  bool showMarks = true;
 };
 
 // The trees as text: each root at the start of a line, each child below its parent behind
