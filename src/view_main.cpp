@@ -16,12 +16,14 @@
 
 namespace {
 
-int endOfInput = -1;  // /dev/null, opened before any interrupt can come
+int endOfInput = -1;                    // /dev/null, opened before any interrupt can come
+volatile sig_atomic_t interrupted = 0;  // an interrupt ended the reading
 
 // Puts /dev/null in place of standard input, so that the read under way, whether interrupted
 // or retried, finds the end of the input. Async-signal-safe.
 extern "C" void endReading(int /*signal*/) {
   dup2(endOfInput, STDIN_FILENO);
+  interrupted = 1;
 }
 
 void endReadingOnInterrupt() {
@@ -36,8 +38,13 @@ void endReadingOnInterrupt() {
   sigaction(SIGINT, &action, nullptr);
 }
 
+// After the reading: an interrupt ends the program again. When one ended the reading, the
+// terminal shows "^C" after the last prompt, so the drawing starts on a line of its own.
 void interruptAsUsual() {
   signal(SIGINT, SIG_DFL);
+  if (interrupted != 0 && isatty(STDOUT_FILENO) == 1) {
+    std::cout << '\n';
+  }
 }
 
 }  // namespace

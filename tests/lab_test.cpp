@@ -321,6 +321,10 @@ TEST(Lab, TakesItsArgumentsAsGnuToolsDo) {
        "unionfind-lab: unknown option --verbose\nusage: unionfind-lab [--html",
        2},
       {{"--html"}, "", "unionfind-lab: --html needs a FILE\nusage:", 2},
+      {{"--html", "/nonexistent/page.html"},
+       "",
+       "unionfind-lab: cannot write /nonexistent/page.html: No such file or directory\nusage:",
+       2},
       {{"3", "4"}, "", "unionfind-lab: more than one N\nusage:", 2},
   };
   for (const Case& c : cases) {

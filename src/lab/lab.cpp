@@ -895,6 +895,10 @@ int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std:
         return refuse("--html needs a FILE");
       }
       pageFile = arguments[++i];
+      // Written at the end, but a file that cannot be written is refused before the session.
+      if (!std::ofstream(pageFile, std::ios::binary | std::ios::trunc)) {
+        return refuse("cannot write " + pageFile + ": " + std::generic_category().message(errno));
+      }
       continue;
     }
     if (argument.starts_with("--")) {

@@ -62,6 +62,7 @@ std::optional<Options> parseArguments(std::span<const std::string_view> argument
                                       std::ostream& err) {
   Options options;
   bool haveFile = false;
+  int views = 0;  // --focus and --full given
   for (std::string_view argument : arguments) {
     if (argument == "--help") {
       options.help = true;
@@ -73,8 +74,10 @@ std::optional<Options> parseArguments(std::span<const std::string_view> argument
       options.html = true;
     } else if (argument == "--focus") {
       options.view = View::kFocus;
+      ++views;
     } else if (argument == "--full") {
       options.view = View::kFull;
+      ++views;
     } else if (argument == "--color=always" || argument == "--color") {  // as GNU tools take it
       options.colour = true;
     } else if (argument == "--color=never") {
@@ -91,6 +94,14 @@ std::optional<Options> parseArguments(std::span<const std::string_view> argument
       options.file = argument;
       haveFile = true;
     }
+  }
+  if (options.svg && options.html) {
+    report(err, "--svg and --html do not go together\n" + std::string(kUsage));
+    return std::nullopt;
+  }
+  if (views > 1) {
+    report(err, "--focus and --full do not go together\n" + std::string(kUsage));
+    return std::nullopt;
   }
   return options;
 }
