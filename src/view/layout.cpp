@@ -118,10 +118,11 @@ void foldAround(const int* parent, int n, Scene& scene) {
 Scene focusScene(const int* parent, int n, const Marks& marks) {
   Scene scene;
   scene.focus = true;
-  for (int x = 0; x < n; ++x) {
-    if (isSet(marks.walked, x)) {
-      scene.node.push_back(x);
-    }
+  // std::find steps over a word of unmarked nodes at a time.
+  const auto first = marks.walked.begin();
+  const auto last = marks.walked.end();
+  for (auto at = std::find(first, last, true); at != last; at = std::find(at + 1, last, true)) {
+    scene.node.push_back(static_cast<int>(at - first));
   }
   const std::size_t walked = scene.node.size();
   if (walked == 0) {  // nothing to draw: every tree goes uncounted

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,13 +72,24 @@ class TranscriptParser {
   std::size_t lineLength_ = 0;
   // The table line being read: its entries so far, and the number being read.
   std::vector<int> entries_;
-  // The number of the next entry, as decimal text.
+  // The number of the next entry, as the text that starts the entry: its digits, then ':'.
+  // The last digit is kept apart, so that nine steps in ten change that one char alone; the
+  // digits before it are compared as two 8-byte blocks under a mask.
   struct DecimalCounter {
-    std::array<char, 20> digits = {'0'};
-    std::size_t length = 1;
+    static constexpr std::size_t kWidth = 16;  // room for the digits before the last
     std::size_t value = 0;
+    std::size_t length = 1;  // of all the digits
+    char last = '0';
+    std::array<char, kWidth> front{};            // the digits before the last, then zeros
+    std::array<std::uint64_t, 2> frontBlocks{};  // front, as two blocks
+    std::array<std::uint64_t, 2> frontMask{};    // all ones over the bytes of those digits
     void set(std::size_t to);
     void step();  // to value + 1
+    // Whether `at`, where kWidth + 1 bytes can be read, starts with the digits and ':'. O(1).
+    bool matches(const char* at) const;
+
+   private:
+    void takeFront();  // frontBlocks and frontMask from front and length
   };
   DecimalCounter nextNode_;
   NumberWord number_;
