@@ -16,6 +16,7 @@
 #include <unionfind/text_chunk.hpp>
 #include <utility>
 
+#include "counted.hpp"
 #include "diagnostic.hpp"
 #include "dialogue.hpp"
 #include "input_buffer.hpp"
@@ -31,12 +32,7 @@ namespace {
 
 using Text = TextChunk<256>;
 
-// "1 node", "4 nodes": a count and its noun.
-std::string counted(long long count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
-// A count and its noun, written as "1 node" or "4 nodes".
+// A count and its noun, as counted() gives it, written into a Text without a string of its own.
 struct Counted {
   int count;
   std::string_view one;
@@ -259,23 +255,12 @@ void Lab::count() {
 }
 
 void Lab::stats() {
-  const view::Depths depths = view::checkForest(forest_.parents.get(), forest_.N);
-  int tallest = 0;
-  long long depthSum = 0;
-  for (int d : depths.depth) {
-    tallest = std::max(tallest, d);
-    depthSum += d;
-  }
-  const double mean =
-      forest_.N == 0 ? 0 : static_cast<double>(depthSum) / static_cast<double>(forest_.N);
-  std::array<char, 32> meanText;
-  char* meanEnd = std::to_chars(meanText.data(), meanText.data() + meanText.size(), mean,
-                                std::chars_format::fixed, 2)
-                      .ptr;
+  const view::DepthSummary forest =
+      view::summarize(view::checkForest(forest_.parents.get(), forest_.N).depth);
   Text text(out_);
   text << "getParentCount " << static_cast<long long>(forest_.getParentCount) << ", compareCount "
        << static_cast<long long>(forest_.compareCount) << "; the tallest tree has height "
-       << tallest << "; mean depth " << std::string_view(meanText.data(), meanEnd) << '\n';
+       << forest.tallest << "; mean depth " << forest.meanDepth << '\n';
 }
 
 void Lab::random() {

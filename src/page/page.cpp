@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "counted.hpp"
 #include "view/drawing.hpp"
 
 namespace unionfind::page {
@@ -253,9 +254,8 @@ std::string describe(const std::vector<int>& table) {
   for (std::size_t x = 0; x < table.size(); ++x) {
     roots += table[x] == static_cast<int>(x) ? 1 : 0;
   }
-  return "unionfind forest: " + std::to_string(table.size()) +
-         (table.size() == 1 ? " node in " : " nodes in ") + std::to_string(roots) +
-         (roots == 1 ? " tree" : " trees");
+  return "unionfind forest: " + counted(static_cast<long long>(table.size()), "node", "nodes") +
+         " in " + counted(roots, "tree", "trees");
 }
 
 // The picture of `table`, as an SVG element to put inside HTML.

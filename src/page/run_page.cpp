@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "counted.hpp"
 #include "frames.hpp"
 #include "page.hpp"
 
@@ -18,13 +19,9 @@ void writeRunPage(std::ostream& out, const UnionFind& forest,
   for (const view::Answer& answer : answers) {
     questions += answer.node >= 0 && answer.node < forest.N ? 1 : 0;
   }
-  const auto counted = [](std::size_t count, std::string_view one, std::string_view many) {
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-  };
-  const std::string overview =
-      counted(static_cast<std::size_t>(forest.N), "node", "nodes") + " in " +
-      counted(static_cast<std::size_t>(forest.countGroups()), "tree", "trees") + "; " +
-      counted(questions, "question", "questions");
+  const std::string overview = counted(forest.N, "node", "nodes") + " in " +
+                               counted(forest.countGroups(), "tree", "trees") + "; " +
+                               counted(static_cast<long long>(questions), "question", "questions");
 
   Story story;
   story.addFrame(walker, "the forest of the run", overview);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unionfind/text_chunk.hpp>
 
+#include "counted.hpp"
+
 namespace unionfind::view {
 
 namespace {
@@ -40,10 +42,6 @@ void inPreorder(const Children& items, Visitor visit) {
       }
     }
   }
-}
-
-std::string counted(long long count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 Scene sceneFor(const int* parent, int n, const Marks& marks, bool focus) {

@@ -1,6 +1,7 @@
 #include "transcript.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -390,6 +391,23 @@ Depths checkForest(const int* parent, int n) {
                 " makes the table no forest"};
   }
   return result;
+}
+
+DepthSummary summarize(const std::vector<int>& depth) {
+  DepthSummary summary;
+  long long depths = 0;
+  for (int d : depth) {
+    summary.trees += d == 0 ? 1 : 0;
+    summary.tallest = std::max(summary.tallest, d);
+    depths += d;
+  }
+  const double mean =
+      depth.empty() ? 0 : static_cast<double>(depths) / static_cast<double>(depth.size());
+  std::array<char, 32> text;
+  char* end =
+      std::to_chars(text.data(), text.data() + text.size(), mean, std::chars_format::fixed, 2).ptr;
+  summary.meanDepth.assign(text.data(), end);
+  return summary;
 }
 
 }  // namespace unionfind::view

@@ -111,4 +111,13 @@ struct Depths {
 // ("6 → 11 → 17 → 6"). O(n) time, 4 bytes a node.
 Depths checkForest(const int* parent, int n);
 
+// What the depths of a checked forest sum up to: its number of trees, the height of the
+// tallest, and the mean depth with two decimals ("1.75"; "0.00" for no nodes). O(n).
+struct DepthSummary {
+  int trees = 0;
+  int tallest = 0;
+  std::string meanDepth;
+};
+DepthSummary summarize(const std::vector<int>& depth);
+
 }  // namespace unionfind::view

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "counted.hpp"
 #include "diagnostic.hpp"
 #include "drawing.hpp"
 #include "input_buffer.hpp"
@@ -225,27 +226,13 @@ class Walks {
 // "3 questions took 7 steps".
 std::vector<std::string> summary(const std::vector<int>& depth, std::size_t questions,
                                  std::int64_t steps) {
-  int trees = 0;
-  int height = 0;
-  long long depths = 0;
-  for (int d : depth) {
-    trees += d == 0 ? 1 : 0;
-    height = std::max(height, d);
-    depths += d;
-  }
-  const double mean =
-      depth.empty() ? 0 : static_cast<double>(depths) / static_cast<double>(depth.size());
-  std::array<char, 32> meanText;
-  char* meanEnd = std::to_chars(meanText.data(), meanText.data() + meanText.size(), mean,
-                                std::chars_format::fixed, 2)
-                      .ptr;
-  const auto counted = [](auto count, std::string_view one, std::string_view many) {
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-  };
-  return {counted(depth.size(), "node", "nodes") + " in " + counted(trees, "tree", "trees"),
-          "the tallest has height " + std::to_string(height),
-          "mean depth " + std::string(meanText.data(), meanEnd),
-          counted(questions, "question", "questions") + " took " + counted(steps, "step", "steps")};
+  const DepthSummary forest = summarize(depth);
+  return {counted(static_cast<long long>(depth.size()), "node", "nodes") + " in " +
+              counted(forest.trees, "tree", "trees"),
+          "the tallest has height " + std::to_string(forest.tallest),
+          "mean depth " + forest.meanDepth,
+          counted(static_cast<long long>(questions), "question", "questions") + " took " +
+              counted(steps, "step", "steps")};
 }
 
 // The parts joined by "; ", a line broken between two parts where it would pass `columns`.
