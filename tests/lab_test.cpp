@@ -160,6 +160,13 @@ TEST(Lab, WritesTheStepThroughPageOfItsSession) {
   EXPECT_EQ(large.err,
             "unionfind-lab: the page is for sessions of at most 2000 nodes, and this one has had "
             "more\n");
+  std::string longScript;
+  for (int i = 0; i < 1001; ++i) {
+    longScript += "find 0\n";
+  }
+  EXPECT_EQ(runScript(longScript + "html " + page + "\n").err,
+            "unionfind-lab: the page is for sessions of at most 1000 commands, and this one has "
+            "had more\n");
 }
 
 // The smaller group goes under the larger whichever argument it is; a tie puts b's root

@@ -565,9 +565,12 @@ class Session {
   Action action_ = Action::kHelp;
   std::array<int, 2> nodes_{};
   bool compressAll_ = false;
-  // The session's frames, recorded while the forest has at most kMostPagedNodes nodes (a page
-  // is meant for small forests); none once it has had more.
+  // The session's frames, recorded while the forest has at most kMostPagedNodes nodes and for
+  // the first kMostPagedCommands commands (a page is meant for small sessions); none after, and
+  // pageRefusal_ says why.
   std::optional<page::SessionPage> page_;
+  std::size_t pagedCommands_ = 0;
+  std::string pageRefusal_;
 };
 
 bool Session::readLine() {
@@ -730,10 +733,23 @@ std::optional<std::string> Session::perform(Lab& lab) {
   return std::nullopt;
 }
 
-// A page holds the whole table in every state it shows: it is meant for small forests.
+// A page holds the whole table in every state it shows: it is meant for small sessions, and
+// recording stops past these, so that a long script's memory does not grow without end.
 constexpr int kMostPagedNodes = 2000;
+constexpr std::size_t kMostPagedCommands = 1000;
+
+std::string tooManyNodes() {
+  return "the page is for sessions of at most " + std::to_string(kMostPagedNodes) +
+         " nodes, and this one has had more";
+}
 
 void Session::record(const UnionFind& before, const Lab& lab) {
+  if (++pagedCommands_ > kMostPagedCommands) {
+    page_.reset();
+    pageRefusal_ = "the page is for sessions of at most " + std::to_string(kMostPagedCommands) +
+                   " commands, and this one has had more";
+    return;
+  }
   std::string text = texts_[0];
   for (std::size_t i = 1; i < words_.size(); ++i) {
     text += ' ' + texts_[i];
@@ -761,6 +777,7 @@ void Session::record(const UnionFind& before, const Lab& lab) {
     case Action::kUndo:
       if (lab.forest().N > kMostPagedNodes) {
         page_.reset();
+        pageRefusal_ = tooManyNodes();
       } else {
         page_->tableChanged(before, lab.forest(), text);
       }
@@ -776,8 +793,7 @@ void Session::record(const UnionFind& before, const Lab& lab) {
 
 std::optional<std::string> Session::writePage(const std::string& file, bool say) const {
   if (!page_) {
-    return "the page is for sessions of at most " + std::to_string(kMostPagedNodes) +
-           " nodes, and this one has had more";
+    return pageRefusal_;
   }
   std::ofstream html(file, std::ios::binary | std::ios::trunc);
   if (html) {
@@ -806,6 +822,8 @@ int Session::run(int n, const std::string& pageFile) {
   }
   if (n <= kMostPagedNodes) {
     page_.emplace(lab->forest());
+  } else {
+    pageRefusal_ = tooManyNodes();
   }
   if (settings_.terminal) {
     out_ << "lab> ";
