@@ -7,7 +7,7 @@
 #include <ostream>
 #include <streambuf>
 
-#include "dialogue.hpp"
+#include "common/random_links.hpp"
 
 namespace {
 
@@ -24,7 +24,7 @@ std::ostream nowhere(&discard);
 void BM_PrintParents(benchmark::State& state) {
   UnionFind forest(static_cast<int>(state.range(0)), false, nowhere);
   std::srand(1);
-  unionfind::linkAtRandom(forest);
+  unionfind::common::linkAtRandom(forest);
   for (auto _ : state) {
     forest.printParents();
   }
@@ -36,7 +36,7 @@ void BM_LinkAtRandom(benchmark::State& state) {
   UnionFind forest(static_cast<int>(state.range(0)), false, nowhere);
   std::srand(1);
   for (auto _ : state) {
-    unionfind::linkAtRandom(forest);
+    unionfind::common::linkAtRandom(forest);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -47,7 +47,7 @@ void BM_GetGroup(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   UnionFind forest(n, false, nowhere);
   std::srand(1);
-  unionfind::linkAtRandom(forest);
+  unionfind::common::linkAtRandom(forest);
   unsigned node = 0;
   for (auto _ : state) {
     node = (node + 2654435761U) % static_cast<unsigned>(n);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue.hpp"
+#include "dialogue/dialogue.hpp"
 
 namespace {
 
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream in(input);
   std::ostringstream outStream;
   std::ostringstream errStream;
-  const int status = unionfind::runDialogue(in, outStream, errStream, 1, kMaxNodes);
+  const int status = unionfind::dialogue::runDialogue(in, outStream, errStream, 1, kMaxNodes);
   const std::string out = outStream.str();
   const std::string err = errStream.str();
 

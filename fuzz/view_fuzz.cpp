@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "view/transcript.hpp"
+#include "run/transcript.hpp"
 #include "view/viewer.hpp"
 
 namespace {
@@ -23,8 +23,8 @@ void require(bool holds, const char* what) {
   }
 }
 
-using unionfind::view::Transcript;
-using unionfind::view::TranscriptParser;
+using unionfind::run::Transcript;
+using unionfind::run::TranscriptParser;
 
 bool same(const Transcript& a, const Transcript& b) {
   return a.hasTable == b.hasTable && a.parents == b.parents && a.fault == b.fault &&

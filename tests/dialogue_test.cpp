@@ -1,7 +1,7 @@
 // The dialogue driven in-process: exact text, random linking, the input rules, end of input,
 // failures, and when output becomes visible.
 
-#include "dialogue.hpp"
+#include "dialogue/dialogue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include <system_error>
 #include <vector>
 
-#include "diagnostic.hpp"
+#include "common/diagnostic.hpp"
+#include "common/version.hpp"
 #include "text_search.hpp"
-#include "version.hpp"
 
 namespace {
 
@@ -34,7 +34,7 @@ Outcome run(const std::string& input, unsigned seed = kSeed, int maxNodes = INT_
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
-  const int status = unionfind::runDialogue(in, out, err, seed, maxNodes);
+  const int status = unionfind::dialogue::runDialogue(in, out, err, seed, maxNodes);
   return {out.str(), err.str(), status};
 }
 
@@ -235,7 +235,7 @@ TEST(Dialogue, ReadsAVeryLongWordWhole) {
     std::istream in(&input);
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(unionfind::runDialogue(in, out, err, kSeed), 0);
+    EXPECT_EQ(unionfind::dialogue::runDialogue(in, out, err, kSeed), 0);
     EXPECT_EQ(answers(out.str()), c.answered) << c.fill << c.tail;
     EXPECT_EQ(err.str(), c.err) << c.fill << c.tail;
   }
@@ -310,7 +310,7 @@ TEST(Dialogue, StopsWhenInputFailsToRead) {
     std::istream in(&input);
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(unionfind::runDialogue(in, out, err, kSeed), 1) << c.before;
+    EXPECT_EQ(unionfind::dialogue::runDialogue(in, out, err, kSeed), 1) << c.before;
     EXPECT_TRUE(out.str().ends_with(c.outEnd)) << c.before << ": " << out.str();
     EXPECT_EQ(err.str(), "unionfind: cannot read standard input: " + c.reason + "\n") << c.before;
   }
@@ -387,7 +387,7 @@ TEST(Dialogue, FailsWhenOutputCannotBeWritten) {
     std::ostream out(&device);
     std::istringstream in("20 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9");
     std::ostringstream err;
-    EXPECT_EQ(unionfind::runDialogue(in, out, err, kSeed), 1) << room;
+    EXPECT_EQ(unionfind::dialogue::runDialogue(in, out, err, kSeed), 1) << room;
     EXPECT_EQ(err.str(), "unionfind: cannot write to standard output\n") << room;
   }
 }
@@ -449,7 +449,7 @@ TEST(Dialogue, ShowsEverythingBeforeWaitingForInput) {
   std::istream in(&input);
   std::ostream out(&output);
   std::ostringstream err;
-  ASSERT_EQ(unionfind::runDialogue(in, out, err, kSeed), 0);
+  ASSERT_EQ(unionfind::dialogue::runDialogue(in, out, err, kSeed), 0);
 
   const std::string prompt = questionPrompt(1);
   const std::string table = kStart + "UnionFind constructor: Creating 1 nodes \n" +
@@ -491,7 +491,7 @@ TEST(Diagnostic, IsHandedOverInOnePiece) {
   for (bool lineEndFirst : {false, true}) {
     CountedOutput counted;
     std::ostream err(&counted);
-    unionfind::writeDiagnostic(err, "prog", "what went wrong", lineEndFirst);
+    unionfind::common::writeDiagnostic(err, "prog", "what went wrong", lineEndFirst);
     EXPECT_EQ(counted.text, std::string(lineEndFirst ? "\n" : "") + "prog: what went wrong\n");
     EXPECT_EQ(counted.pieces, 1) << lineEndFirst;
   }
@@ -509,7 +509,7 @@ TypedRun typeLines(const std::vector<std::string>& lines, bool atTerminal) {
   std::istream in(&input);
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(unionfind::runDialogue(in, out, err, kSeed, INT_MAX, atTerminal), 0);
+  EXPECT_EQ(unionfind::dialogue::runDialogue(in, out, err, kSeed, INT_MAX, atTerminal), 0);
   return {out.str(), err.str()};
 }
 
@@ -557,8 +557,11 @@ TEST(Dialogue, AnswersHelpAndVersion) {
     int status;
   } cases[] = {
       {{"--help"}, usage, "", 0},
-      {{"--version"}, "unionfind " + std::string(unionfind::kVersion) + "\n", "", 0},
-      {{"--version", "--help"}, "unionfind " + std::string(unionfind::kVersion) + "\n", "", 0},
+      {{"--version"}, "unionfind " + std::string(unionfind::common::kVersion) + "\n", "", 0},
+      {{"--version", "--help"},
+       "unionfind " + std::string(unionfind::common::kVersion) + "\n",
+       "",
+       0},
       {{"-h"}, "", "unionfind: unknown argument -h\n" + usage, 2},
       {{"--help", "5"}, "", "unionfind: unknown argument 5\n" + usage, 2},
       {{""}, "", "unionfind: unknown argument \n" + usage, 2},
@@ -566,7 +569,8 @@ TEST(Dialogue, AnswersHelpAndVersion) {
   for (const Case& c : cases) {
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(unionfind::answerArguments(c.arguments, out, err), c.status) << c.arguments[0];
+    EXPECT_EQ(unionfind::dialogue::answerArguments(c.arguments, out, err), c.status)
+        << c.arguments[0];
     EXPECT_TRUE(out.str().starts_with(c.outStart)) << c.arguments[0] << ": " << out.str();
     EXPECT_EQ(out.str().empty(), c.outStart.empty()) << c.arguments[0];
     EXPECT_TRUE(err.str().starts_with(c.err)) << c.arguments[0] << ": " << err.str();
@@ -575,7 +579,8 @@ TEST(Dialogue, AnswersHelpAndVersion) {
   FullDevice full(10);
   std::ostream out(&full);
   std::ostringstream err;
-  EXPECT_EQ(unionfind::answerArguments(std::vector<std::string_view>{"--help"}, out, err), 1);
+  EXPECT_EQ(unionfind::dialogue::answerArguments(std::vector<std::string_view>{"--help"}, out, err),
+            1);
   EXPECT_EQ(err.str(), "unionfind: cannot write to standard output\n");
 }
 

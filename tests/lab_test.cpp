@@ -21,7 +21,7 @@
 #include <system_error>
 #include <vector>
 
-#include "dialogue.hpp"
+#include "dialogue/dialogue.hpp"
 #include "text_search.hpp"
 #include "view/viewer.hpp"
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "dialogue.hpp"
+#include "common/random_links.hpp"
 #include "page/session_page.hpp"
 
 int main(int argc, char** argv) {
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
       forest.doCompress(a, forest.getGroup(a));
     } else if (command == "random") {
       const UnionFind before = forest;
-      unionfind::linkAtRandom(forest);
+      unionfind::common::linkAtRandom(forest);
       page.tableChanged(before, forest, line);
     } else if (command == "size" && words >> a) {
       const int root = forest.getGroup(a);

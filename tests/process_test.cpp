@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "input_buffer.hpp"
+#include "common/input_buffer.hpp"
 #include "sanitized.hpp"
 
 namespace {
@@ -492,7 +492,7 @@ class DescriptorInputTest : public testing::Test {
   }
 
   int ends_[2] = {-1, -1};
-  std::optional<unionfind::DescriptorInput> input;
+  std::optional<unionfind::common::DescriptorInput> input;
 };
 
 // Every byte is read once, in order, whichever way it is taken: 0xFF is a byte like any other

@@ -13,13 +13,19 @@
 #include <unionfind/union_find.hpp>
 #include <vector>
 
-#include "version.hpp"
-#include "view/drawing.hpp"
-#include "view/transcript.hpp"
+#include "common/version.hpp"
+#include "drawing/drawing.hpp"
+#include "drawing/layout.hpp"
+#include "run/forest_check.hpp"
+#include "run/transcript.hpp"
 #include "view/viewer.hpp"
 
 namespace unionfind::view {
 namespace {
+
+using namespace unionfind::drawing;  // NOLINT(google-build-using-namespace)
+using namespace unionfind::run;      // NOLINT(google-build-using-namespace)
+using common::kVersion;
 
 const std::string kHeading = "printParents(node#:parent#): ";
 const std::string kPrompt = "For which node would you like to getGroup()? (between 0 & 4) ? ";

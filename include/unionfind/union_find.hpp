@@ -289,10 +289,13 @@ class UnionFind {
   // --- Listings ---------------------------------------------------------------------------
 
   // Writes "printParents(node#:parent#): " and "x:parents[x], " for every node x. O(N).
-  void printParents() const {
+  void printParents() const { printParents(*out); }
+
+  // The same line, written to `to` instead of the structure's own stream. O(N).
+  void printParents(std::ostream& to) const {
     const int* parent = parents.get();
     const int n = N;  // a local copy: the characters written could alias N, which then is reloaded
-    unionfind::TextChunk<kChunkSize> line(*out);
+    unionfind::TextChunk<kChunkSize> line(to);
     line << "printParents(node#:parent#): ";
     unionfind::DecimalCounter node;  // x, kept in decimal
     for (int x = 0; x < n; ++x) {

@@ -1,4 +1,4 @@
-#include "lab.hpp"
+#include "lab/lab.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,17 +16,28 @@
 #include <unionfind/text_chunk.hpp>
 #include <utility>
 
-#include "counted.hpp"
-#include "diagnostic.hpp"
-#include "dialogue.hpp"
-#include "input_buffer.hpp"
+#include "common/counted.hpp"
+#include "common/diagnostic.hpp"
+#include "common/input_buffer.hpp"
+#include "common/number_word.hpp"
+#include "common/random_links.hpp"
+#include "common/version.hpp"
+#include "common/word_reader.hpp"
+#include "drawing/drawing.hpp"
 #include "page/session_page.hpp"
-#include "version.hpp"
-#include "view/drawing.hpp"
-#include "view/transcript.hpp"
-#include "word_reader.hpp"
+#include "run/forest_check.hpp"
+#include "run/saved_run.hpp"
 
 namespace unionfind::lab {
+
+using common::counted;
+using common::DescriptorInput;
+using common::kVersion;
+using common::linkAtRandom;
+using common::NumberWord;
+using common::Word;
+using common::WordReader;
+using common::writeDiagnostic;
 
 namespace {
 
@@ -44,45 +55,6 @@ Text& operator<<(Text& text, const Counted& counted) {
 
 std::string reason() {
   return std::generic_category().message(errno);
-}
-
-// The transcript in `file`, read and checked as unionfind-view does, or why it cannot be had.
-struct Loaded {
-  std::vector<int> table;
-  std::optional<std::string> fault;
-};
-Loaded readTable(const std::string& file) {
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return {{}, "cannot open " + file + ": " + reason()};
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { close(fd); }
-  } closer{fd};
-  view::TranscriptParser parser;
-  try {
-    DescriptorInput input(fd);
-    std::array<char, std::size_t{64} * 1024> chunk;
-    for (std::streamsize got; (got = input.sgetn(chunk.data(), chunk.size())) > 0;) {
-      parser.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
-    }
-  } catch (const std::system_error& failure) {
-    return {{}, "cannot read " + file + ": " + failure.code().message()};
-  }
-  view::Transcript transcript = parser.finish();
-  if (!transcript.hasTable) {
-    return {{}, file + " has no table line (\"printParents(node#:parent#): ...\")"};
-  }
-  if (transcript.fault) {
-    return {{}, file + ": " + *transcript.fault};
-  }
-  const view::Depths depths =
-      view::checkForest(transcript.parents.data(), static_cast<int>(transcript.parents.size()));
-  if (depths.fault) {
-    return {{}, file + ": " + *depths.fault};
-  }
-  return {std::move(transcript.parents), std::nullopt};
 }
 
 }  // namespace
@@ -161,7 +133,7 @@ void Lab::find(int a) {
   const std::int64_t before = forest_.getParentCount;
   forest_.getGroup(a);
   Text text(out_);
-  text << view::walkLine(forest_.parents.get(), a, forest_.getParentCount - before) << '\n';
+  text << drawing::walkLine(forest_.parents.get(), a, forest_.getParentCount - before) << '\n';
 }
 
 void Lab::connected(int a, int b) {
@@ -255,8 +227,8 @@ void Lab::count() {
 }
 
 void Lab::stats() {
-  const view::DepthSummary forest =
-      view::summarize(view::checkForest(forest_.parents.get(), forest_.N).depth);
+  const run::DepthSummary forest =
+      run::summarize(run::checkForest(forest_.parents.get(), forest_.N).depth);
   Text text(out_);
   text << "getParentCount " << static_cast<long long>(forest_.getParentCount) << ", compareCount "
        << static_cast<long long>(forest_.compareCount) << "; the tallest tree has height "
@@ -294,13 +266,22 @@ void Lab::restart(int n) {
 }
 
 std::optional<std::string> Lab::load(const std::string& file) {
-  Loaded loaded = readTable(file);
-  if (loaded.fault) {
-    return loaded.fault;
+  run::RunFault fault;
+  const std::optional<run::SavedRun> loaded = run::readSavedRun(file, nullptr, fault);
+  if (!loaded) {
+    switch (fault.kind) {
+      case run::RunFault::Kind::kUnreadable:
+        return fault.message;
+      case run::RunFault::Kind::kNoTable:
+        return file + " has " + std::string(run::kNoTableLine);
+      case run::RunFault::Kind::kBadTable:
+        return file + ": " + fault.message;
+    }
   }
-  const int n = static_cast<int>(loaded.table.size());
+  const std::vector<int>& table = loaded->transcript.parents;
+  const int n = static_cast<int>(table.size());
   UnionFind taken(n, UnionFind::quiet, out_);
-  std::copy(loaded.table.begin(), loaded.table.end(), taken.parents.get());
+  std::copy(table.begin(), table.end(), taken.parents.get());
   taken.recountGroups();
   begin({"load", {}, 0, file});
   replace(std::move(taken));
@@ -315,10 +296,7 @@ std::optional<std::string> Lab::save(const std::string& file) {
   if (!saved) {
     return "cannot write " + file + ": " + reason();
   }
-  saved << "UnionFind constructor: Creating " << forest_.N << " nodes \n";
-  forest_.out = &saved;
-  forest_.printParents();
-  forest_.out = &out_;
+  run::writeSavedRun(saved, forest_);
   saved.close();
   if (!saved) {
     return "cannot write " + file + ": " + reason();
@@ -338,7 +316,7 @@ std::optional<std::string> Lab::svg(const std::string& file) const {
   if (!lastCommand_.name.empty()) {
     caption += ", after " + lastCommand_.text();
   }
-  view::drawPicture(picture, forest_.parents.get(), forest_.N, marks(), caption);
+  drawing::drawPicture(picture, forest_.parents.get(), forest_.N, marks(), caption);
   picture.close();
   if (!picture) {
     return "cannot write " + file + ": " + reason();
@@ -379,12 +357,12 @@ bool Lab::undo() {
   return true;
 }
 
-view::Marks Lab::marks() const {
+drawing::Marks Lab::marks() const {
   if (touched_.changed.empty() && touched_.walked.empty()) {
     return {};
   }
-  view::Marks marks{std::vector<bool>(static_cast<std::size_t>(forest_.N)),
-                    std::vector<bool>(static_cast<std::size_t>(forest_.N))};
+  drawing::Marks marks{std::vector<bool>(static_cast<std::size_t>(forest_.N)),
+                       std::vector<bool>(static_cast<std::size_t>(forest_.N))};
   for (int x : touched_.changed) {
     marks.asked[static_cast<std::size_t>(x)] = true;
   }
@@ -396,8 +374,8 @@ view::Marks Lab::marks() const {
 }
 
 void Lab::draw(bool colour) const {
-  const view::Marks marked = marks();
-  view::drawTrees(out_, forest_.parents.get(), forest_.N, marked, colour);
+  const drawing::Marks marked = marks();
+  drawing::drawTrees(out_, forest_.parents.get(), forest_.N, marked, colour);
   if (!marked.asked.empty()) {
     out_ << "(* changed, + on a walk)\n";
   }

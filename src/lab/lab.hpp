@@ -24,7 +24,7 @@
 #include <unionfind/union_find.hpp>
 #include <vector>
 
-namespace unionfind::view {
+namespace unionfind::drawing {
 struct Marks;
 }
 
@@ -140,7 +140,7 @@ class Lab {
   // Adds the walk from a to its root to touched_.walked; returns the root.
   int walk(int a);
   // touched_ as the drawings take it; empty when nothing is touched. O(N).
-  view::Marks marks() const;
+  drawing::Marks marks() const;
 
   std::ostream& out_;
   UnionFind forest_;

@@ -1,10 +1,10 @@
-#include "frames.hpp"
+#include "page/frames.hpp"
 
 #include <algorithm>
 #include <cassert>
 #include <utility>
 
-#include "view/drawing.hpp"
+#include "drawing/drawing.hpp"
 
 namespace unionfind::page {
 
@@ -68,7 +68,7 @@ int Story::addWalk(UnionFind& forest, int node, std::string_view operation) {
       break;
     }
     // The walk so far, and the entry that decides where it goes next.
-    frame.step = view::walkLine(parent, node, step) + " · parents[" + std::to_string(at) +
+    frame.step = drawing::walkLine(parent, node, step) + " · parents[" + std::to_string(at) +
                  "] = " + std::to_string(parent[at]) + ", so on to " + std::to_string(parent[at]);
     add(frame);
     frame.walked.push_back(at);

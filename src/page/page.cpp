@@ -1,13 +1,15 @@
-#include "page.hpp"
+#include "page/page.hpp"
 
 #include <algorithm>
 #include <sstream>
 #include <vector>
 
-#include "counted.hpp"
-#include "view/drawing.hpp"
+#include "common/counted.hpp"
+#include "drawing/drawing.hpp"
 
 namespace unionfind::page {
+
+using common::counted;
 
 namespace {
 
@@ -224,15 +226,15 @@ void writeList(std::ostream& out, std::string_view name, const std::vector<int>&
 
 // What the frames over each state mark, so that the drawing keeps those nodes in view; the
 // page then shows each frame's own marks.
-std::vector<view::Marks> marksOfStates(const Story& story) {
-  std::vector<view::Marks> marks(story.states().size());
+std::vector<drawing::Marks> marksOfStates(const Story& story) {
+  std::vector<drawing::Marks> marks(story.states().size());
   for (std::size_t state = 0; state < marks.size(); ++state) {
     const std::size_t n = story.states()[state].size();
     marks[state].asked.resize(n);
     marks[state].walked.resize(n);
   }
   for (const Frame& frame : story.frames()) {
-    view::Marks& of = marks[static_cast<std::size_t>(frame.state)];
+    drawing::Marks& of = marks[static_cast<std::size_t>(frame.state)];
     for (int node : frame.asked) {
       of.asked[static_cast<std::size_t>(node)] = true;
     }
@@ -259,10 +261,10 @@ std::string describe(const std::vector<int>& table) {
 }
 
 // The picture of `table`, as an SVG element to put inside HTML.
-void writePicture(std::ostream& out, const std::vector<int>& table, const view::Marks& marks) {
+void writePicture(std::ostream& out, const std::vector<int>& table, const drawing::Marks& marks) {
   std::ostringstream svg;
-  view::drawPicture(svg, table.data(), static_cast<int>(table.size()), marks, describe(table),
-                    {.showMarks = false});
+  drawing::drawPicture(svg, table.data(), static_cast<int>(table.size()), marks, describe(table),
+                       {.showMarks = false});
   const std::string drawn = std::move(svg).str();
   // The XML declaration before the root element belongs to a standalone file only.
   const std::size_t start = std::min(drawn.find("<svg"), drawn.size());
@@ -271,7 +273,7 @@ void writePicture(std::ostream& out, const std::vector<int>& table, const view::
 
 // The parent table, kEntriesPerRow entries to a row: node numbers above their parents. A table
 // of more than kWholeTableUpTo entries shows only the entries that `marks` mark.
-void writeTable(std::ostream& out, const std::vector<int>& table, const view::Marks& marks) {
+void writeTable(std::ostream& out, const std::vector<int>& table, const drawing::Marks& marks) {
   std::vector<int> shown;
   for (std::size_t x = 0; x < table.size(); ++x) {
     if (table.size() <= kWholeTableUpTo || marks.asked[x] || marks.walked[x]) {
@@ -380,7 +382,7 @@ void writePage(std::ostream& out, std::string_view title, const Story& story) {
          "in green.<br>Keys: ← and → step, Home and End go to the ends, space plays and pauses. "
          "The address ends in #frame=K for frame K.</p>\n"
       << "<div id=\"states\" hidden>\n";
-  const std::vector<view::Marks> marks = marksOfStates(story);
+  const std::vector<drawing::Marks> marks = marksOfStates(story);
   for (std::size_t state = 0; state < story.states().size(); ++state) {
     out << "<template data-state=\"" << state << "\">";
     writePicture(out, story.states()[state], marks[state]);

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "frames.hpp"
+#include "page/frames.hpp"
 
 namespace unionfind::page {
 

@@ -1,22 +1,24 @@
-#include "run_page.hpp"
+#include "page/run_page.hpp"
 
 #include <string>
 
-#include "counted.hpp"
-#include "frames.hpp"
-#include "page.hpp"
+#include "common/counted.hpp"
+#include "page/frames.hpp"
+#include "page/page.hpp"
 
 namespace unionfind::page {
 
+using common::counted;
+
 void writeRunPage(std::ostream& out, const UnionFind& forest,
-                  std::span<const view::Answer> answers) {
+                  std::span<const run::Answer> answers) {
   // The walks go through a copy, whose counters start where the run's table stands.
   std::ostream nowhere(nullptr);
   UnionFind walker(forest);
   walker.out = &nowhere;
   walker.debug = false;
   std::size_t questions = 0;
-  for (const view::Answer& answer : answers) {
+  for (const run::Answer& answer : answers) {
     questions += answer.node >= 0 && answer.node < forest.N ? 1 : 0;
   }
   const std::string overview = counted(forest.N, "node", "nodes") + " in " +
@@ -26,7 +28,7 @@ void writeRunPage(std::ostream& out, const UnionFind& forest,
   Story story;
   story.addFrame(walker, "the forest of the run", overview);
   std::size_t asked = 0;
-  for (const view::Answer& answer : answers) {
+  for (const run::Answer& answer : answers) {
     if (answer.node < 0 || answer.node >= forest.N) {
       continue;
     }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unionfind/union_find.hpp>
 
-#include "view/transcript.hpp"
+#include "run/transcript.hpp"
 
 namespace unionfind::page {
 
@@ -16,7 +16,6 @@ namespace unionfind::page {
 // node and one after each parent step, the last "find(x) = r (k steps)". Answers naming a node
 // outside the table are left out; the roots the answers state are not shown (the viewer checks
 // them). O(N * (1 + the states) + the walks' steps squared).
-void writeRunPage(std::ostream& out, const UnionFind& forest,
-                  std::span<const view::Answer> answers);
+void writeRunPage(std::ostream& out, const UnionFind& forest, std::span<const run::Answer> answers);
 
 }  // namespace unionfind::page

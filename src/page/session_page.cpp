@@ -1,9 +1,9 @@
-#include "session_page.hpp"
+#include "page/session_page.hpp"
 
 #include <string>
 #include <vector>
 
-#include "page.hpp"
+#include "page/page.hpp"
 
 namespace unionfind::page {
 

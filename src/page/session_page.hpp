@@ -33,7 +33,7 @@
 #include <string_view>
 #include <unionfind/union_find.hpp>
 
-#include "frames.hpp"
+#include "page/frames.hpp"
 
 namespace unionfind::page {
 

@@ -1,4 +1,4 @@
-#include "viewer.hpp"
+#include "view/viewer.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,15 +17,28 @@
 #include <utility>
 #include <vector>
 
-#include "counted.hpp"
-#include "diagnostic.hpp"
-#include "drawing.hpp"
-#include "input_buffer.hpp"
+#include "common/counted.hpp"
+#include "common/diagnostic.hpp"
+#include "common/input_buffer.hpp"
+#include "common/version.hpp"
+#include "drawing/drawing.hpp"
 #include "page/run_page.hpp"
-#include "transcript.hpp"
-#include "version.hpp"
+#include "run/forest_check.hpp"
+#include "run/saved_run.hpp"
 
 namespace unionfind::view {
+
+using drawing::walkLine;
+using run::summarize;
+
+using common::counted;
+using common::kVersion;
+using common::writeDiagnostic;
+using drawing::DrawOptions;
+using drawing::Marks;
+using drawing::View;
+using run::Answer;
+using run::DepthSummary;
 
 namespace {
 
@@ -105,45 +118,6 @@ std::optional<Options> parseArguments(std::span<const std::string_view> argument
     return std::nullopt;
   }
   return options;
-}
-
-// Feeds everything `input` holds to a parser. Throws std::system_error when a read fails.
-// `size`, when known, is the size of the input in bytes.
-Transcript readAll(std::streambuf& input, std::size_t size = 0) {
-  TranscriptParser parser;
-  parser.expect(size);
-  std::array<char, std::size_t{64} * 1024> chunk;
-  for (std::streamsize got; (got = input.sgetn(chunk.data(), chunk.size())) > 0;) {
-    parser.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
-  }
-  return parser.finish();
-}
-
-// Reads the transcript from `file` ("-" for standard input), or reports why it cannot.
-std::optional<Transcript> readTranscript(std::string_view file, std::streambuf& standardInput,
-                                         std::ostream& err) {
-  const std::string name = file == "-" ? "standard input" : std::string(file);
-  try {
-    if (file == "-") {
-      return readAll(standardInput);
-    }
-    const int fd = open(std::string(file).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      report(err, "cannot open " + name + ": " + std::generic_category().message(errno));
-      return std::nullopt;
-    }
-    struct Closer {
-      int fd;
-      ~Closer() { close(fd); }
-    } closer{fd};
-    struct stat info {};
-    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    DescriptorInput input(fd);
-    return readAll(input, regular ? static_cast<std::size_t>(info.st_size) : 0);
-  } catch (const std::system_error& failure) {
-    report(err, "cannot read " + name + ": " + failure.code().message());
-    return std::nullopt;
-  }
 }
 
 // The walks of the answered questions, as the table has them.
@@ -268,32 +242,28 @@ int runViewer(std::span<const std::string_view> arguments, std::streambuf& stand
     return out ? 0 : 1;
   }
 
-  std::optional<Transcript> transcript = readTranscript(options->file, standardInput, err);
+  run::RunFault fault;
+  std::optional<run::SavedRun> saved =
+      run::readSavedRun(std::string(options->file), &standardInput, fault);
   if (afterReading != nullptr) {
     afterReading();
   }
-  if (!transcript) {
+  if (!saved) {
+    if (fault.kind == run::RunFault::Kind::kNoTable) {
+      report(err, std::string(run::kNoTableLine) + " in the transcript");
+    } else {
+      report(err, fault.message);
+    }
     return 1;
   }
-  if (!transcript->hasTable) {
-    report(err, "no table line (\"printParents(node#:parent#): ...\") in the transcript");
-    return 1;
-  }
-  if (transcript->fault) {
-    report(err, *transcript->fault);
-    return 1;
-  }
-  const std::vector<int>& parents = transcript->parents;
+  const run::Transcript& transcript = saved->transcript;
+  const std::vector<int>& parents = transcript.parents;
   const int n = static_cast<int>(parents.size());
-  const Depths depths = checkForest(parents.data(), n);
-  if (depths.fault) {
-    report(err, *depths.fault);
-    return 1;
-  }
-  Walks walks(parents, depths.depth, transcript->answers);
+  const std::vector<int>& depth = saved->depth;
+  Walks walks(parents, depth, transcript.answers);
 
   std::size_t questions = 0;
-  for (const Answer& answer : transcript->answers) {
+  for (const Answer& answer : transcript.answers) {
     questions += walks.inTable(answer.node) ? 1 : 0;
   }
   const bool coloured = options->colour.value_or(colour) && !options->svg;
@@ -305,15 +275,14 @@ int runViewer(std::span<const std::string_view> arguments, std::streambuf& stand
     const UnionFind forest(n, false, nowhere, [&](int* table, int /*n*/) {
       std::copy(parents.begin(), parents.end(), table);
     });
-    page::writeRunPage(out, forest, transcript->answers);
+    page::writeRunPage(out, forest, transcript.answers);
     allRight = walks.write(nowhere, err, false);
   } else if (options->svg) {
     // The walks first: they count the steps that the caption gives.
     allRight = walks.write(nowhere, err, false);
-    drawPicture(
-        out, parents.data(), n, walks.marks(),
-        "unionfind forest: " + joined(summary(depths.depth, questions, walks.steps()), SIZE_MAX),
-        drawOptions);
+    drawPicture(out, parents.data(), n, walks.marks(),
+                "unionfind forest: " + joined(summary(depth, questions, walks.steps()), SIZE_MAX),
+                drawOptions);
   } else {
     drawTrees(out, parents.data(), n, walks.marks(), coloured, drawOptions);
     if (questions > 0) {
@@ -321,10 +290,10 @@ int runViewer(std::span<const std::string_view> arguments, std::streambuf& stand
     }
     out << '\n';
     allRight = walks.write(out, err, coloured);
-    out << joined(summary(depths.depth, questions, walks.steps()), 80) << '\n';
+    out << joined(summary(depth, questions, walks.steps()), 80) << '\n';
   }
-  if (transcript->cutAnswer) {
-    report(err, "the last answer is cut short: \"" + *transcript->cutAnswer + "\"");
+  if (transcript.cutAnswer) {
+    report(err, "the last answer is cut short: \"" + *transcript.cutAnswer + "\"");
     allRight = false;
   }
   out.flush();

@@ -1,11 +1,11 @@
-#include "word_reader.hpp"
+#include "common/word_reader.hpp"
 
 #include <algorithm>
 #include <optional>
 
-#include "number_word.hpp"
+#include "common/number_word.hpp"
 
-namespace unionfind {
+namespace unionfind::common {
 
 Word WordReader::next() {
   waited_ = false;
@@ -108,4 +108,4 @@ bool WordReader::atHand() {
   return true;
 }
 
-}  // namespace unionfind
+}  // namespace unionfind::common

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace unionfind {
+namespace unionfind::common {
 
 inline bool colourByDefault(int fd) {
   const char* noColor = std::getenv("NO_COLOR");
@@ -16,4 +16,4 @@ inline bool colourByDefault(int fd) {
          (term == nullptr || std::string_view(term) != "dumb");
 }
 
-}  // namespace unionfind
+}  // namespace unionfind::common

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-namespace unionfind {
+namespace unionfind::common {
 
 inline constexpr std::string_view kVersion = UNIONFIND_VERSION;
 
-}  // namespace unionfind
+}  // namespace unionfind::common

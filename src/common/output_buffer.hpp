@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <streambuf>
 
-namespace unionfind {
+namespace unionfind::common {
 
 class DescriptorOutput : public std::streambuf {
  public:
@@ -41,4 +41,4 @@ class DescriptorOutput : public std::streambuf {
   std::array<char, std::size_t{16} * 1024> buffer_;
 };
 
-}  // namespace unionfind
+}  // namespace unionfind::common

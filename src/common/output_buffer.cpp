@@ -1,11 +1,11 @@
-#include "output_buffer.hpp"
+#include "common/output_buffer.hpp"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-namespace unionfind {
+namespace unionfind::common {
 
 bool DescriptorOutput::writeAll(const char* text, std::size_t size) {
   while (!failed_ && size > 0) {
@@ -62,4 +62,4 @@ std::streamsize DescriptorOutput::xsputn(const char_type* text, std::streamsize 
   return writeAll(text, size) ? count : 0;
 }
 
-}  // namespace unionfind
+}  // namespace unionfind::common

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "colour.hpp"
-#include "input_buffer.hpp"
+#include "common/colour.hpp"
+#include "common/input_buffer.hpp"
 #include "view/viewer.hpp"
 
 namespace {
@@ -52,7 +52,7 @@ void interruptAsUsual() {
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const bool colour = unionfind::colourByDefault(STDOUT_FILENO);
+  const bool colour = unionfind::common::colourByDefault(STDOUT_FILENO);
   // Read from a pipe, as in `unionfind | tee /dev/tty | unionfind-view`, the first Ctrl-C
   // ends the reading, not the program, and what arrived is drawn; once the reading is over,
   // or at a second Ctrl-C, an interrupt ends the program as usual.
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   if (!namesAFile && fstat(STDIN_FILENO, &input) == 0 && S_ISFIFO(input.st_mode)) {
     endReadingOnInterrupt();
   }
-  unionfind::DescriptorInput standardInput(STDIN_FILENO);
+  unionfind::common::DescriptorInput standardInput(STDIN_FILENO);
   return unionfind::view::runViewer(arguments, standardInput, std::cout, std::cerr, colour,
                                     interruptAsUsual);
 }

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace unionfind {
+namespace unionfind::common {
 
 class NumberWord {
  public:
@@ -47,4 +47,4 @@ class NumberWord {
   bool isNumber_ = true;
 };
 
-}  // namespace unionfind
+}  // namespace unionfind::common

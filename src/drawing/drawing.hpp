@@ -23,9 +23,9 @@
 #include <string>
 #include <string_view>
 
-#include "layout.hpp"
+#include "drawing/layout.hpp"
 
-namespace unionfind::view {
+namespace unionfind::drawing {
 
 // Above this many nodes the text drawing shows the focus view.
 constexpr int kMostTextNodes = 2000;
@@ -62,4 +62,4 @@ void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks
 // `colour`, the asked node and the rest of the walk are coloured as in drawTrees. O(steps).
 std::string walkLine(const int* parent, int node, long long steps, bool colour = false);
 
-}  // namespace unionfind::view
+}  // namespace unionfind::drawing

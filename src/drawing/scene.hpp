@@ -1,14 +1,14 @@
 #pragma once
-// What the drawings show of a forest, and where its nodes go.
+// What the drawings show of a forest.
 //
 // A Scene is the forest as drawn: either every node, or the focus on the questions (only the
 // trees that hold an asked node, and in them only the nodes on walks, with the other nodes
-// below each walked node folded into one stub). layOut places a scene's trees tidily.
+// below each walked node folded into one stub). layOut (layout.hpp) places its trees.
 
 #include <span>
 #include <vector>
 
-namespace unionfind::view {
+namespace unionfind::drawing {
 
 // Each node's children, in increasing order, and the roots, in increasing order. O(N).
 class Children {
@@ -60,24 +60,32 @@ Scene wholeScene(const int* parent, int n);
 // the scene.
 Scene focusScene(const int* parent, int n, const Marks& marks);
 
-// Where an item goes: x in slots, the tree's leftmost item at 0, and its row, the depth.
-struct Place {
-  double x;
-  int row;
-};
-struct Layout {
-  std::vector<Place> places;  // by item
-  std::vector<double> width;  // by tree in root order: slots from its leftmost item's x to its
-                              // rightmost item's x plus that item's room
-  std::vector<int> rows;      // by tree in root order
-};
+// The focus scene when `focus` is set, else the whole one.
+Scene sceneOf(const int* parent, int n, const Marks& marks, bool focus);
 
-// The tidy layout of each tree (Reingold and Tilford's rules, in linear time as Buchheim,
-// Jünger and Leipert give Walker's method): each subtree as close to its left neighbours as
-// their contours allow, neighbours in a row a slot apart plus the left one's room[] (extra
-// slots on its right, for a label; none when room is empty); each parent centred over its
-// first and last child; identical subtrees drawn alike; children in increasing order. The
-// subtrees between two that touch are spaced evenly. Iterative, O(items).
-Layout layOut(const Children& items, std::span<const double> room = {});
+// The items of each tree in preorder, trees in increasing root order and children in
+// increasing order, each with its depth. Iterative, so a chain of any length is fine.
+struct Visit {
+  int item;
+  int depth;
+  bool lastChild;  // the last of its parent's children (roots count as last)
+  int tree;        // the index of its tree in root order
+};
+template <typename Visitor>
+void inPreorder(const Children& items, Visitor visit) {
+  std::vector<Visit> stack;
+  for (std::size_t tree = 0; tree < items.roots().size(); ++tree) {
+    stack.push_back({items.roots()[tree], 0, true, static_cast<int>(tree)});
+    while (!stack.empty()) {
+      const Visit at = stack.back();
+      stack.pop_back();
+      visit(at);
+      const std::span<const int> below = items.of(at.item);
+      for (std::size_t i = below.size(); i-- > 0;) {
+        stack.push_back({below[i], at.depth + 1, i + 1 == below.size(), at.tree});
+      }
+    }
+  }
+}
 
-}  // namespace unionfind::view
+}  // namespace unionfind::drawing

@@ -1,4 +1,4 @@
-#include "dialogue.hpp"
+#include "dialogue/dialogue.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,11 +11,18 @@
 #include <string>
 #include <string_view>
 
-#include "diagnostic.hpp"
-#include "version.hpp"
-#include "word_reader.hpp"
+#include "common/diagnostic.hpp"
+#include "common/random_links.hpp"
+#include "common/version.hpp"
+#include "common/word_reader.hpp"
 
-namespace unionfind {
+namespace unionfind::dialogue {
+
+using common::kVersion;
+using common::linkAtRandom;
+using common::Word;
+using common::WordReader;
+using common::writeDiagnostic;
 
 namespace {
 
@@ -78,19 +85,6 @@ int stop(const WordReader& reader, Word::Kind kind, std::ostream& out, std::ostr
 }
 
 }  // namespace
-
-void linkAtRandom(int* parents, int n) {
-  for (int i = 0; i < n - 1; ++i) {
-    parents[i] = i + std::rand() % (n - i);
-  }
-  if (n > 0) {
-    parents[n - 1] = n - 1;
-  }
-}
-
-void linkAtRandom(UnionFind& forest) {
-  linkAtRandom(forest.parents.get(), forest.N);
-}
 
 int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned seed, int maxNodes,
                 bool atTerminal) {
@@ -182,4 +176,4 @@ int answerArguments(std::span<const std::string_view> arguments, std::ostream& o
   return finish(out, err, 0);
 }
 
-}  // namespace unionfind
+}  // namespace unionfind::dialogue

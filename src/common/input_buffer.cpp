@@ -1,4 +1,4 @@
-#include "input_buffer.hpp"
+#include "common/input_buffer.hpp"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace unionfind {
+namespace unionfind::common {
 
 std::size_t DescriptorInput::readSome(char* text, std::size_t room) {
   ssize_t got = 0;
@@ -42,4 +42,4 @@ std::streamsize DescriptorInput::xsgetn(char_type* text, std::streamsize count) 
   return taken;
 }
 
-}  // namespace unionfind
+}  // namespace unionfind::common

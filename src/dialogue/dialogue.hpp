@@ -9,15 +9,7 @@
 #include <string_view>
 #include <unionfind/union_find.hpp>
 
-namespace unionfind {
-
-// Links every node i < n-1 of a table of n parents to a random parent in i to n-1: one rand()
-// per node, in node order, parents[i] = i + rand() % (n - i). Node n-1 is made a root, so the
-// table is a forest whatever it held before. O(n).
-void linkAtRandom(int* parents, int n);
-
-// The same for the parents of `forest`; groupSize and groupCount are left as they are. O(N).
-void linkAtRandom(UnionFind& forest);
+namespace unionfind::dialogue {
 
 // Runs the dialogue over `in` and `out`, with messages about bad input on `err`, after seeding
 // rand() with `seed`. Counts above `maxNodes` are refused like counts too large for an int.
@@ -38,4 +30,4 @@ int runDialogue(std::istream& in, std::ostream& out, std::ostream& err, unsigned
 int answerArguments(std::span<const std::string_view> arguments, std::ostream& out,
                     std::ostream& err);
 
-}  // namespace unionfind
+}  // namespace unionfind::dialogue

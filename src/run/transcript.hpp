@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "number_word.hpp"
+#include "common/number_word.hpp"
 
-namespace unionfind::view {
+namespace unionfind::run {
 
 // One answer as the transcript states it; either number may lie outside the table.
 struct Answer {
@@ -41,6 +41,9 @@ struct Transcript {
   // The text of an answer that the end of the input cut short, from "The root for" on.
   std::optional<std::string> cutAnswer = std::nullopt;
 };
+
+// How a fault names the entry of node `index`: "table entry 7".
+std::string entryName(std::size_t index);
 
 // Parses a transcript fed in pieces of any size. O(length of the text).
 class TranscriptParser {
@@ -92,7 +95,7 @@ class TranscriptParser {
     void takeFront();  // frontBlocks and frontMask from front and length
   };
   DecimalCounter nextNode_;
-  NumberWord number_;
+  common::NumberWord number_;
   bool numberStarted_ = false;
   std::optional<std::string> tableFault_;
   // Where the first parent that no int can hold stands, when one has been seen.
@@ -100,24 +103,4 @@ class TranscriptParser {
   Transcript transcript_;
 };
 
-struct Depths {
-  std::vector<int> depth;            // depth[x] = the parent steps from x to its root
-  std::optional<std::string> fault;  // or what is wrong with the table; depth is then empty
-};
-
-// Checks that parent[0, n) lie in 0 to n-1 and form a forest (no cycle), and gives each node's
-// depth. A fault names the first entry whose parent is out of range or, failing that, the
-// cycle through the smallest node on a cycle, every node of it in order
-// ("6 → 11 → 17 → 6"). O(n) time, 4 bytes a node.
-Depths checkForest(const int* parent, int n);
-
-// What the depths of a checked forest sum up to: its number of trees, the height of the
-// tallest, and the mean depth with two decimals ("1.75"; "0.00" for no nodes). O(n).
-struct DepthSummary {
-  int trees = 0;
-  int tallest = 0;
-  std::string meanDepth;
-};
-DepthSummary summarize(const std::vector<int>& depth);
-
-}  // namespace unionfind::view
+}  // namespace unionfind::run

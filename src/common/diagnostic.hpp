@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace unionfind {
+namespace unionfind::common {
 
 inline void writeDiagnostic(std::ostream& err, std::string_view program, std::string_view message,
                             bool lineEndFirst = false) {
@@ -21,4 +21,4 @@ inline void writeDiagnostic(std::ostream& err, std::string_view program, std::st
   err.flush();
 }
 
-}  // namespace unionfind
+}  // namespace unionfind::common

@@ -18,7 +18,7 @@
 #include <string>
 #include <system_error>
 
-namespace unionfind {
+namespace unionfind::common {
 
 // One entry of the input: a run of non-space characters, or how the input stopped.
 struct Word {
@@ -84,4 +84,4 @@ constexpr bool isSpace(int c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-}  // namespace unionfind
+}  // namespace unionfind::common

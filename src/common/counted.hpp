@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-namespace unionfind {
+namespace unionfind::common {
 
 inline std::string counted(long long count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-}  // namespace unionfind
+}  // namespace unionfind::common

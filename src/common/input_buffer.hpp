@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <streambuf>
 
-namespace unionfind {
+namespace unionfind::common {
 
 class DescriptorInput : public std::streambuf {
  public:
@@ -29,4 +29,4 @@ class DescriptorInput : public std::streambuf {
   std::array<char, std::size_t{64} * 1024> buffer_;
 };
 
-}  // namespace unionfind
+}  // namespace unionfind::common

@@ -1,5 +1,3 @@
-#include "drawing.hpp"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -7,103 +5,17 @@
 #include <string_view>
 #include <unionfind/text_chunk.hpp>
 
-#include "counted.hpp"
+#include "common/counted.hpp"
+#include "drawing/drawing.hpp"
 
-namespace unionfind::view {
+namespace unionfind::drawing {
 
-namespace {
-
-using Text = TextChunk<std::size_t{64} * 1024>;
-
-constexpr std::string_view kAskedColour = "\x1b[1;31m";  // bold red: reads on dark and light
-constexpr std::string_view kWalkColour = "\x1b[35m";     // magenta: reads on dark and light
-constexpr std::string_view kNoColour = "\x1b[0m";
-
-// The items of each tree in preorder, trees in increasing root order and children in
-// increasing order, each with its depth. Iterative, so a chain of any length is fine.
-struct Visit {
-  int item;
-  int depth;
-  bool lastChild;  // the last of its parent's children (roots count as last)
-  int tree;        // the index of its tree in root order
-};
-template <typename Visitor>
-void inPreorder(const Children& items, Visitor visit) {
-  std::vector<Visit> stack;
-  for (std::size_t tree = 0; tree < items.roots().size(); ++tree) {
-    stack.push_back({items.roots()[tree], 0, true, static_cast<int>(tree)});
-    while (!stack.empty()) {
-      const Visit at = stack.back();
-      stack.pop_back();
-      visit(at);
-      const std::span<const int> below = items.of(at.item);
-      for (std::size_t i = below.size(); i-- > 0;) {
-        stack.push_back({below[i], at.depth + 1, i + 1 == below.size(), at.tree});
-      }
-    }
-  }
-}
-
-Scene sceneFor(const int* parent, int n, const Marks& marks, bool focus) {
-  return focus ? focusScene(parent, n, marks) : wholeScene(parent, n);
-}
-
-}  // namespace
-
-void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, bool colour,
-               const DrawOptions& options) {
-  // Past this depth the branches give way to a depth marker: 24 × 4 columns of branches, a
-  // node of up to ten digits and its mark, or a stub's line, stay within 120 columns.
-  constexpr int kDeepestBranches = 24;
-  const bool focus =
-      options.view == View::kFocus || (options.view == View::kAuto && n > kMostTextNodes);
-  const Scene scene = sceneFor(parent, n, marks, focus);
-  const Children items(scene.parent.data(), scene.size());
-  Text text(out);
-  std::vector<bool> lastAt;  // lastAt[d]: the item on the current path at depth d is a last child
-  inPreorder(items, [&](const Visit& at) {
-    lastAt.resize(static_cast<std::size_t>(at.depth) + 1);
-    lastAt[static_cast<std::size_t>(at.depth)] = at.lastChild;
-    if (at.depth > kDeepestBranches) {
-      text << "[depth " << at.depth << "] ";
-    } else {
-      for (int d = 1; d < at.depth; ++d) {
-        text << (lastAt[static_cast<std::size_t>(d)] ? "    " : "│   ");
-      }
-    }
-    if (at.depth > 0) {
-      text << (at.lastChild ? "└── " : "├── ");
-    }
-    if (scene.isStub(at.item)) {
-      text << "… "
-           << counted(scene.hidden[static_cast<std::size_t>(at.item)], "more node", "more nodes")
-           << '\n';
-      return;
-    }
-    const int node = scene.node[static_cast<std::size_t>(at.item)];
-    const bool asked = isSet(marks.asked, node);
-    if (!asked && !isSet(marks.walked, node)) {
-      text << node << '\n';
-      return;
-    }
-    if (colour) {
-      text << (asked ? kAskedColour : kWalkColour);
-    }
-    text << node << (asked ? " *" : " +");
-    if (colour) {
-      text << kNoColour;
-    }
-    text << '\n';
-  });
-  if (scene.undrawnTrees > 0) {  // "more" only after trees that were drawn
-    const bool more = scene.size() > 0;
-    text << "… "
-         << counted(scene.undrawnTrees, more ? "more tree" : "tree", more ? "more trees" : "trees")
-         << " without a question (" << counted(scene.undrawnNodes, "node", "nodes") << ")\n";
-  }
-}
+using common::counted;
 
 namespace {
+
+// The picture's text, written in chunks.
+using Svg = TextChunk<std::size_t{64} * 1024>;
 
 // A coordinate with at most one decimal.
 std::string coordinate(double value) {
@@ -341,7 +253,7 @@ class Picture {
   };
   std::vector<KeyEntry> keyEntries() const;
   double keyWidth() const;
-  void writeKey(Text& svg, double y) const;
+  void writeKey(Svg& svg, double y) const;
   // The elbow from item v's top up to the bar between the rows, then to its parent's bottom.
   std::string linkPath(int v) const;
 
@@ -401,7 +313,7 @@ double Picture::keyWidth() const {
   return width;
 }
 
-void Picture::writeKey(Text& svg, double y) const {
+void Picture::writeKey(Svg& svg, double y) const {
   svg << "<g class=\"key\">\n";
   double x = kMargin;
   const std::string cy = coordinate(y);
@@ -456,7 +368,7 @@ std::string Picture::linkPath(int v) const {
 }
 
 void Picture::write(std::ostream& out, double scale) const {
-  Text svg(out);
+  Svg svg(out);
   svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << coordinate(width_ * scale)
       << "\" height=\"" << coordinate(height_ * scale) << "\" viewBox=\"0 0 " << coordinate(width_)
@@ -614,41 +526,11 @@ void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks
       focus = true;
     }
   }
-  const Picture picture(shown, sceneFor(parent, n, marks, focus), caption);
+  const Picture picture(shown, sceneOf(parent, n, marks, focus), caption);
   // Renderers such as rsvg-convert take at most 32767 pixels a side: a larger picture, which
   // only --full makes, is shown scaled down to that, and can be zoomed into.
   constexpr double kLargestSide = 32000;
   picture.write(out, std::min(1.0, kLargestSide / std::max(picture.width(), picture.height())));
 }
 
-std::string walkLine(const int* parent, int node, long long steps, bool colour) {
-  constexpr long long kLongestShown = 20;
-  constexpr long long kEachEnd = kLongestShown / 2;
-  std::string line;
-  if (colour) {
-    line += kAskedColour;
-  }
-  int x = node;
-  for (long long step = 0;; ++step, x = parent[x]) {
-    if (steps <= kLongestShown || step < kEachEnd || step > steps - kEachEnd) {
-      line += step == 0 ? "" : " → ";
-      line += std::to_string(x);
-    } else if (step == kEachEnd) {
-      line += " → …";
-    }
-    if (step == 0 && colour) {
-      line += kNoColour;
-      line += kWalkColour;
-    }
-    if (step == steps) {
-      break;
-    }
-  }
-  if (colour) {
-    line += kNoColour;
-  }
-  line += " (" + std::to_string(steps) + (steps == 1 ? " step)" : " steps)");
-  return line;
-}
-
-}  // namespace unionfind::view
+}  // namespace unionfind::drawing
