@@ -4,7 +4,8 @@
 //       opens the two pages from disk, steps with the buttons, the keys, the slider and the
 //       fragment, checks the shown frame, the marked cells and the fragment after each step,
 //       and fails on any console error, page error or request for anything but the page;
-//       saves screenshots in SCREENSHOT_DIR.
+//       checks that the browser takes every rule and declaration of src/page/page.css; saves
+//       screenshots in SCREENSHOT_DIR.
 //   node page.test.mjs --measure PAGE...
 //       prints how long each page takes to open and to step, for the README's figures.
 //
@@ -14,7 +15,7 @@
 // browser.
 
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -138,6 +139,32 @@ async function expectFrame(page, name, k) {
   return state;
 }
 
+// The rules of the page's style sheet as written: each selector with its properties.
+function rulesOfStyleSheet() {
+  const text = readFileSync(new URL("../../src/page/page.css", import.meta.url), "utf8")
+    .replace(/\/\*[\s\S]*?\*\//g, "");
+  return [...text.matchAll(/([^{}]+)\{([^}]*)\}/g)].map(([, selector, body]) => ({
+    selector: selector.trim().replace(/\s+/g, " "),
+    properties: body.split(";").map((declaration) => declaration.split(":")[0].trim())
+      .filter((property) => property !== ""),
+  }));
+}
+
+// A browser drops a rule or a declaration that it cannot parse: each of page.css must be there.
+async function testStyleSheet(page, name) {
+  const written = rulesOfStyleSheet();
+  const taken = await page.evaluate((rules) => {
+    const sheet = [...document.styleSheets].find((found) => found.ownerNode?.tagName === "STYLE");
+    return [...sheet.cssRules].map((rule, i) => ({
+      selector: rule.selectorText,
+      properties: (rules[i]?.properties ?? []).filter((property) =>
+        rule.style.getPropertyValue(property) !== ""),
+    }));
+  }, written);
+  expect(`${name}: the rules of page.css`, taken.length, written.length);
+  written.forEach((rule, i) => expect(`${name}: page.css, rule ${i + 1}`, taken[i], rule));
+}
+
 const frameCount = (page) => page.evaluate(() => document.querySelectorAll("[data-frame]").length);
 const button = (page, name) => page.$(`::-p-aria([name="${name}"][role="button"])`);
 
@@ -145,6 +172,7 @@ async function testViewPage(browser, browserName, file, shots) {
   const name = `${browserName}: view page`;
   const page = await open(browser, file);
   const frames = await frameCount(page);
+  await testStyleSheet(page, name);
   await expectFrame(page, name, 1);
   for (const label of ["First", "Previous", "Next", "Last", "Play"]) {
     expect(`${name}: a button named ${label}`, (await button(page, label)) !== null, true);
