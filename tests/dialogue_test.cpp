@@ -17,18 +17,12 @@
 
 #include "common/diagnostic.hpp"
 #include "common/version.hpp"
-#include "text_search.hpp"
+#include "program_output.hpp"
 
 namespace {
 
 constexpr unsigned kSeed = 12345;
 const std::string kStart = "Union Find\nHow many nodes would you like? (ex 20)";
-
-struct Outcome {
-  std::string out;
-  std::string err;
-  int status;
-};
 
 Outcome run(const std::string& input, unsigned seed = kSeed, int maxNodes = INT_MAX) {
   std::istringstream in(input);

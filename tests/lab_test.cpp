@@ -22,19 +22,13 @@
 #include <vector>
 
 #include "dialogue/dialogue.hpp"
-#include "text_search.hpp"
+#include "program_output.hpp"
 #include "view/viewer.hpp"
 
 namespace unionfind::lab {
 namespace {
 
 const std::string kCreated4 = "UnionFind constructor: Creating 4 nodes \n";
-
-struct Outcome {
-  std::string out;
-  std::string err;
-  int status;
-};
 
 // The lab over `script`, through pipes unless `terminal` is set.
 Outcome runScript(const std::string& script, std::vector<std::string_view> arguments = {"4"},

@@ -13,7 +13,7 @@
 
 #include "page/frames.hpp"
 #include "page/session_page.hpp"
-#include "text_search.hpp"
+#include "program_output.hpp"
 #include "view/viewer.hpp"
 
 namespace unionfind::page {
@@ -144,6 +144,17 @@ TEST(Session, FramesAndChangedEntriesOfEachCommand) {
     // A change of the table is a new state; the frames before it show the old one.
     EXPECT_EQ(page.story().states().size(), c.changed.empty() ? 1U : 2U);
     EXPECT_EQ(frames[frames.size() - 2].state, 0);
+  }
+}
+
+TEST(Session, CountsTheStartInWordsOfTheRightNumber) {
+  struct Case {
+    int n;
+    std::string step;
+  } cases[] = {{1, "1 node in 1 group"}, {2, "2 nodes in 2 groups"}, {0, "0 nodes in 0 groups"}};
+  for (const Case& c : cases) {
+    const SessionPage page(UnionFind(c.n, false, nowhere()));
+    EXPECT_EQ(page.story().frames().front().step, c.step);
   }
 }
 

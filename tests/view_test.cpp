@@ -16,6 +16,7 @@
 #include "common/version.hpp"
 #include "drawing/drawing.hpp"
 #include "drawing/layout.hpp"
+#include "program_output.hpp"
 #include "run/forest_check.hpp"
 #include "run/transcript.hpp"
 #include "view/viewer.hpp"
@@ -502,12 +503,6 @@ TEST(FocusScene, AccountsForEveryNode) {
   EXPECT_EQ(scene.parent[70000], 69999);
   EXPECT_EQ(scene.hidden[70000], 1);
 }
-
-struct Outcome {
-  std::string out;
-  std::string err;
-  int status;
-};
 
 Outcome view(const std::string& transcript, std::vector<std::string_view> arguments = {}) {
   std::stringbuf input(transcript);

@@ -102,7 +102,7 @@ std::string walkLine(const int* parent, int node, long long steps, bool colour) 
   if (colour) {
     line += kNoColour;
   }
-  line += " (" + std::to_string(steps) + (steps == 1 ? " step)" : " steps)");
+  line += " (" + counted(steps, "step", "steps") + ")";
   return line;
 }
 

@@ -4,20 +4,24 @@
 #include <cassert>
 #include <utility>
 
+#include "common/counted.hpp"
 #include "drawing/drawing.hpp"
 
 namespace unionfind::page {
 
-namespace {
-
-std::string stepsText(std::int64_t steps) {
-  return std::to_string(steps) + (steps == 1 ? " step" : " steps");
-}
-
-}  // namespace
+using common::counted;
 
 Counters countersOf(const UnionFind& forest) {
   return {forest.getParentCount, forest.compareCount, forest.countGroups()};
+}
+
+UnionFind quietCopy(const UnionFind& forest) {
+  // A stream without a buffer takes every write and keeps none of it.
+  static std::ostream nowhere(nullptr);
+  UnionFind copy(forest);
+  copy.out = &nowhere;
+  copy.debug = false;
+  return copy;
 }
 
 int Story::stateOf(const UnionFind& forest) {
@@ -63,7 +67,7 @@ int Story::addWalk(UnionFind& forest, int node, std::string_view operation) {
     if (step == steps) {
       assert(at == root);
       frame.step = "find(" + std::to_string(node) + ") = " + std::to_string(root) + " (" +
-                   stepsText(steps) + ")";
+                   counted(steps, "step", "steps") + ")";
       add(frame);
       break;
     }

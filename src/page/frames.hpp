@@ -38,6 +38,10 @@ struct Frame {
 // The counters of `forest` as they stand. O(N), for the count of roots.
 Counters countersOf(const UnionFind& forest);
 
+// A copy of `forest` that writes nothing, whatever forest's stream and trace switch: the page
+// replays operations on such copies. O(N).
+UnionFind quietCopy(const UnionFind& forest);
+
 class Story {
  public:
   // The tables shown, each once; consecutive frames over an equal table share one.

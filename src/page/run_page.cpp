@@ -13,10 +13,7 @@ using common::counted;
 void writeRunPage(std::ostream& out, const UnionFind& forest,
                   std::span<const run::Answer> answers) {
   // The walks go through a copy, whose counters start where the run's table stands.
-  std::ostream nowhere(nullptr);
-  UnionFind walker(forest);
-  walker.out = &nowhere;
-  walker.debug = false;
+  UnionFind walker = quietCopy(forest);
   std::size_t questions = 0;
   for (const run::Answer& answer : answers) {
     questions += answer.node >= 0 && answer.node < forest.N ? 1 : 0;

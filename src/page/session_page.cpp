@@ -3,19 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "common/counted.hpp"
 #include "page/page.hpp"
 
 namespace unionfind::page {
 
-namespace {
+using common::counted;
 
-// A copy of `forest` that writes nothing. O(N).
-UnionFind quietCopy(const UnionFind& forest, std::ostream& nowhere) {
-  UnionFind copy(forest);
-  copy.out = &nowhere;
-  copy.debug = false;
-  return copy;
-}
+namespace {
 
 // The entries of `after` that differ from `before`; all of them when the counts differ. O(N).
 std::vector<int> changedEntries(const UnionFind& before, const UnionFind& after) {
@@ -43,15 +38,14 @@ std::string listed(const std::vector<int>& nodes) {
 SessionPage::SessionPage(const UnionFind& start) {
   story_.addFrame(
       start, "the start",
-      std::to_string(start.N) + " nodes in " + std::to_string(start.countGroups()) + " groups");
+      counted(start.N, "node", "nodes") + " in " + counted(start.countGroups(), "group", "groups"));
 }
 
 void SessionPage::unify(const UnionFind& before, int a, int b, std::string_view command) {
-  std::ostream nowhere(nullptr);
-  UnionFind walker = quietCopy(before, nowhere);
+  UnionFind walker = quietCopy(before);
   story_.addWalk(walker, a, command);
   story_.addWalk(walker, b, command);
-  UnionFind linked = quietCopy(before, nowhere);
+  UnionFind linked = quietCopy(before);
   const int root = linked.unify(a, b);
   Frame frame;
   frame.state = story_.stateOf(linked);
@@ -75,17 +69,15 @@ void SessionPage::unify(const UnionFind& before, int a, int b, std::string_view 
 }
 
 void SessionPage::find(const UnionFind& before, int a, std::string_view command) {
-  std::ostream nowhere(nullptr);
-  UnionFind walker = quietCopy(before, nowhere);
+  UnionFind walker = quietCopy(before);
   story_.addWalk(walker, a, command);
 }
 
 void SessionPage::connected(const UnionFind& before, int a, int b, std::string_view command) {
-  std::ostream nowhere(nullptr);
-  UnionFind walker = quietCopy(before, nowhere);
+  UnionFind walker = quietCopy(before);
   const int rootA = story_.addWalk(walker, a, command);
   const int rootB = story_.addWalk(walker, b, command);
-  UnionFind asked = quietCopy(before, nowhere);
+  UnionFind asked = quietCopy(before);
   const bool connected = asked.isConnected(a, b);
   Frame frame;
   frame.state = story_.stateOf(asked);
@@ -99,8 +91,7 @@ void SessionPage::connected(const UnionFind& before, int a, int b, std::string_v
 }
 
 void SessionPage::compress(const UnionFind& before, int a, std::string_view command) {
-  std::ostream nowhere(nullptr);
-  UnionFind forest = quietCopy(before, nowhere);
+  UnionFind forest = quietCopy(before);
   const int root = story_.addWalk(forest, a, command);
   forest.doCompress(a, root);
   Frame frame;
@@ -118,22 +109,16 @@ void SessionPage::compress(const UnionFind& before, int a, std::string_view comm
 }
 
 void SessionPage::compressAll(const UnionFind& before, std::string_view command) {
-  std::ostream nowhere(nullptr);
-  UnionFind forest = quietCopy(before, nowhere);
+  UnionFind forest = quietCopy(before);
   forest.compressAll();
-  const std::vector<int> changed = changedEntries(before, forest);
-  story_.addFrame(forest, command,
-                  std::to_string(changed.size()) +
-                      (changed.size() == 1 ? " entry changed" : " entries changed"),
-                  changed);
+  tableChanged(before, forest, command);
 }
 
 void SessionPage::tableChanged(const UnionFind& before, const UnionFind& after,
                                std::string_view command) {
   const std::vector<int> changed = changedEntries(before, after);
   story_.addFrame(after, command,
-                  std::to_string(changed.size()) +
-                      (changed.size() == 1 ? " entry changed" : " entries changed"),
+                  counted(static_cast<long long>(changed.size()), "entry", "entries") + " changed",
                   changed);
 }
 

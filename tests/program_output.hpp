@@ -1,8 +1,15 @@
 #pragma once
-// Searching the text that a program wrote.
+// What a program run in a test wrote, and searching it.
 
 #include <cstddef>
 #include <string>
+
+// A run's standard output, its standard error and its exit status.
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status;
+};
 
 // The number of places where `part` starts in `text`, overlapping ones included.
 inline std::size_t occurrences(const std::string& text, const std::string& part) {
