@@ -62,19 +62,19 @@ void TranscriptParser::feed(std::string_view text) {
 }
 
 // Whole entries in the form unionfind writes them, "x:p, " with x the next index, read in one
-// tight loop; x is matched against the next index as text, kept as a decimal counter. Returns
+// tight loop; x is matched against the next index as text (EntryStart). Returns
 // where the first other text begins (a line end, an entry that may run past the end of the
 // piece, anything unusual), which step() then takes character by character.
 const char* TranscriptParser::readEntries(const char* at, const char* end) {
-  if (nextNode_.value != entries_.size()) {
-    nextNode_.set(entries_.size());
+  if (nextEntry_.value != entries_.size()) {
+    nextEntry_.set(entries_.size());
   }
   // The longest entry: a node and a parent of 10 digits each, ':' and ", ". While this much
   // text is left, no read below checks for the end of the piece.
   constexpr std::ptrdiff_t kLongestEntry = 23;
   constexpr int kMostDigits = 10;
   // A local copy, which the compiler keeps in registers: the text read here may alias members.
-  DecimalCounter node = nextNode_;
+  EntryStart node = nextEntry_;
   while (end - at >= kLongestEntry && entries_.size() < kMostEntries) {
     if (!node.matches(at)) {
       break;
@@ -92,11 +92,11 @@ const char* TranscriptParser::readEntries(const char* at, const char* end) {
     node.step();
     at = digit + 2;
   }
-  nextNode_ = node;
+  nextEntry_ = node;
   return at;
 }
 
-void TranscriptParser::DecimalCounter::set(std::size_t to) {
+void TranscriptParser::EntryStart::set(std::size_t to) {
   value = to;
   std::array<char, kWidth + 1> digits{};
   const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), to);
@@ -107,7 +107,7 @@ void TranscriptParser::DecimalCounter::set(std::size_t to) {
   takeFront();
 }
 
-void TranscriptParser::DecimalCounter::step() {
+void TranscriptParser::EntryStart::step() {
   ++value;
   if (last != '9') {
     ++last;
@@ -128,7 +128,7 @@ void TranscriptParser::DecimalCounter::step() {
   takeFront();
 }
 
-void TranscriptParser::DecimalCounter::takeFront() {
+void TranscriptParser::EntryStart::takeFront() {
   static_assert(sizeof(frontBlocks) == kWidth && sizeof(frontMask) == kWidth);
   std::memcpy(frontBlocks.data(), front.data(), kWidth);
   std::array<char, kWidth> mask{};
@@ -136,7 +136,7 @@ void TranscriptParser::DecimalCounter::takeFront() {
   std::memcpy(frontMask.data(), mask.data(), kWidth);
 }
 
-bool TranscriptParser::DecimalCounter::matches(const char* at) const {
+bool TranscriptParser::EntryStart::matches(const char* at) const {
   std::array<std::uint64_t, 2> seen{};
   std::memcpy(seen.data(), at, kWidth);
   const std::uint64_t differ =

@@ -75,10 +75,10 @@ class TranscriptParser {
   std::size_t lineLength_ = 0;
   // The table line being read: its entries so far, and the number being read.
   std::vector<int> entries_;
-  // The number of the next entry, as the text that starts the entry: its digits, then ':'.
+  // EntryStart: the text that starts the next entry, its node number's digits and then ':'.
   // The last digit is kept apart, so that nine steps in ten change that one char alone; the
   // digits before it are compared as two 8-byte blocks under a mask.
-  struct DecimalCounter {
+  struct EntryStart {
     static constexpr std::size_t kWidth = 16;  // room for the digits before the last
     std::size_t value = 0;
     std::size_t length = 1;  // of all the digits
@@ -94,7 +94,7 @@ class TranscriptParser {
    private:
     void takeFront();  // frontBlocks and frontMask from front and length
   };
-  DecimalCounter nextNode_;
+  EntryStart nextEntry_;
   common::NumberWord number_;
   bool numberStarted_ = false;
   std::optional<std::string> tableFault_;

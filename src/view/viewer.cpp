@@ -55,7 +55,8 @@ constexpr std::string_view kUsage =
     "  --help          show this and exit\n"
     "  --version       show the version and exit\n";
 
-using Text = TextChunk<std::size_t{64} * 1024>;
+// The walk lines, written in chunks.
+using WalkLines = TextChunk<std::size_t{64} * 1024>;
 
 void report(std::ostream& err, std::string_view message) {
   writeDiagnostic(err, "unionfind-view", message);
@@ -157,7 +158,7 @@ class Walks {
   // of the walks for steps(). O(the steps of the walks).
   bool write(std::ostream& out, std::ostream& err, bool colour) {
     bool allRight = true;
-    Text text(out);
+    WalkLines text(out);
     for (const Answer& answer : answers_) {
       if (!inTable(answer.node)) {
         text << answer.node << " is not in the table\n";
