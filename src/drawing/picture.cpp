@@ -102,7 +102,7 @@ class Picture {
   double width() const { return width_; }
   double height() const { return height_; }
 
-  // Writes the SVG document, its size scaled by `scale`.
+  // Writes the SVG document, its size scaled by `scale`. O(items).
   void write(std::ostream& out, double scale) const;
 
  private:
@@ -257,6 +257,16 @@ class Picture {
   // The elbow from item v's top up to the bar between the rows, then to its parent's bottom.
   std::string linkPath(int v) const;
 
+  // The parts of the document, in the order written; each O(what it writes).
+  void writeStyle(Svg& svg, double scale) const;  // the <svg> element, arrowheads and style
+  void writeCaptionAndKey(Svg& svg) const;
+  void writeDepths(Svg& svg) const;
+  void writeLinks(Svg& svg) const;  // and the stubs
+  void writeLink(Svg& svg, int v) const;
+  void writeStub(Svg& svg, int v) const;
+  void writeNodes(Svg& svg) const;
+  void writeLabels(Svg& svg) const;  // the sizes at the roots and the find labels
+
   const Marks& marks_;
   Scene scene_;
   Children items_;
@@ -369,6 +379,16 @@ std::string Picture::linkPath(int v) const {
 
 void Picture::write(std::ostream& out, double scale) const {
   Svg svg(out);
+  writeStyle(svg, scale);
+  writeCaptionAndKey(svg);
+  writeDepths(svg);
+  writeLinks(svg);
+  writeNodes(svg);
+  writeLabels(svg);
+  svg << "</svg>\n";
+}
+
+void Picture::writeStyle(Svg& svg, double scale) const {
   svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << coordinate(width_ * scale)
       << "\" height=\"" << coordinate(height_ * scale) << "\" viewBox=\"0 0 " << coordinate(width_)
@@ -410,6 +430,9 @@ void Picture::write(std::ostream& out, double scale) const {
         << " { fill: " << kWalkColours[c] << "; }\n";
   }
   svg << "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+}
+
+void Picture::writeCaptionAndKey(Svg& svg) const {
   double y = 12;
   for (const std::string& line : captionLines()) {
     y += kCaptionLine;
@@ -417,7 +440,9 @@ void Picture::write(std::ostream& out, double scale) const {
         << "\">" << line << "</text>\n";
   }
   writeKey(svg, y + kKeyLine / 2);
+}
 
+void Picture::writeDepths(Svg& svg) const {
   svg << "<g class=\"depths\">\n";
   for (const Shelf& shelf : shelves_) {
     for (int row = 0; row < shelf.rows; ++row) {
@@ -426,44 +451,58 @@ void Picture::write(std::ostream& out, double scale) const {
           << "</text>\n";
     }
   }
-  svg << "</g>\n<g class=\"links\">\n";
-  const auto writeLink = [&](int v) {
-    const int c = colour_[at(v)];
-    svg << "<path id=\"link-" << node(v) << "\" class=\"link";
-    if (c >= 0) {
-      svg << " walk w" << c;
-    }
-    svg << "\" d=\"" << linkPath(v) << "\" marker-end=\"url(#arrow";
-    if (c >= 0) {
-      svg << "-w" << c;
-    }
-    svg << ")\"/>\n";
-  };
+  svg << "</g>\n";
+}
+
+void Picture::writeLink(Svg& svg, int v) const {
+  const int c = colour_[at(v)];
+  svg << "<path id=\"link-" << node(v) << "\" class=\"link";
+  if (c >= 0) {
+    svg << " walk w" << c;
+  }
+  svg << "\" d=\"" << linkPath(v) << "\" marker-end=\"url(#arrow";
+  if (c >= 0) {
+    svg << "-w" << c;
+  }
+  svg << ")\"/>\n";
+}
+
+void Picture::writeStub(Svg& svg, int v) const {
+  const int owner = scene_.parent[at(v)];
+  const double boxWidth = 2 * radius_;
+  svg << "<g id=\"stub-" << node(owner) << "\" class=\"stub\"><path class=\"link\" d=\""
+      << linkPath(v) << "\" marker-end=\"url(#arrow)\"/><rect class=\"stub-box\" x=\""
+      << coordinate(centreX(v) - boxWidth / 2) << "\" y=\""
+      << coordinate(centreY(v) - kStubHeight / 2) << "\" width=\"" << coordinate(boxWidth)
+      << "\" height=\"" << coordinate(kStubHeight) << "\" rx=\"6\"/><text class=\"stub-count\" x=\""
+      << coordinate(centreX(v)) << "\" y=\"" << coordinate(centreY(v) + 4) << "\">+" << hidden(v)
+      << "</text></g>\n";
+}
+
+void Picture::writeLinks(Svg& svg) const {
+  svg << "<g class=\"links\">\n";
   // A walk goes on from every item on it but its root, so the link to the parent is on it.
+  // Plain links first, then the stubs, then the walks' links over them.
   for (int v = 0; v < scene_.size(); ++v) {
     if (!isRoot(v) && !scene_.isStub(v) && colour_[at(v)] < 0) {
-      writeLink(v);
+      writeLink(svg, v);
     }
   }
   for (int v = 0; v < scene_.size(); ++v) {
     if (scene_.isStub(v)) {
-      const int owner = scene_.parent[at(v)];
-      const double boxWidth = 2 * radius_;
-      svg << "<g id=\"stub-" << node(owner) << "\" class=\"stub\"><path class=\"link\" d=\""
-          << linkPath(v) << "\" marker-end=\"url(#arrow)\"/><rect class=\"stub-box\" x=\""
-          << coordinate(centreX(v) - boxWidth / 2) << "\" y=\""
-          << coordinate(centreY(v) - kStubHeight / 2) << "\" width=\"" << coordinate(boxWidth)
-          << "\" height=\"" << coordinate(kStubHeight)
-          << "\" rx=\"6\"/><text class=\"stub-count\" x=\"" << coordinate(centreX(v)) << "\" y=\""
-          << coordinate(centreY(v) + 4) << "\">+" << hidden(v) << "</text></g>\n";
+      writeStub(svg, v);
     }
   }
   for (int v = 0; v < scene_.size(); ++v) {
     if (!isRoot(v) && !scene_.isStub(v) && colour_[at(v)] >= 0) {
-      writeLink(v);
+      writeLink(svg, v);
     }
   }
-  svg << "</g>\n<g class=\"nodes\">\n";
+  svg << "</g>\n";
+}
+
+void Picture::writeNodes(Svg& svg) const {
+  svg << "<g class=\"nodes\">\n";
   for (int v = 0; v < scene_.size(); ++v) {
     if (scene_.isStub(v)) {
       continue;
@@ -479,7 +518,11 @@ void Picture::write(std::ostream& out, double scale) const {
         << (root ? " root" : "") << "\" x=\"" << x << "\" y=\"" << coordinate(centreY(v) + 4)
         << "\">" << node(v) << "</text>\n";
   }
-  svg << "</g>\n<g class=\"labels\">\n";
+  svg << "</g>\n";
+}
+
+void Picture::writeLabels(Svg& svg) const {
+  svg << "<g class=\"labels\">\n";
   for (std::size_t t = 0; t < treeSize_.size(); ++t) {
     if (treeSize_[t] >= 2) {
       const int root = items_.roots()[t];
@@ -502,7 +545,7 @@ void Picture::write(std::ostream& out, double scale) const {
         << "</text><text class=\"find-text\" x=\"" << coordinate(badgeX + kBadgeRadius + 4)
         << "\" y=\"" << coordinate(centreY(v) + 4) << "\">" << findLabel(v) << "</text></g>\n";
   }
-  svg << "</g>\n</svg>\n";
+  svg << "</g>\n";
 }
 
 }  // namespace

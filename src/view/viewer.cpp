@@ -1,17 +1,10 @@
 #include "view/viewer.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
-#include <charconv>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <unionfind/text_chunk.hpp>
 #include <unionfind/union_find.hpp>
 #include <utility>
@@ -19,7 +12,6 @@
 
 #include "common/counted.hpp"
 #include "common/diagnostic.hpp"
-#include "common/input_buffer.hpp"
 #include "common/version.hpp"
 #include "drawing/drawing.hpp"
 #include "page/run_page.hpp"
@@ -28,17 +20,16 @@
 
 namespace unionfind::view {
 
-using drawing::walkLine;
-using run::summarize;
-
 using common::counted;
 using common::kVersion;
 using common::writeDiagnostic;
 using drawing::DrawOptions;
 using drawing::Marks;
 using drawing::View;
+using drawing::walkLine;
 using run::Answer;
 using run::DepthSummary;
+using run::summarize;
 
 namespace {
 
@@ -225,6 +216,71 @@ std::string joined(const std::vector<std::string>& parts, std::size_t columns) {
   return text;
 }
 
+// The saved run in options.file, or none after a message on `err`. O(the run's length).
+std::optional<run::SavedRun> readRun(const Options& options, std::streambuf& standardInput,
+                                     std::ostream& err) {
+  run::RunFault fault;
+  std::optional<run::SavedRun> saved =
+      run::readSavedRun(std::string(options.file), &standardInput, fault);
+  if (!saved) {
+    report(err, fault.kind == run::RunFault::Kind::kNoTable
+                    ? std::string(run::kNoTableLine) + " in the transcript"
+                    : fault.message);
+  }
+  return saved;
+}
+
+// What is drawn of a saved run, and how.
+struct Drawing {
+  const run::SavedRun& saved;
+  Walks& walks;
+  std::size_t questions;  // the answers whose node is in the table
+  DrawOptions options;
+};
+
+// The text drawing, the key, the walk lines and the summary. Returns whether every answer was
+// right. O(N + the walks' steps).
+bool writeText(std::ostream& out, std::ostream& err, const Drawing& drawing, bool colour) {
+  const std::vector<int>& parents = drawing.saved.transcript.parents;
+  drawTrees(out, parents.data(), static_cast<int>(parents.size()), drawing.walks.marks(), colour,
+            drawing.options);
+  if (drawing.questions > 0) {
+    out << "(* asked, + on the walk from an asked node to its root)\n";
+  }
+  out << '\n';
+  const bool allRight = drawing.walks.write(out, err, colour);
+  out << joined(summary(drawing.saved.depth, drawing.questions, drawing.walks.steps()), 80) << '\n';
+  return allRight;
+}
+
+// The SVG picture, the summary as its caption. Returns whether every answer was right. O(N +
+// the walks' steps).
+bool writeSvg(std::ostream& out, std::ostream& err, const Drawing& drawing) {
+  // The walks first: they count the steps that the caption gives.
+  std::ostream nowhere(nullptr);
+  const bool allRight = drawing.walks.write(nowhere, err, false);
+  const std::vector<int>& parents = drawing.saved.transcript.parents;
+  drawPicture(
+      out, parents.data(), static_cast<int>(parents.size()), drawing.walks.marks(),
+      "unionfind forest: " +
+          joined(summary(drawing.saved.depth, drawing.questions, drawing.walks.steps()), SIZE_MAX),
+      drawing.options);
+  return allRight;
+}
+
+// The step-through page. Returns whether every answer was right. O(N * the states + the
+// walks' steps squared).
+bool writeHtml(std::ostream& out, std::ostream& err, const Drawing& drawing) {
+  // The page's frames come from the structure over the table; its own lines go nowhere.
+  std::ostream nowhere(nullptr);
+  const std::vector<int>& parents = drawing.saved.transcript.parents;
+  const UnionFind forest(
+      static_cast<int>(parents.size()), false, nowhere,
+      [&](int* table, int /*n*/) { std::copy(parents.begin(), parents.end(), table); });
+  page::writeRunPage(out, forest, drawing.saved.transcript.answers);
+  return drawing.walks.write(nowhere, err, false);
+}
+
 }  // namespace
 
 int runViewer(std::span<const std::string_view> arguments, std::streambuf& standardInput,
@@ -242,57 +298,23 @@ int runViewer(std::span<const std::string_view> arguments, std::streambuf& stand
     out.flush();
     return out ? 0 : 1;
   }
-
-  run::RunFault fault;
-  std::optional<run::SavedRun> saved =
-      run::readSavedRun(std::string(options->file), &standardInput, fault);
+  const std::optional<run::SavedRun> saved = readRun(*options, standardInput, err);
   if (afterReading != nullptr) {
     afterReading();
   }
   if (!saved) {
-    if (fault.kind == run::RunFault::Kind::kNoTable) {
-      report(err, std::string(run::kNoTableLine) + " in the transcript");
-    } else {
-      report(err, fault.message);
-    }
     return 1;
   }
   const run::Transcript& transcript = saved->transcript;
-  const std::vector<int>& parents = transcript.parents;
-  const int n = static_cast<int>(parents.size());
-  const std::vector<int>& depth = saved->depth;
-  Walks walks(parents, depth, transcript.answers);
-
+  Walks walks(transcript.parents, saved->depth, transcript.answers);
   std::size_t questions = 0;
   for (const Answer& answer : transcript.answers) {
     questions += walks.inTable(answer.node) ? 1 : 0;
   }
-  const bool coloured = options->colour.value_or(colour) && !options->svg;
-  const DrawOptions drawOptions{options->view};
-  bool allRight = true;
-  std::ostream nowhere(nullptr);
-  if (options->html) {
-    // The page's frames come from the structure over the table; its own lines go nowhere.
-    const UnionFind forest(n, false, nowhere, [&](int* table, int /*n*/) {
-      std::copy(parents.begin(), parents.end(), table);
-    });
-    page::writeRunPage(out, forest, transcript.answers);
-    allRight = walks.write(nowhere, err, false);
-  } else if (options->svg) {
-    // The walks first: they count the steps that the caption gives.
-    allRight = walks.write(nowhere, err, false);
-    drawPicture(out, parents.data(), n, walks.marks(),
-                "unionfind forest: " + joined(summary(depth, questions, walks.steps()), SIZE_MAX),
-                drawOptions);
-  } else {
-    drawTrees(out, parents.data(), n, walks.marks(), coloured, drawOptions);
-    if (questions > 0) {
-      out << "(* asked, + on the walk from an asked node to its root)\n";
-    }
-    out << '\n';
-    allRight = walks.write(out, err, coloured);
-    out << joined(summary(depth, questions, walks.steps()), 80) << '\n';
-  }
+  const Drawing drawing{*saved, walks, questions, DrawOptions{options->view}};
+  bool allRight = options->html  ? writeHtml(out, err, drawing)
+                  : options->svg ? writeSvg(out, err, drawing)
+                                 : writeText(out, err, drawing, options->colour.value_or(colour));
   if (transcript.cutAnswer) {
     report(err, "the last answer is cut short: \"" + *transcript.cutAnswer + "\"");
     allRight = false;
