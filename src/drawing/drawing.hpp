@@ -3,7 +3,7 @@
 //
 // The trees come in increasing root order and each node's children in increasing order. The
 // nodes that were asked about, and the nodes on their walks to the root, are marked. A forest
-// too large to show whole gets the focus view (see Scene in layout.hpp): only the trees that
+// too large to show whole gets the focus view (see Scene in scene.hpp): only the trees that
 // hold an asked node, and in them only the walks, with the other nodes counted in stubs.
 //
 // The SVG picture, for a page that restyles it by id and class:
