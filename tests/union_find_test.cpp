@@ -86,6 +86,32 @@ TEST(Construction, MakesSingleNodeGroups) {
   EXPECT_EQ(forest.uf.compareCount, 0);
 }
 
+// A default-constructed forest is empty and quiet, so a structure can be a default member or
+// fill a vector before a real one is assigned to it.
+TEST(Construction, ByDefaultIsEmptyWritesNothingAndTakesAnAssignment) {
+  struct Holder {
+    UnionFind forest;
+  };
+  testing::internal::CaptureStdout();
+  Holder holder;
+  std::vector<UnionFind> forests(3);
+  forests.resize(5);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  for (const UnionFind* empty : {&holder.forest, &forests[0], &forests[4]}) {
+    EXPECT_EQ(empty->N, 0);
+    EXPECT_EQ(empty->groupCount, 0);
+    EXPECT_EQ(empty->parents, nullptr);
+    EXPECT_FALSE(empty->debug);
+    EXPECT_EQ(empty->countGroups(), 0);
+    EXPECT_EQ(empty->groups(), std::vector<UnionFind::Group>{});
+  }
+  std::ostringstream out;
+  forests[1] = UnionFind(2, UnionFind::quiet, out);
+  forests[1].unify(0, 1);
+  forests[1].printGroups();
+  EXPECT_EQ(out.str(), "printGroups(group#:node#s): 0:0 1, \n");
+}
+
 TEST(Construction, NegativeCountFailsBeforeWriting) {
   if (kSanitized) {
     GTEST_SKIP() << "the sanitizer's allocator does not throw";
@@ -290,6 +316,40 @@ TEST(Compress, DoCompressChangesOnlyTheGivenPath) {
   EXPECT_EQ(forest.table(), (std::vector<int>{3, 3, 3, 3, 2, 3}));
   forest.uf.doCompress(3, 3);
   EXPECT_EQ(forest.table(), (std::vector<int>{3, 3, 3, 3, 2, 3}));
+}
+
+// A root that is not the node's root is refused before anything changes: taken, it would merge
+// two groups behind the counts' back, and a second such call could close a cycle.
+TEST(Compress, DoCompressRefusesAWrongRootAndChangesNothing) {
+  struct Case {
+    int node, root;
+    const char* what;
+  } cases[] = {
+      {0, 5, "the root of another group"},
+      {0, 2, "a node on the path"},
+      {0, 4, "a node of the group off the path"},
+      {5, 3, "another group's root, from a root"},
+      {0, -1, "no node"},
+      {0, 6, "no node"},
+  };
+  for (const Case& c : cases) {
+    // 0 -> 1 -> 2 -> 3, 4 -> 2; 5 alone
+    Forest forest({1, 2, 3, 3, 2, 5});
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      EXPECT_THROW(forest.uf.doCompress(c.node, c.root), std::invalid_argument) << c.what;
+    }
+    EXPECT_EQ(forest.table(), (std::vector<int>{1, 2, 3, 3, 2, 5})) << c.what;
+  }
+}
+
+TEST(Compress, DoCompressNamesTheRightRootWhenItRefuses) {
+  Forest forest({0, 0, 3, 3});
+  try {
+    forest.uf.doCompress(1, 3);
+    ADD_FAILURE() << "a wrong root was taken";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_STREQ(error.what(), "UnionFind: doCompress(1, 3): the root of 1 is 0");
+  }
 }
 
 TEST(Compress, CompressAllPointsEveryNodeAtItsUnchangedRoot) {

@@ -19,12 +19,22 @@
 //   forest.printGroups();      // "printGroups(group#:node#s): 0:0 1 2, 3:3, 4:4, "
 //   UnionFind silent(5, UnionFind::quiet);  // writes nothing
 //
+// The class is unionfind::UnionFind; the global name UnionFind is an alias of it, left out
+// when UNIONFIND_NO_GLOBAL_ALIAS is defined before the header is included.
+//
 // The structure writes its lines to one stream (std::cout unless another is given), each
 // ending in '\n'; flushing is left to the stream's owner. Copies are deep: a copy owns tables
-// of its own. A moved-from structure is empty (N 0, no tables) and safe to use. Preconditions are
-// checked only by assert: nodes lie in 0 to N-1 and `parents` is a forest; checkedNode() is the
-// way in for a caller that cannot promise the range. Depth below means the number of parent
-// steps from a node to its root; with unify alone no tree is deeper than log2 N.
+// of its own. A default-constructed or moved-from structure is empty (N 0, no tables) and safe
+// to use. Depth below means the number of parent steps from a node to its root; with unify
+// alone no tree is deeper than log2 N.
+//
+// What is checked. Node arguments are not: they must lie in 0 to N-1, and only assert checks
+// it, so a Release build reads outside the table for any other value. These calls are the fast
+// path, as std::vector::operator[] is; checkedNode(a) is the way in for a caller that cannot
+// promise the range, as std::vector::at is. The constructors refuse a negative count
+// (std::bad_alloc), and doCompress refuses a root that is not the node's root
+// (std::invalid_argument), since it walks to the root anyway. `parents`, when written
+// directly, must stay a forest; that is not checked.
 //
 // The counters and const: getGroup adds its steps to getParentCount, and isConnected its calls
 // to compareCount, so they, and unify, which finds roots with getGroup, change the structure and
@@ -49,6 +59,8 @@
 
 #include "text_chunk.hpp"
 
+namespace unionfind {
+
 class UnionFind {
  public:
   int N;                             // number of nodes
@@ -64,6 +76,11 @@ class UnionFind {
   // keep their old values; countGroups() counts the roots of the table as it stands.
 
   // --- Construction -----------------------------------------------------------------------
+
+  // An empty forest: N 0, no tables, debug off; it writes nothing, and its listings (of no
+  // nodes) go to std::cout. So a structure can be a default member or fill a std::vector before
+  // it is assigned. O(1).
+  UnionFind() noexcept : N(0), groupCount(0), debug(false), out(&std::cout) {}
 
   // n single-node groups; writes the creation line. O(n). Throws std::bad_alloc when the
   // tables cannot be allocated (a negative n included), before anything is written.
@@ -262,8 +279,19 @@ class UnionFind {
   }
 
   // Points every node on the path from a to its root `root` directly at `root`; nothing else
-  // changes. Needs root == the root of a. O(depth of a).
-  void doCompress(int a, int root) { pointPathAt(parents.get(), a, root); }
+  // changes. Throws std::invalid_argument, with nothing changed, when `root` is not a's root
+  // (whatever its value): the walk to the root comes first and the repointing second. Needs
+  // 0 <= a < N. O(depth of a).
+  void doCompress(int a, int root) {
+    assert(0 <= a && a < N);
+    const int found = rootIn(parents.get(), a);
+    if (found != root) {
+      throw std::invalid_argument("UnionFind: doCompress(" + std::to_string(a) + ", " +
+                                  std::to_string(root) + "): the root of " + std::to_string(a) +
+                                  " is " + std::to_string(found));
+    }
+    pointPathAt(parents.get(), a, root);
+  }
 
   // Points every node directly at its root; the roots stay the same. O(N).
   void compressAll() { flatten(parents.get(), N); }
@@ -295,9 +323,9 @@ class UnionFind {
   void printParents(std::ostream& to) const {
     const int* parent = parents.get();
     const int n = N;  // a local copy: the characters written could alias N, which then is reloaded
-    unionfind::TextChunk<kChunkSize> line(to);
+    TextChunk<kChunkSize> line(to);
     line << "printParents(node#:parent#): ";
-    unionfind::DecimalCounter node;  // x, kept in decimal
+    DecimalCounter node;  // x, kept in decimal
     for (int x = 0; x < n; ++x) {
       line.append(node, ':', parent[x], ", ");
       node.increment();
@@ -320,7 +348,7 @@ class UnionFind {
       nextMember[x] = firstMember[rootAt[x]];
       firstMember[rootAt[x]] = x;
     }
-    unionfind::TextChunk<kChunkSize> line(*out);
+    TextChunk<kChunkSize> line(*out);
     line << "printGroups(group#:node#s): ";
     for (int root = 0; root < N; ++root) {
       if (rootAt[root] != root) {
@@ -382,9 +410,9 @@ class UnionFind {
     return a;
   }
 
-  // Points every node on the path from a to `root` in `table` at `root`. O(depth of a).
+  // Points every node on the path from a to `root` in `table` at `root`. Needs root == the
+  // root of a. O(depth of a).
   static void pointPathAt(int* table, int a, int root) {
-    assert(rootIn(table, a) == root);
     while (a != root) {
       int next = table[a];
       table[a] = root;
@@ -407,3 +435,10 @@ class UnionFind {
     }
   }
 };
+
+}  // namespace unionfind
+
+#ifndef UNIONFIND_NO_GLOBAL_ALIAS
+// The name that callers written before the namespace use.
+using UnionFind = unionfind::UnionFind;
+#endif

@@ -33,6 +33,20 @@ void writeList(std::ostream& out, std::string_view name, const std::vector<int>&
   out << '"';
 }
 
+// Marks every node on the path from a marked node up to its root, as the focus picture needs
+// its walks whole: a changed entry is marked without its walk. O(n): each node is marked once.
+void completeWalks(const std::vector<int>& table, std::vector<bool>& walked) {
+  for (std::size_t x = 0; x < table.size(); ++x) {
+    if (!walked[x]) {
+      continue;
+    }
+    for (auto up = static_cast<std::size_t>(table[x]); !walked[up];
+         up = static_cast<std::size_t>(table[up])) {
+      walked[up] = true;
+    }
+  }
+}
+
 // What the frames over each state mark, so that the drawing keeps those nodes in view; the
 // page then shows each frame's own marks.
 std::vector<drawing::Marks> marksOfStates(const Story& story) {
@@ -55,6 +69,9 @@ std::vector<drawing::Marks> marksOfStates(const Story& story) {
     if (frame.current >= 0) {
       of.walked[static_cast<std::size_t>(frame.current)] = true;
     }
+  }
+  for (std::size_t state = 0; state < marks.size(); ++state) {
+    completeWalks(story.states()[state], marks[state].walked);
   }
   return marks;
 }

@@ -107,8 +107,14 @@ function shownState(page) {
       .map((cell) => Number(cell.dataset.node)).sort((a, b) => a - b);
     const nodes = (kind) => [...document.querySelectorAll(`#picture [id^="node-"].${kind}`)]
       .map((node) => Number(node.id.slice(5))).sort((a, b) => a - b);
+    const links = (kind) => [...document.querySelectorAll(`#picture [id^="link-"].${kind}`)]
+      .map((link) => Number(link.id.slice(5))).sort((a, b) => a - b);
+    // A root has no link: of the entries marked, those whose link is drawn.
+    const linked = (list) => numbers(list).filter((k) => document.getElementById(`link-${k}`));
     const visible = [...document.querySelectorAll("[data-frame]")].filter((frame) => !frame.hidden);
     const frame = visible[0];
+    const k = Number(frame.dataset.frame);
+    const frames = document.querySelectorAll("[data-frame]").length;
     return {
       visible: visible.map((shown) => Number(shown.dataset.frame)),
       hash: location.hash,
@@ -117,14 +123,21 @@ function shownState(page) {
       operation: frame.querySelector(".operation").textContent,
       marks: {
         changedCells: cells("changed"), changedNodes: nodes("changed"),
+        changedLinks: links("changed"),
         currentCells: cells("current"), currentNodes: nodes("current"),
-        walkCells: cells("walk"), walkNodes: nodes("walk"),
+        walkCells: cells("walk"), walkNodes: nodes("walk"), walkLinks: links("walk"),
       },
       wanted: {
         changedCells: numbers(frame.dataset.changed), changedNodes: numbers(frame.dataset.changed),
+        changedLinks: linked(frame.dataset.changed),
         currentCells: numbers(frame.dataset.current), currentNodes: numbers(frame.dataset.current),
         walkCells: numbers(frame.dataset.walked), walkNodes: numbers(frame.dataset.walked),
+        walkLinks: linked(frame.dataset.walked),
       },
+      disabled: ["first", "previous", "next", "last"]
+        .filter((id) => document.getElementById(id).disabled),
+      wantedDisabled: [...(k === 1 ? ["first", "previous"] : []),
+        ...(k === frames ? ["next", "last"] : [])],
     };
   });
 }
@@ -136,6 +149,7 @@ async function expectFrame(page, name, k) {
   expect(`${name}: fragment`, state.hash, `#frame=${k}`);
   expect(`${name}: slider`, state.slider, k);
   expect(`${name}: marks of frame ${k}`, state.marks, state.wanted);
+  expect(`${name}: the buttons disabled at frame ${k}`, state.disabled, state.wantedDisabled);
   return state;
 }
 
@@ -235,6 +249,25 @@ async function testViewPage(browser, browserName, file, shots) {
   const paused = (await shownState(playing)).visible[0];
   await new Promise((done) => setTimeout(done, 400));
   await expectFrame(playing, `${name} paused by space`, paused);
+
+  // Play at the last frame starts again from the first.
+  await playing.select("#speed", "2000");
+  await (await button(playing, "Last")).click();
+  await (await button(playing, "Play")).click();
+  await expectFrame(playing, `${name} played from the last frame`, 1);
+  await (await button(playing, "Pause")).click();
+
+  // Space on a focused button is that button's click alone: Play is not clicked too.
+  await playing.select("#speed", "100");
+  await playing.$eval("#play", (play) => {
+    window.playClicks = 0;
+    play.addEventListener("click", () => { window.playClicks += 1; });
+  });
+  await playing.focus("#next");
+  await playing.keyboard.press(" ");
+  await new Promise((done) => setTimeout(done, 400));
+  await expectFrame(playing, `${name} after space on Next`, 2);
+  expect(`${name}: Play clicked by space on Next`, await playing.evaluate(() => window.playClicks), 0);
   await close(playing, `${name} played`);
 }
 
@@ -270,6 +303,7 @@ async function testSessionPage(browser, browserName, file, shots) {
     const state = await expectFrame(page, name, anchor.k);
     expect(`${name}: frame ${anchor.k}'s operation`, state.operation, anchor.operation);
     expect(`${name}: frame ${anchor.k}'s changed cells`, state.marks.changedCells, anchor.changed);
+    expect(`${name}: frame ${anchor.k}'s changed links`, state.marks.changedLinks, anchor.changed);
     expect(`${name}: frame ${anchor.k}'s step ${state.step}`, anchor.step.test(state.step), true);
     if (anchor.k === 16) {
       await page.screenshot({ path: join(shots, `${browserName}-session-unify.png`), fullPage: true });
