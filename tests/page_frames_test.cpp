@@ -12,7 +12,7 @@
 #include "page/page.hpp"
 #include "page/run_page.hpp"
 #include "page/session_page.hpp"
-#include "text_search.hpp"
+#include "program_output.hpp"
 
 namespace unionfind::page {
 namespace {
