@@ -5,7 +5,14 @@
 (() => {
   const history = document.getElementById("history");
   const loading = document.getElementById("loading");
-  const page = document.getElementById("page");
+  const pages = document.getElementById("pages");
+  const form = document.getElementById("command-line");
+  const input = document.getElementById("command");
+  const runButton = document.getElementById("run");
+  const refusal = document.getElementById("refusal");
+
+  let lab = null;    // the module
+  let state = null;  // what the module said last: the last line's outcome and the session's state
 
   // The module's bytes, which the page holds as base64.
   function moduleBinary() {
@@ -15,33 +22,120 @@
     return bytes;
   }
 
+  // Calls one of the module's functions, each of which answers in JSON.
+  const call = (name, ...args) => JSON.parse(lab.ccall(name, "string",
+    args.map((arg) => (typeof arg === "number" ? "number" : "string")), args));
+
+  // --- The history: each line run, and what the lab wrote for it ---------------------------
+
   function addToHistory(line, result) {
     const entry = document.createElement("li");
-    if (line !== null) {
+    if (line === null) {
+      entry.className = "opening";
+    } else {
       const shown = document.createElement("div");
       shown.className = "line";
       shown.textContent = "lab> " + line;
       entry.append(shown);
-    } else {
-      entry.className = "opening";
     }
-    const text = document.createElement("pre");
-    text.className = "result";
-    text.textContent = result;
-    entry.append(text);
+    if (result !== "") {
+      const text = document.createElement("pre");
+      text.className = "result";
+      text.textContent = result;
+      entry.append(text);
+    }
     history.append(entry);
     entry.scrollIntoView({ block: "nearest" });
   }
 
-  createLabModule({ wasmBinary: moduleBinary() }).then((lab) => {
-    const call = (name, ...args) => JSON.parse(lab.ccall(name, "string",
-      args.map((arg) => (typeof arg === "number" ? "number" : "string")), args));
-    const started = call("unionfind_web_start", "", Math.floor(Date.now() / 1000));
+  // --- The session's step-through page -----------------------------------------------------
+
+  // The page as the module wrote it, in a frame of its own. It steps by the fragment
+  // #frame=K, which inside the frame would name this page: its base is its own document.
+  function showPage(frame) {
+    const html = lab.ccall("unionfind_web_page", "string", [], []);
+    const coming = document.createElement("iframe");
+    coming.className = "coming";
+    coming.title = "The step-through page of the session";
+    coming.srcdoc = html.replace("<head>", '<head>\n<base href="about:srcdoc">');
+    const swap = () => {
+      for (const old of pages.querySelectorAll("iframe:not(.coming)")) old.remove();
+      coming.classList.remove("coming");
+    };
+    coming.addEventListener("load", () => {
+      const view = coming.contentWindow;
+      if (frame <= 1) {
+        swap();
+        return;
+      }
+      view.addEventListener("hashchange", swap, { once: true });
+      view.location.hash = "#frame=" + frame;
+    }, { once: true });
+    pages.append(coming);
+  }
+
+  // --- Running a line ----------------------------------------------------------------------
+
+  // Runs `line` as if typed: its result goes to the history and its frames to the page; a
+  // refusal is shown beside the command line, and nothing changes. Returns the outcome.
+  function run(line) {
+    const outcome = call("unionfind_web_run", line);
+    if (outcome.refusal !== null) {
+      refusal.textContent = outcome.refusal;
+      input.setAttribute("aria-invalid", "true");
+      return outcome;
+    }
+    refusal.textContent = "";
+    input.removeAttribute("aria-invalid");
+    if (line.trim() === "") return outcome;
+    addToHistory(line.trim().split(/\s+/).join(" "), outcome.result);
+    state = outcome;
+    if (outcome.lastFrame >= outcome.firstFrame) showPage(outcome.firstFrame);
+    return outcome;
+  }
+
+  // The lines typed, for ↑ and ↓; `recalled` is the one shown, typed.length for the line being
+  // written, which `draft` keeps while older ones are shown.
+  const typed = [];
+  let recalled = 0;
+  let draft = "";
+
+  function recall(to) {
+    if (to < 0 || to > typed.length) return;
+    if (recalled === typed.length) draft = input.value;
+    recalled = to;
+    input.value = to === typed.length ? draft : typed[to];
+    input.setSelectionRange(input.value.length, input.value.length);
+  }
+
+  input.addEventListener("keydown", (event) => {
+    if (event.key === "ArrowUp") recall(recalled - 1);
+    else if (event.key === "ArrowDown") recall(recalled + 1);
+    else return;
+    event.preventDefault();
+  });
+
+  form.addEventListener("submit", (event) => {
+    event.preventDefault();
+    const line = input.value;
+    if (line.trim() === "") return;
+    if (typed[typed.length - 1] !== line) typed.push(line);
+    recalled = typed.length;
+    draft = "";
+    if (run(line).refusal === null) {
+      input.value = "";
+    } else {
+      input.select();
+    }
+  });
+
+  createLabModule({ wasmBinary: moduleBinary() }).then((module) => {
+    lab = module;
+    state = call("unionfind_web_start", "", Math.floor(Date.now() / 1000));
     loading.hidden = true;
-    addToHistory(null, started.result);
-    // The page steps through its frames by its address's fragment, #frame=K, which inside the
-    // frame would name the lab's page itself: its base is the frame's own document.
-    const recorded = lab.ccall("unionfind_web_page", "string", [], []);
-    page.srcdoc = recorded.replace("<head>", '<head>\n<base href="about:srcdoc">');
+    addToHistory(null, state.result);
+    showPage(1);
+    input.disabled = runButton.disabled = false;
+    input.focus();
   });
 })();
