@@ -10,6 +10,9 @@
   const input = document.getElementById("command");
   const runButton = document.getElementById("run");
   const refusal = document.getElementById("refusal");
+  const operations = document.getElementById("operations");
+  const pointingText = document.getElementById("pointing");
+  const newCount = document.getElementById("new-count");
 
   let lab = null;    // the module
   let state = null;  // what the module said last: the last line's outcome and the session's state
@@ -61,9 +64,13 @@
     const swap = () => {
       for (const old of pages.querySelectorAll("iframe:not(.coming)")) old.remove();
       coming.classList.remove("coming");
+      showPointing();
     };
     coming.addEventListener("load", () => {
       const view = coming.contentWindow;
+      view.document.head.append(document.getElementById("pointing-style").cloneNode(true));
+      view.document.addEventListener("click", (event) => pickAt(view.document, event));
+      view.document.addEventListener("keydown", stopPointingOnEscape);
       if (frame <= 1) {
         swap();
         return;
@@ -90,9 +97,98 @@
     if (line.trim() === "") return outcome;
     addToHistory(line.trim().split(/\s+/).join(" "), outcome.result);
     state = outcome;
+    // Nodes picked for the next command are picked on the forest as it was.
+    if (pointing !== null) pointing.picked = [];
+    showPointing();
     if (outcome.lastFrame >= outcome.firstFrame) showPage(outcome.firstFrame);
     return outcome;
   }
+
+  // Runs `line` as if it had been typed: it can be brought back with ↑ too.
+  function runAsTyped(line) {
+    typed.push(line);
+    recalled = typed.length;
+    draft = "";
+    return run(line);
+  }
+
+  // --- Pointing: an operation, then its nodes in the picture or the table -------------------
+
+  // The operation chosen (its button), how many nodes it takes, and those clicked so far.
+  let pointing = null;
+
+  // The documents where nodes can be clicked: the shown page of the session.
+  const clickable = () => [...pages.querySelectorAll("iframe:not(.coming)")]
+    .map((frame) => frame.contentDocument);
+
+  function showPointing() {
+    for (const shown of clickable()) {
+      shown.body.classList.toggle("pointing", pointing !== null);
+      for (const element of shown.querySelectorAll(".picked")) element.classList.remove("picked");
+    }
+    if (pointing === null) {
+      pointingText.textContent = "Choose an operation, then click its nodes in the picture or " +
+        "the table.";
+      return;
+    }
+    const named = [pointing.operation, ...pointing.picked];
+    const next = pointing.wanted === 1 ? "a" : ["a", "b"][pointing.picked.length];
+    pointingText.textContent = named.join(" ") + ": click node " + next + " (Esc to stop)";
+  }
+
+  function choose(button) {
+    const again = pointing !== null && pointing.button === button;
+    if (pointing !== null) pointing.button.setAttribute("aria-pressed", "false");
+    pointing = again ? null : {
+      button, operation: button.dataset.operation, wanted: Number(button.dataset.nodes),
+      picked: [],
+    };
+    if (pointing !== null) button.setAttribute("aria-pressed", "true");
+    showPointing();
+  }
+
+  function stopPointingOnEscape(event) {
+    if (event.key !== "Escape" || pointing === null) return;
+    choose(pointing.button);
+    event.preventDefault();
+  }
+
+  // The node drawn or tabled at the event's place in `shown`: its number and its element.
+  function nodeAt(shown, event) {
+    for (const element of shown.elementsFromPoint(event.clientX, event.clientY)) {
+      const drawn = /^node-(\d+)$/.exec(element.id);
+      if (drawn) return [Number(drawn[1]), element];
+      if (element.matches("td[data-node]")) return [Number(element.dataset.node), element];
+    }
+    return null;
+  }
+
+  function pickAt(shown, event) {
+    if (pointing === null) return;
+    const found = nodeAt(shown, event);
+    if (found === null) return;
+    const [node, element] = found;
+    pointing.picked.push(node);
+    element.classList.add("picked");
+    if (pointing.picked.length < pointing.wanted) {
+      showPointing();
+      return;
+    }
+    const line = [pointing.operation, ...pointing.picked].join(" ");
+    pointing.picked = [];
+    showPointing();
+    runAsTyped(line);
+  }
+
+  for (const button of operations.querySelectorAll("[data-operation]")) {
+    button.addEventListener("click", () => choose(button));
+  }
+  for (const button of operations.querySelectorAll("[data-line]")) {
+    button.addEventListener("click", () => runAsTyped(button.dataset.line));
+  }
+  document.getElementById("new").addEventListener("click",
+    () => runAsTyped("new " + newCount.value.trim()));
+  document.addEventListener("keydown", stopPointingOnEscape);
 
   // The lines typed, for ↑ and ↓; `recalled` is the one shown, typed.length for the line being
   // written, which `draft` keeps while older ones are shown.
@@ -135,7 +231,8 @@
     loading.hidden = true;
     addToHistory(null, state.result);
     showPage(1);
-    input.disabled = runButton.disabled = false;
+    input.disabled = runButton.disabled = operations.disabled = false;
+    showPointing();
     input.focus();
   });
 })();
