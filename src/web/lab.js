@@ -3,7 +3,7 @@
 // command and makes every frame; this script only sends the command lines in and shows what
 // comes back: the lab's text, its refusals, and the session's step-through page.
 (() => {
-  const history = document.getElementById("history");
+  const log = document.getElementById("history");
   const loading = document.getElementById("loading");
   const pages = document.getElementById("pages");
   const form = document.getElementById("command-line");
@@ -47,9 +47,102 @@
       text.textContent = result;
       entry.append(text);
     }
-    history.append(entry);
+    log.append(entry);
     entry.scrollIntoView({ block: "nearest" });
   }
+
+  // --- The address: the session and the frame shown ----------------------------------------
+
+  // #n=12&seed=5&do=unify+1+2;find+4&frame=7: the lab's N (when given), the seed, the lines
+  // performed (words joined by +, lines by ;, each word URI-encoded) and the frame shown. Opening
+  // such an address runs the same lines in a new session of the same lab, which gives the same
+  // session, as the lab does the same given its seed.
+  let shownFrame = 1;
+
+  function sessionPart() {
+    const parts = [];
+    if (state.count !== "") parts.push("n=" + encodeURIComponent(state.count));
+    parts.push("seed=" + state.seed);
+    if (state.lines.length > 0) {
+      parts.push("do=" + state.lines.map((line) =>
+        line.split(" ").map(encodeURIComponent).join("+")).join(";"));
+    }
+    return parts.join("&");
+  }
+
+  function followSession() {
+    const address = "#" + sessionPart() + "&frame=" + shownFrame;
+    if (location.hash === address) return;
+    try {
+      history.replaceState(null, "", address);
+    } catch {
+      location.replace(address);
+    }
+  }
+
+  // What an address asks for: {session, count, seed, lines, frame}, each undefined when not
+  // given; `session` is the address without its frame.
+  function readAddress(hash) {
+    const asked = {};
+    const kept = [];
+    const decode = (text) => {
+      try {
+        return decodeURIComponent(text);
+      } catch {
+        return text;
+      }
+    };
+    for (const part of hash.replace(/^#/, "").split("&")) {
+      const [key, value = ""] = part.split("=", 2);
+      if (key === "frame" && /^\d+$/.test(value)) {
+        asked.frame = Number(value);
+        continue;
+      }
+      if (key === "n") asked.count = decode(value);
+      else if (key === "seed" && /^\d+$/.test(value)) asked.seed = Number(value);
+      else if (key === "do") {
+        asked.lines = value.split(";").map((line) => line.split("+").map(decode).join(" "));
+      } else continue;
+      kept.push(part);
+    }
+    asked.session = kept.join("&");
+    return asked;
+  }
+
+  // Starts the session that `hash` names (a fresh one for an address that names none) and
+  // shows its frame: the one named, or the first frame of its last line.
+  function openSession(hash) {
+    const asked = readAddress(hash);
+    log.replaceChildren();
+    const seed = asked.seed ?? Math.floor(Date.now() / 1000);  // as the lab seeds itself
+    state = call("unionfind_web_start", asked.count ?? "", seed);
+    addToHistory(null, state.result);
+    refusal.textContent = state.refusal ?? "";
+    let frame = 1;
+    for (const line of asked.lines ?? []) {
+      const outcome = perform(line);
+      if (outcome.refusal !== null) {
+        typed.push(line);
+        recalled = typed.length;
+      } else if (outcome.lastFrame >= outcome.firstFrame) {
+        frame = outcome.firstFrame;
+      }
+    }
+    shownFrame = Math.min(asked.frame ?? frame, Math.max(state.frames, 1));
+    showPage(shownFrame);
+    followSession();
+  }
+
+  // An address typed or pasted: another session starts; another frame of this one is shown.
+  window.addEventListener("hashchange", () => {
+    const asked = readAddress(location.hash);
+    if (asked.session !== sessionPart()) {
+      openSession(location.hash);
+    } else if (asked.frame !== undefined && asked.frame !== shownFrame) {
+      const shown = pages.querySelector("iframe:not(.coming)");
+      if (shown) shown.contentWindow.location.hash = "#frame=" + asked.frame;
+    }
+  });
 
   // --- The session's step-through page -----------------------------------------------------
 
@@ -71,6 +164,14 @@
       view.document.head.append(document.getElementById("pointing-style").cloneNode(true));
       view.document.addEventListener("click", (event) => pickAt(view.document, event));
       view.document.addEventListener("keydown", stopPointingOnEscape);
+      // The page's own stepping, followed in this page's address.
+      new MutationObserver(() => {
+        const stepped = /^#frame=(\d+)$/.exec(view.location.hash);
+        if (stepped && Number(stepped[1]) !== shownFrame && !coming.classList.contains("coming")) {
+          shownFrame = Number(stepped[1]);
+          followSession();
+        }
+      }).observe(view.document.body, { attributes: true, subtree: true });
       if (frame <= 1) {
         swap();
         return;
@@ -83,9 +184,9 @@
 
   // --- Running a line ----------------------------------------------------------------------
 
-  // Runs `line` as if typed: its result goes to the history and its frames to the page; a
-  // refusal is shown beside the command line, and nothing changes. Returns the outcome.
-  function run(line) {
+  // Runs `line` in the session: its result goes to the history; a refusal is shown beside the
+  // command line, and nothing changes. Returns the outcome.
+  function perform(line) {
     const outcome = call("unionfind_web_run", line);
     if (outcome.refusal !== null) {
       refusal.textContent = outcome.refusal;
@@ -100,7 +201,17 @@
     // Nodes picked for the next command are picked on the forest as it was.
     if (pointing !== null) pointing.picked = [];
     showPointing();
-    if (outcome.lastFrame >= outcome.firstFrame) showPage(outcome.firstFrame);
+    return outcome;
+  }
+
+  // Runs `line` as if typed: as perform, and the page opens at the line's first frame.
+  function run(line) {
+    const outcome = perform(line);
+    if (outcome.refusal === null && outcome.lastFrame >= outcome.firstFrame) {
+      shownFrame = outcome.firstFrame;
+      showPage(shownFrame);
+    }
+    followSession();
     return outcome;
   }
 
@@ -227,10 +338,8 @@
 
   createLabModule({ wasmBinary: moduleBinary() }).then((module) => {
     lab = module;
-    state = call("unionfind_web_start", "", Math.floor(Date.now() / 1000));
     loading.hidden = true;
-    addToHistory(null, state.result);
-    showPage(1);
+    openSession(location.hash);
     input.disabled = runButton.disabled = operations.disabled = false;
     showPointing();
     input.focus();
