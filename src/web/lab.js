@@ -13,6 +13,10 @@
   const operations = document.getElementById("operations");
   const pointingText = document.getElementById("pointing");
   const newCount = document.getElementById("new-count");
+  const unpaged = document.getElementById("unpaged");
+  const pageRefusal = document.getElementById("page-refusal");
+  const picture = document.getElementById("picture");
+  const runFile = document.getElementById("run-file");
 
   let lab = null;    // the module
   let state = null;  // what the module said last: the last line's outcome and the session's state
@@ -71,7 +75,7 @@
   }
 
   function followSession() {
-    const address = "#" + sessionPart() + "&frame=" + shownFrame;
+    const address = "#" + sessionPart() + (state.frames > 0 ? "&frame=" + shownFrame : "");
     if (location.hash === address) return;
     try {
       history.replaceState(null, "", address);
@@ -129,7 +133,8 @@
       }
     }
     shownFrame = Math.min(asked.frame ?? frame, Math.max(state.frames, 1));
-    showPage(shownFrame);
+    if (state.frames === 0) showPicture();
+    else showPage(shownFrame);
     followSession();
   }
 
@@ -149,6 +154,8 @@
   // The page as the module wrote it, in a frame of its own. It steps by the fragment
   // #frame=K, which inside the frame would name this page: its base is its own document.
   function showPage(frame) {
+    unpaged.hidden = true;
+    pages.hidden = false;
     const html = lab.ccall("unionfind_web_page", "string", [], []);
     const coming = document.createElement("iframe");
     coming.className = "coming";
@@ -164,6 +171,7 @@
       view.document.head.append(document.getElementById("pointing-style").cloneNode(true));
       view.document.addEventListener("click", (event) => pickAt(view.document, event));
       view.document.addEventListener("keydown", stopPointingOnEscape);
+      takeDrops(view.document);
       // The page's own stepping, followed in this page's address.
       new MutationObserver(() => {
         const stepped = /^#frame=(\d+)$/.exec(view.location.hash);
@@ -181,6 +189,20 @@
     }, { once: true });
     pages.append(coming);
   }
+
+  // Past the lab's limits for a page: the lab's picture of the forest as it stands, with its
+  // reason for keeping no page.
+  function showPicture() {
+    pages.replaceChildren();
+    pages.hidden = true;
+    unpaged.hidden = false;
+    pageRefusal.textContent = state.pageRefusal;
+    const svg = lab.ccall("unionfind_web_picture", "string", [], []);
+    const drawn = new DOMParser().parseFromString(svg, "image/svg+xml").documentElement;
+    picture.replaceChildren(drawn.nodeName === "svg" ? document.importNode(drawn, true) : "");
+    showPointing();
+  }
+  picture.addEventListener("click", (event) => pickAt(document, event));
 
   // --- Running a line ----------------------------------------------------------------------
 
@@ -204,16 +226,77 @@
     return outcome;
   }
 
-  // Runs `line` as if typed: as perform, and the page opens at the line's first frame.
+  // Runs `line` as if typed: as perform, and the page opens at the line's first frame (or,
+  // past the lab's limits for a page, the picture shows the forest); a file that the line
+  // wrote is downloaded.
   function run(line) {
     const outcome = perform(line);
-    if (outcome.refusal === null && outcome.lastFrame >= outcome.firstFrame) {
-      shownFrame = outcome.firstFrame;
-      showPage(shownFrame);
+    if (outcome.refusal === null) {
+      if (state.frames === 0) {
+        showPicture();
+      } else if (outcome.lastFrame >= outcome.firstFrame) {
+        shownFrame = outcome.firstFrame;
+        showPage(shownFrame);
+      }
+      if (outcome.written !== "") download(outcome.written);
     }
     followSession();
     return outcome;
   }
+
+  // --- Files: downloaded when a command writes them, opened from disk for load ---------------
+
+  function download(name) {
+    const url = URL.createObjectURL(new Blob([lab.FS.readFile(name)]));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = name.split("/").pop();
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  // Hands a file from disk to the session, then loads it as if `load NAME` had been typed.
+  async function openFile(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const at = lab._malloc(Math.max(bytes.length, 1));
+    lab.HEAPU8.set(bytes, at);
+    const name = lab.ccall("unionfind_web_add_file", "string", ["string", "number", "number"],
+      [file.name, at, bytes.length]);
+    lab._free(at);
+    runAsTyped("load " + name);
+  }
+
+  // A file dropped anywhere, on this page or on the session's, is opened.
+  function takeDrops(target) {
+    const carriesFiles = (event) => event.dataTransfer?.types.includes("Files");
+    target.addEventListener("dragover", (event) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = "copy";
+      document.body.classList.add("dropping");
+    });
+    target.addEventListener("dragleave", (event) => {
+      if (event.relatedTarget === null) document.body.classList.remove("dropping");
+    });
+    target.addEventListener("drop", (event) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      document.body.classList.remove("dropping");
+      if (event.dataTransfer.files.length > 0) openFile(event.dataTransfer.files[0]);
+    });
+  }
+  takeDrops(document);
+
+  document.getElementById("save-run").addEventListener("click", () => runAsTyped("save run.txt"));
+  document.getElementById("save-page").addEventListener("click",
+    () => runAsTyped("html unionfind-lab-session.html"));
+  document.getElementById("open-run").addEventListener("click", () => runFile.click());
+  runFile.addEventListener("change", () => {
+    if (runFile.files.length > 0) openFile(runFile.files[0]);
+    runFile.value = "";
+  });
 
   // Runs `line` as if it had been typed: it can be brought back with ↑ too.
   function runAsTyped(line) {
@@ -228,13 +311,13 @@
   // The operation chosen (its button), how many nodes it takes, and those clicked so far.
   let pointing = null;
 
-  // The documents where nodes can be clicked: the shown page of the session.
-  const clickable = () => [...pages.querySelectorAll("iframe:not(.coming)")]
-    .map((frame) => frame.contentDocument);
+  // Where nodes can be clicked: the shown page of the session, or the picture.
+  const clickable = () => [picture, ...[...pages.querySelectorAll("iframe:not(.coming)")]
+    .map((frame) => frame.contentDocument.body)];
 
   function showPointing() {
     for (const shown of clickable()) {
-      shown.body.classList.toggle("pointing", pointing !== null);
+      shown.classList.toggle("pointing", pointing !== null);
       for (const element of shown.querySelectorAll(".picked")) element.classList.remove("picked");
     }
     if (pointing === null) {
