@@ -79,13 +79,14 @@ TEST_F(WebSession, EachLineGivesWhatTheLabWritesForItAndRefusalsChangeNothing) {
   for (const std::string& line : script) {
     const std::vector<std::string> linesBefore = session.lines();
     const std::string pageBefore = session.page();
+    const std::string pictureBefore = session.picture();
     const Outcome outcome = session.run(line);
     if (outcome.refusal) {
       refusals += *outcome.refusal + '\n';
       EXPECT_EQ(outcome.result, "") << line;
       EXPECT_EQ(session.lines(), linesBefore) << line;
       EXPECT_EQ(session.page(), pageBefore) << line;
-      EXPECT_LT(outcome.lastFrame, outcome.firstFrame) << line;
+      EXPECT_EQ(session.picture(), pictureBefore) << line;
     }
     text += outcome.result;
   }
@@ -100,25 +101,23 @@ TEST_F(WebSession, EachLineGivesWhatTheLabWritesForItAndRefusalsChangeNothing) {
   EXPECT_EQ(session.lines()[session.lines().size() - 2], "find 2");  // its words, as typed
 }
 
-TEST_F(WebSession, TheFramesOfEachLineAreThoseTheLabsPageAddsForIt) {
+TEST_F(WebSession, EachLineAppendsTheFramesTheLabsPageAddsForIt) {
   LabSession session("6", 1, sessionFiles());
   EXPECT_EQ(session.frameCount(), 1);
   struct Step {
     std::string line;
-    int firstFrame;
-    int lastFrame;
+    int frames;  // after it
   } steps[] = {
-      {"unify 0 1", 2, 4},    // find(0), find(1), the link
-      {"find 1", 5, 6},       // at 1, then one step
-      {"count", 7, 7},        // one frame of its own
-      {"frob", 8, 7},         // refused: none
-      {"html x.html", 8, 7},  // the page itself adds none
-      {"undo", 8, 8},
+      {"unify 0 1", 4},    // find(0), find(1), the link
+      {"find 1", 6},       // at 1, then one step
+      {"count", 7},        // one frame of its own
+      {"frob", 7},         // refused: none
+      {"html x.html", 7},  // the page itself adds none
+      {"undo", 8},
   };
   for (const Step& step : steps) {
-    const Outcome outcome = session.run(step.line);
-    EXPECT_EQ(outcome.firstFrame, step.firstFrame) << step.line;
-    EXPECT_EQ(outcome.lastFrame, step.lastFrame) << step.line;
+    session.run(step.line);
+    EXPECT_EQ(session.frameCount(), step.frames) << step.line;
   }
   // The page is the one the lab writes for the session.
   const std::string page = testing::TempDir() + "web-page.html";
@@ -134,7 +133,6 @@ TEST_F(WebSession, PastTheLabsLimitsThereIsNoPageButAPictureWithTheFocus) {
   EXPECT_EQ(session.opening(), "UnionFind constructor: Creating 10 nodes \n");
   const Outcome grown = session.run("new 100000");
   EXPECT_EQ(grown.result, "UnionFind constructor: Creating 100000 nodes \n");
-  EXPECT_LT(grown.lastFrame, grown.firstFrame);
   EXPECT_EQ(session.frameCount(), 0);
   EXPECT_EQ(session.page(), "");
   const std::string limit =
@@ -215,9 +213,13 @@ TEST(OutcomeJson, EscapesTheLabsTextsAndListsTheLines) {
   outcome.refusal = "no \"such\"";
   EXPECT_EQ(outcomeJson(session, outcome),
             "{\"result\": \"root 1 (1 node) goes under root 0 (1 node); 2 groups\\n\", "
-            "\"refusal\": \"no \\\"such\\\"\", \"written\": \"\", \"firstFrame\": 2, "
-            "\"lastFrame\": 4, \"frames\": 4, \"pageRefusal\": \"\", \"count\": \"3\", "
+            "\"refusal\": \"no \\\"such\\\"\", \"written\": \"\", \"count\": \"3\", "
             "\"seed\": 7, \"lines\": [\"unify 0 1\"]}");
+  EXPECT_EQ(pageJson(session), "{\"frames\": 4, \"pageRefusal\": \"\"}");
+  session.run("new 2001");
+  EXPECT_EQ(pageJson(session),
+            "{\"frames\": 0, \"pageRefusal\": \"unionfind-lab: the page is for sessions of at "
+            "most 2000 nodes, and this one has had more\"}");
 }
 
 }  // namespace

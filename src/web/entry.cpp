@@ -36,7 +36,7 @@ extern "C" {
 const char* unionfind_web_start(const char* count, unsigned seed) {
   mkdir(kDirectory, 0755);
   session.emplace(count, seed, kDirectory);
-  const Outcome start{session->opening(), session->startRefusal(), "", 1, session->frameCount()};
+  const Outcome start{session->opening(), session->startRefusal(), ""};
   return handOver(outcomeJson(*session, start));
 }
 
@@ -53,12 +53,19 @@ const char* unionfind_web_add_file(const char* name, const char* content, int si
   return handOver(session->addFile(name, std::string(content, static_cast<std::size_t>(size))));
 }
 
-// The session's step-through page, or "" when the lab keeps none. O(its length).
+// Makes the session's step-through page and the lab's picture of the forest, unless they are
+// made already: pageJson, the page's frame count or why there is no page. O(the session).
+const char* unionfind_web_make_page() {
+  return handOver(pageJson(*session));
+}
+
+// The session's page, or "" when the lab keeps none; made first when it is not made yet.
 const char* unionfind_web_page() {
   return session->page().c_str();
 }
 
-// The lab's SVG picture of the forest, the last command's nodes marked. O(its length).
+// The lab's SVG picture of the forest, the last command's nodes marked; made first when it is
+// not made yet.
 const char* unionfind_web_picture() {
   return session->picture().c_str();
 }

@@ -5,6 +5,7 @@
 (() => {
   const log = document.getElementById("history");
   const loading = document.getElementById("loading");
+  const steps = document.getElementById("steps");
   const pages = document.getElementById("pages");
   const form = document.getElementById("command-line");
   const input = document.getElementById("command");
@@ -19,7 +20,11 @@
   const runFile = document.getElementById("run-file");
 
   let lab = null;    // the module
-  let state = null;  // what the module said last: the last line's outcome and the session's state
+  let state = null;  // the session as the module described it last: its count, seed and lines
+  let frames = 0;    // the frames of the session's page shown; 0 for none (the picture instead)
+  let shownFrame = 1;
+  // The first frame of the lines run since the page was last shown, which it then opens at.
+  let firstNewFrame = null;
 
   // The module's bytes, which the page holds as base64.
   function moduleBinary() {
@@ -29,7 +34,7 @@
     return bytes;
   }
 
-  // Calls one of the module's functions, each of which answers in JSON.
+  // Calls one of the module's functions that answer in JSON.
   const call = (name, ...args) => JSON.parse(lab.ccall(name, "string",
     args.map((arg) => (typeof arg === "number" ? "number" : "string")), args));
 
@@ -52,16 +57,15 @@
       entry.append(text);
     }
     log.append(entry);
-    entry.scrollIntoView({ block: "nearest" });
+    log.scrollTop = log.scrollHeight;
   }
 
   // --- The address: the session and the frame shown ----------------------------------------
 
   // #n=12&seed=5&do=unify+1+2;find+4&frame=7: the lab's N (when given), the seed, the lines
-  // performed (words joined by +, lines by ;, each word URI-encoded) and the frame shown. Opening
-  // such an address runs the same lines in a new session of the same lab, which gives the same
-  // session, as the lab does the same given its seed.
-  let shownFrame = 1;
+  // performed (words joined by +, lines by ;, each word URI-encoded) and the frame shown.
+  // Opening such an address runs the same lines in a new session seeded the same, which the
+  // lab makes the same session.
 
   function sessionPart() {
     const parts = [];
@@ -75,7 +79,7 @@
   }
 
   function followSession() {
-    const address = "#" + sessionPart() + (state.frames > 0 ? "&frame=" + shownFrame : "");
+    const address = "#" + sessionPart() + (frames > 0 ? "&frame=" + shownFrame : "");
     if (location.hash === address) return;
     try {
       history.replaceState(null, "", address);
@@ -114,7 +118,7 @@
   }
 
   // Starts the session that `hash` names (a fresh one for an address that names none) and
-  // shows its frame: the one named, or the first frame of its last line.
+  // shows the frame it names, or the first.
   function openSession(hash) {
     const asked = readAddress(hash);
     log.replaceChildren();
@@ -122,20 +126,13 @@
     state = call("unionfind_web_start", asked.count ?? "", seed);
     addToHistory(null, state.result);
     refusal.textContent = state.refusal ?? "";
-    let frame = 1;
     for (const line of asked.lines ?? []) {
-      const outcome = perform(line);
-      if (outcome.refusal !== null) {
-        typed.push(line);
-        recalled = typed.length;
-      } else if (outcome.lastFrame >= outcome.firstFrame) {
-        frame = outcome.firstFrame;
-      }
+      if (perform(line).refusal !== null) remember(line);
     }
-    shownFrame = Math.min(asked.frame ?? frame, Math.max(state.frames, 1));
-    if (state.frames === 0) showPicture();
-    else showPage(shownFrame);
-    followSession();
+    frames = 0;
+    firstNewFrame = null;
+    pages.replaceChildren();
+    updatePage(asked.frame ?? 1);
   }
 
   // An address typed or pasted: another session starts; another frame of this one is shown.
@@ -149,14 +146,47 @@
     }
   });
 
-  // --- The session's step-through page -----------------------------------------------------
+  // --- The session's step-through page, or the picture past the lab's limits ---------------
 
-  // The page as the module wrote it, in a frame of its own. It steps by the fragment
-  // #frame=K, which inside the frame would name this page: its base is its own document.
+  // Has the module make the page of the session (or tell why there is none, and draw the
+  // picture), and shows it at `frame`; the page is made after the line's result is shown,
+  // since it takes longer.
+  function updatePage(frame) {
+    const made = call("unionfind_web_make_page");
+    const grown = made.frames > frames;
+    frames = made.frames;
+    if (frames === 0) {
+      showPicture(made.pageRefusal);
+    } else if (grown || pages.querySelector("iframe") === null) {
+      shownFrame = Math.min(frame, frames);
+      showPage(shownFrame);
+    } else {
+      steps.removeAttribute("aria-busy");
+    }
+    followSession();
+  }
+
+  let pageComing = false;
+  function updatePageSoon() {
+    steps.setAttribute("aria-busy", "true");
+    if (pageComing) return;
+    pageComing = true;
+    // After the next paint, which shows the line's result.
+    requestAnimationFrame(() => setTimeout(() => {
+      pageComing = false;
+      updatePage(firstNewFrame);
+      firstNewFrame = null;
+    }, 0));
+  }
+
+  // The page as the module wrote it, in a frame of its own, laid out hidden and then swapped
+  // in. It steps by the fragment #frame=K, which inside the frame would name this page: its
+  // base is its own document.
   function showPage(frame) {
     unpaged.hidden = true;
     pages.hidden = false;
     const html = lab.ccall("unionfind_web_page", "string", [], []);
+    for (const stale of pages.querySelectorAll("iframe.coming")) stale.remove();
     const coming = document.createElement("iframe");
     coming.className = "coming";
     coming.title = "The step-through page of the session";
@@ -164,6 +194,7 @@
     const swap = () => {
       for (const old of pages.querySelectorAll("iframe:not(.coming)")) old.remove();
       coming.classList.remove("coming");
+      steps.removeAttribute("aria-busy");
       showPointing();
     };
     coming.addEventListener("load", () => {
@@ -192,14 +223,15 @@
 
   // Past the lab's limits for a page: the lab's picture of the forest as it stands, with its
   // reason for keeping no page.
-  function showPicture() {
+  function showPicture(reason) {
     pages.replaceChildren();
     pages.hidden = true;
     unpaged.hidden = false;
-    pageRefusal.textContent = state.pageRefusal;
+    pageRefusal.textContent = reason;
     const svg = lab.ccall("unionfind_web_picture", "string", [], []);
     const drawn = new DOMParser().parseFromString(svg, "image/svg+xml").documentElement;
     picture.replaceChildren(drawn.nodeName === "svg" ? document.importNode(drawn, true) : "");
+    steps.removeAttribute("aria-busy");
     showPointing();
   }
   picture.addEventListener("click", (event) => pickAt(document, event));
@@ -226,21 +258,17 @@
     return outcome;
   }
 
-  // Runs `line` as if typed: as perform, and the page opens at the line's first frame (or,
-  // past the lab's limits for a page, the picture shows the forest); a file that the line
+  // Runs `line` as if typed: as perform; then the page opens at the line's first frame (or,
+  // past the lab's limits for a page, the picture shows the forest), and a file that the line
   // wrote is downloaded.
   function run(line) {
     const outcome = perform(line);
-    if (outcome.refusal === null) {
-      if (state.frames === 0) {
-        showPicture();
-      } else if (outcome.lastFrame >= outcome.firstFrame) {
-        shownFrame = outcome.firstFrame;
-        showPage(shownFrame);
-      }
+    if (outcome.refusal === null && line.trim() !== "") {
       if (outcome.written !== "") download(outcome.written);
+      firstNewFrame ??= frames + 1;
+      updatePageSoon();
+      followSession();
     }
-    followSession();
     return outcome;
   }
 
@@ -297,14 +325,6 @@
     if (runFile.files.length > 0) openFile(runFile.files[0]);
     runFile.value = "";
   });
-
-  // Runs `line` as if it had been typed: it can be brought back with ↑ too.
-  function runAsTyped(line) {
-    typed.push(line);
-    recalled = typed.length;
-    draft = "";
-    return run(line);
-  }
 
   // --- Pointing: an operation, then its nodes in the picture or the table -------------------
 
@@ -384,11 +404,25 @@
     () => runAsTyped("new " + newCount.value.trim()));
   document.addEventListener("keydown", stopPointingOnEscape);
 
-  // The lines typed, for ↑ and ↓; `recalled` is the one shown, typed.length for the line being
-  // written, which `draft` keeps while older ones are shown.
+  // --- The command line, and the lines typed for ↑ and ↓ -------------------------------------
+
+  // `recalled` is the line shown, typed.length for the one being written, which `draft` keeps
+  // while older ones are shown.
   const typed = [];
   let recalled = 0;
   let draft = "";
+
+  function remember(line) {
+    if (typed[typed.length - 1] !== line) typed.push(line);
+    recalled = typed.length;
+    draft = "";
+  }
+
+  // Runs `line` as if it had been typed: it can be brought back with ↑ too.
+  function runAsTyped(line) {
+    remember(line);
+    return run(line);
+  }
 
   function recall(to) {
     if (to < 0 || to > typed.length) return;
@@ -409,10 +443,7 @@
     event.preventDefault();
     const line = input.value;
     if (line.trim() === "") return;
-    if (typed[typed.length - 1] !== line) typed.push(line);
-    recalled = typed.length;
-    draft = "";
-    if (run(line).refusal === null) {
+    if (runAsTyped(line).refusal === null) {
       input.value = "";
     } else {
       input.select();

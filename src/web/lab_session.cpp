@@ -109,36 +109,40 @@ LabSession::LabSession(std::string_view count, unsigned seed, std::string direct
       startRefusal_ = linesOf(check.errors).front();
     }
   }
-  const Replay start = replay("");
-  assert(start.faults.empty());
-  opening_ = output_ = start.output;
+  opening_ = output_ = replay("").output;
 }
 
-LabSession::Replay LabSession::replay(const std::string& line) {
+LabSession::Replay LabSession::replay(const std::string& more) {
   for (const AddedFile& file : addedFiles_) {
     std::ofstream(file.name, std::ios::binary | std::ios::trunc) << file.content;
   }
-  const std::string pageFile = directory_ + "/page.html";
-  const std::string pictureFile = directory_ + "/picture.svg";
-  std::remove(pageFile.c_str());
-  std::remove(pictureFile.c_str());
   std::string script;
   for (const std::string& performed : lines_) {
     script += performed + '\n';
   }
-  if (!line.empty()) {
-    script += line + '\n';
+  if (!more.empty()) {
+    script += more + '\n';
   }
-  script += "html " + pageFile + "\nsvg " + pictureFile + '\n';
   std::vector<std::string_view> arguments;
   if (!count_.empty()) {
     arguments.emplace_back(count_);
   }
   LabRun run = runLab(arguments, script, seed_);
+  return {std::move(run.output), linesOf(run.errors)};
+}
 
-  // The session's own two commands are the last: each wrote one line ("wrote 30 frames to
-  // ...", "drew 12 nodes to ...") or refused with one.
-  Replay replayed{std::move(run.output), linesOf(run.errors)};
+void LabSession::makePage() {
+  if (pageMade_) {
+    return;
+  }
+  const std::string pageFile = directory_ + "/page.html";
+  const std::string pictureFile = directory_ + "/picture.svg";
+  std::remove(pageFile.c_str());
+  std::remove(pictureFile.c_str());
+  // The session's own two commands come last: each writes one line ("wrote 30 frames to
+  // ...", "drew 12 nodes to ...") or refuses with one; html records no frame, and svg's
+  // comes after the page is written.
+  Replay replayed = replay("html " + pageFile + "\nsvg " + pictureFile);
   if (std::optional<std::string> picture = readFile(pictureFile)) {
     takeLastLine(replayed.output);
     picture_ = std::move(*picture);
@@ -154,19 +158,36 @@ LabSession::Replay LabSession::replay(const std::string& line) {
     pageRefusal_.clear();
   } else {
     pageRefusal_ = replayed.faults.back();
-    replayed.faults.pop_back();
     frameCount_ = 0;
     page_.clear();
   }
-  return replayed;
+  pageMade_ = true;
+}
+
+int LabSession::frameCount() {
+  makePage();
+  return frameCount_;
+}
+
+const std::string& LabSession::page() {
+  makePage();
+  return page_;
+}
+
+const std::string& LabSession::pageRefusal() {
+  makePage();
+  return pageRefusal_;
+}
+
+const std::string& LabSession::picture() {
+  makePage();
+  return picture_;
 }
 
 Outcome LabSession::run(std::string_view line) {
   assert(line.find('\n') == std::string_view::npos);
   const std::vector<std::string> words = wordsOf(line);
   Outcome outcome;
-  outcome.firstFrame = frameCount_ + 1;
-  outcome.lastFrame = frameCount_;
   if (words.empty()) {
     return outcome;
   }
@@ -189,7 +210,7 @@ Outcome LabSession::run(std::string_view line) {
   lines_.push_back(std::move(joined));
   outcome.result = replayed.output.substr(output_.size());
   output_ = std::move(replayed.output);
-  outcome.lastFrame = frameCount_;
+  pageMade_ = false;
   for (std::string_view writer : kWritingCommands) {
     if (words.size() == 2 && words[0] == writer) {
       outcome.written = words[1];

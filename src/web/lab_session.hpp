@@ -1,17 +1,20 @@
 #pragma once
 // LabSession: the lab as the page in the browser runs it, one command line at a time.
 //
-// Each line goes to the lab as if typed, and comes back as what the lab wrote for it (or its
-// one-line refusal, after which nothing has changed), with the frames it added to the
-// session's step-through page. The lab is unionfind-lab itself, reached through runLab: for
-// now the session keeps the lines performed so far and replays them all, with the new one, on
-// a fresh lab each time. The lab is deterministic given its seed, so the replay reproduces the
-// session exactly; its cost grows with the session, O(the session) a line.
+// Each line goes to the lab as if typed, and comes back as what the lab wrote for it, or its
+// one-line refusal, after which nothing has changed. The session's step-through page (its
+// frames, the line's appended at the end) and the lab's picture of the forest are made when
+// asked for, after the result: they take longer than the line itself. The lab is
+// unionfind-lab itself, reached through runLab: for now the session keeps the lines performed
+// so far and replays them all, with the new one, on a fresh lab each time. The lab is
+// deterministic given its seed, so the replay reproduces the session exactly; its cost grows
+// with the session, O(the session) a line.
 //
 //   LabSession session("12", 5, "/tmp/unionfind-web");
 //   session.opening();                    // "UnionFind constructor: Creating 12 nodes \n"
 //   Outcome unified = session.run("unify 1 2");
 //   unified.result;                       // "root 2 (1 node) goes under root 1 (1 node); ..."
+//   session.frameCount();                 // 4: the start, then unify's three frames
 //   session.page();                       // the page of the session so far
 
 #include <optional>
@@ -26,10 +29,6 @@ struct Outcome {
   std::string result;                  // what the lab wrote for it
   std::optional<std::string> refusal;  // the lab's message line when it refused the line
   std::string written;                 // the file it wrote (save, svg, html FILE), or empty
-  // The frames it added to the session's page are firstFrame to lastFrame (from 1); none when
-  // lastFrame < firstFrame, as for a refused line.
-  int firstFrame = 1;
-  int lastFrame = 0;
 };
 
 class LabSession {
@@ -47,9 +46,10 @@ class LabSession {
   Outcome run(std::string_view line);
 
   // Puts a file that the user opened among the session's files, under `name` or, when a file
-  // of that name is there, under the first free name like it ("run-2.txt"), which it returns.
-  // The file keeps this content for the lines after it, however often they are replayed,
-  // until a command of the lab writes it. `name` must be a plain file name: one word, no '/'.
+  // of that name is there, under the first free name like it ("run-2.txt"), which it returns;
+  // white space and '/' in `name` become '-', since the lab's FILE is one word of the working
+  // directory. The file keeps this content for the lines after it, however often they are
+  // replayed, until a command of the lab writes it. O(the content).
   std::string addFile(std::string_view name, std::string content);
 
   // What the lab wrote before the first command: its creation line.
@@ -62,29 +62,31 @@ class LabSession {
   // The lines performed so far, each as its words joined by single spaces.
   const std::vector<std::string>& lines() const { return lines_; }
 
-  // The number of frames of the session's page, and the page; 0 and empty when the lab keeps
-  // no page of the session (past its limits), and pageRefusal() then says why, as the lab says
-  // it.
-  int frameCount() const { return frameCount_; }
-  const std::string& page() const { return page_; }
-  const std::string& pageRefusal() const { return pageRefusal_; }
+  // The session's page and the lab's picture, made at the first of these calls after a line
+  // performed: O(the session) then, O(1) after.
+  // The number of frames of the page, and the page; 0 and empty when the lab keeps no page of
+  // the session (past its limits), and pageRefusal() then says why, as the lab says it. A
+  // line's frames are appended: those after the count before it are its own.
+  int frameCount();
+  const std::string& page();
+  const std::string& pageRefusal();
   // The lab's SVG picture of the forest as it stands, the last command's nodes marked, with
   // the focus view of a large forest (its svg command).
-  const std::string& picture() const { return picture_; }
+  const std::string& picture();
 
  private:
   // What a run of the lab over lines_ and one more line gave.
   struct Replay {
-    std::string output;               // what the lab wrote for the lines, the session's own
-                                      // commands taken out
-    std::vector<std::string> faults;  // the lab's message lines, those of the session's own
-                                      // commands taken out
+    std::string output;               // what the lab wrote for the lines
+    std::vector<std::string> faults;  // the lab's message lines
   };
 
-  // Runs the lab on lines_ and then `line` (none when empty), and after them the session's own
-  // commands: html, for the page, and svg, for the picture. Keeps the page, its frame count
-  // or refusal, and the picture. O(the session).
-  Replay replay(const std::string& line);
+  // Runs the lab on lines_ and then `more`: lines without the last one's line end, or none
+  // when empty. O(the session).
+  Replay replay(const std::string& more);
+  // Runs the lab on lines_ and then the session's own commands, html for the page and svg for
+  // the picture, unless they are made for lines_ already. O(the session).
+  void makePage();
 
   std::string directory_;
   std::string count_;
@@ -99,6 +101,8 @@ class LabSession {
     std::string content;
   };
   std::vector<AddedFile> addedFiles_;
+  // The page and the picture of lines_, once made.
+  bool pageMade_ = false;
   int frameCount_ = 0;
   std::string page_;
   std::string pageRefusal_;

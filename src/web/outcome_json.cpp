@@ -45,12 +45,13 @@ std::string outcomeJson(const LabSession& session, const Outcome& outcome) {
   return "{\"result\": " + jsonString(outcome.result) +
          ", \"refusal\": " + (outcome.refusal ? jsonString(*outcome.refusal) : "null") +
          ", \"written\": " + jsonString(outcome.written) +
-         ", \"firstFrame\": " + std::to_string(outcome.firstFrame) +
-         ", \"lastFrame\": " + std::to_string(outcome.lastFrame) +
-         ", \"frames\": " + std::to_string(session.frameCount()) +
-         ", \"pageRefusal\": " + jsonString(session.pageRefusal()) +
          ", \"count\": " + jsonString(session.count()) +
          ", \"seed\": " + std::to_string(session.seed()) + ", \"lines\": " + lines + '}';
+}
+
+std::string pageJson(LabSession& session) {
+  return "{\"frames\": " + std::to_string(session.frameCount()) +
+         ", \"pageRefusal\": " + jsonString(session.pageRefusal()) + '}';
 }
 
 }  // namespace unionfind::web
