@@ -120,7 +120,7 @@ TEST_F(WebSession, EachLineAppendsTheFramesTheLabsPageAddsForIt) {
     EXPECT_EQ(session.frameCount(), step.frames) << step.line;
   }
   // The page is the one the lab writes for the session.
-  const std::string page = testing::TempDir() + "web-page.html";
+  const std::string page = "native.html";
   pipedLab("unify 0 1\nfind 1\ncount\nhtml x.html\nundo\n", {"--html", page, "6"}, 1);
   EXPECT_EQ(session.page(), contentOf(page));
   EXPECT_EQ(session.frameCount(), 8);
@@ -204,11 +204,10 @@ TEST_F(WebSession, LinesThatWriteFilesNameThemAndOpenedFilesKeepTheirContent) {
             "printParents(node#:parent#): 0:1, 1:1, 2:1, \n");
 }
 
-TEST(OutcomeJson, EscapesTheLabsTextsAndListsTheLines) {
+TEST_F(WebSession, TheJsonForThePageEscapesTheLabsTexts) {
   EXPECT_EQ(jsonString("a \"b\" \\ c\n\td\x01"), "\"a \\\"b\\\" \\\\ c\\n\\td\\u0001\"");
   EXPECT_EQ(jsonString("1 → 0"), "\"1 → 0\"");
-  const std::string directory = testing::TempDir();
-  LabSession session("3", 7, directory);
+  LabSession session("3", 7, sessionFiles());
   Outcome outcome = session.run("unify 0 1");
   outcome.refusal = "no \"such\"";
   EXPECT_EQ(outcomeJson(session, outcome),

@@ -95,8 +95,13 @@ async function typeLine(page, line, refusal = undefined) {
   if (refusal === undefined) {
     await page.waitForFunction((n) => document.querySelectorAll("#history > li").length > n, {}, count);
   } else {
-    await page.waitForFunction((text) => document.getElementById("refusal").textContent === text,
-      { timeout: 5000 }, refusal);
+    try {
+      await page.waitForFunction((text) => document.getElementById("refusal").textContent === text,
+        { timeout: 5000 }, refusal);
+    } catch {
+      const shown = await page.$eval("#refusal", (text) => text.textContent);
+      throw new Error(`${line}: the refusal shown is ${JSON.stringify(shown)}, not ${JSON.stringify(refusal)}`);
+    }
   }
   await shownPage(page);
 }
@@ -161,6 +166,14 @@ async function testTyped(browser, name, file, build, shots) {
   const nativePage = join(scratch, "native.html");
   nativeLab(build, script.slice(0, -1), ["--html", nativePage, "6"]);
   expect(`${name}: the saved page is the native lab's`, saved.text, readFileSync(nativePage, "utf8"));
+  // So is the picture, which marks the last command's nodes.
+  await typeLine(page, "svg forest.svg");
+  await page.waitForFunction(() => window.downloads.length === 2);
+  const drawn = (await downloads(page))[1];
+  const nativePicture = join(scratch, "native.svg");
+  nativeLab(build, [...script.slice(0, -1), `svg ${nativePicture}`], ["6"]);
+  expect(`${name}: the drawn picture is the native lab's`, [drawn.name, drawn.text],
+    ["forest.svg", readFileSync(nativePicture, "utf8")]);
   await page.screenshot({ path: join(shots, `${name}-lab-typed.png`) });
   rmSync(scratch, { recursive: true, force: true });
   expect(`${name}: typed: faults`, page.faults, []);
