@@ -153,6 +153,8 @@ TEST_F(WebSession, ACountTheLabRefusesGivesItsDefaultAndItsMessage) {
       {"abc", "unionfind-lab: abc is not a node count; give a number from 0 to 2147483647"},
       {"-3", "unionfind-lab: the node count must be from 0 to 2147483647, not -3"},
       {"--help", "unionfind-lab: --help is not a node count; give a number from 0 to 2147483647"},
+      // An address can hold anything; here the lab's check of the count shows through.
+      {"5\nfind 1", "unionfind-lab: new takes 1 argument, not 3: new N"},
   };
   for (const Case& c : cases) {
     LabSession session(c.count, 1, sessionFiles());
@@ -166,7 +168,7 @@ TEST_F(WebSession, ACountTheLabRefusesGivesItsDefaultAndItsMessage) {
   EXPECT_EQ(twelve.opening(), "UnionFind constructor: Creating 12 nodes \n");
 }
 
-TEST_F(WebSession, QuitIsRefusedAndBlankLinesDoNothing) {
+TEST_F(WebSession, QuitIsRefusedBlankLinesDoNothingAndLineEndsSeparateWords) {
   LabSession session("4", 1, sessionFiles());
   EXPECT_EQ(session.run("quit").refusal,
             "unionfind-lab: the session in the page ends when the page is closed");
@@ -175,6 +177,8 @@ TEST_F(WebSession, QuitIsRefusedAndBlankLinesDoNothing) {
   EXPECT_EQ(blank.result, "");
   EXPECT_TRUE(session.lines().empty());
   EXPECT_EQ(session.run("find 3").result, "3 (0 steps)\n");
+  EXPECT_EQ(session.run("find 1\nfind 2").refusal,
+            "unionfind-lab: find takes 1 argument, not 3: find a");
 }
 
 TEST_F(WebSession, LinesThatWriteFilesNameThemAndOpenedFilesKeepTheirContent) {

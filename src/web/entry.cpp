@@ -40,8 +40,8 @@ const char* unionfind_web_start(const char* count, unsigned seed) {
   return handOver(outcomeJson(*session, start));
 }
 
-// Runs one command line (no line end) in the session: outcomeJson of its outcome. Needs a
-// started session. O(the session so far).
+// Runs one command line in the session: outcomeJson of its outcome. Needs a started session.
+// O(the session so far).
 const char* unionfind_web_run(const char* line) {
   const Outcome outcome = session->run(line);
   return handOver(outcomeJson(*session, outcome));

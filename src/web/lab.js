@@ -18,6 +18,7 @@
   const pageRefusal = document.getElementById("page-refusal");
   const picture = document.getElementById("picture");
   const runFile = document.getElementById("run-file");
+  const fileButtons = ["save-run", "open-run", "save-page"].map((id) => document.getElementById(id));
 
   let lab = null;    // the module
   let state = null;  // the session as the module described it last: its count, seed and lines
@@ -287,6 +288,7 @@
 
   // Hands a file from disk to the session, then loads it as if `load NAME` had been typed.
   async function openFile(file) {
+    if (lab === null) return;  // dropped before the lab has started
     const bytes = new Uint8Array(await file.arrayBuffer());
     const at = lab._malloc(Math.max(bytes.length, 1));
     lab.HEAPU8.set(bytes, at);
@@ -455,7 +457,10 @@
     loading.hidden = true;
     openSession(location.hash);
     input.disabled = runButton.disabled = operations.disabled = false;
+    for (const button of fileButtons) button.disabled = false;
     showPointing();
     input.focus();
+  }, (error) => {
+    loading.textContent = "The lab could not start in this browser: " + error;
   });
 })();

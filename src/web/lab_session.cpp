@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <charconv>
@@ -20,11 +21,12 @@ namespace {
 // The commands whose FILE argument the lab writes.
 constexpr std::array<std::string_view, 3> kWritingCommands = {"save", "svg", "html"};
 
-// White space as the lab's reader has it (the C locale's).
+// White space as the lab's reader has it (the C locale's). O(1).
 bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// The words of `line`, as the lab's reader takes them. O(length).
 std::vector<std::string> wordsOf(std::string_view line) {
   std::vector<std::string> words;
   for (std::size_t at = 0; at < line.size();) {
@@ -64,11 +66,13 @@ std::string takeLastLine(std::string& text) {
   return line;
 }
 
+// Whether there is a file (or anything else) named `file`. O(1).
 bool exists(const std::string& file) {
   struct stat info {};
   return stat(file.c_str(), &info) == 0;
 }
 
+// What `file` holds, or none when it cannot be opened. O(its length).
 std::optional<std::string> readFile(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -101,12 +105,15 @@ LabSession::LabSession(std::string_view count, unsigned seed, std::string direct
     : directory_(std::move(directory)), seed_(seed) {
   if (!count.empty()) {
     // The lab's new takes a count as its N argument does, and says so when the count is not
-    // one or does not fit in memory, where the argument would end the lab.
-    const LabRun check = runLab({}, "new " + std::string(count) + "\n", seed);
-    if (check.errors.empty()) {
+    // one or does not fit in memory, where the argument would end the lab. A line end in
+    // `count` stays in its one line.
+    std::string check = "new " + std::string(count);
+    std::replace(check.begin(), check.end(), '\n', ' ');
+    const LabRun checked = runLab({}, check + '\n', seed);
+    if (checked.errors.empty()) {
       count_ = count;
     } else {
-      startRefusal_ = linesOf(check.errors).front();
+      startRefusal_ = linesOf(checked.errors).front();
     }
   }
   opening_ = output_ = replay("").output;
@@ -185,7 +192,6 @@ const std::string& LabSession::picture() {
 }
 
 Outcome LabSession::run(std::string_view line) {
-  assert(line.find('\n') == std::string_view::npos);
   const std::vector<std::string> words = wordsOf(line);
   Outcome outcome;
   if (words.empty()) {

@@ -40,9 +40,9 @@ class LabSession {
   // the lab's default count and startRefusal() holds the lab's message.
   LabSession(std::string_view count, unsigned seed, std::string directory);
 
-  // Runs one command line, which must hold no line end, as the lab runs it after the lines
-  // performed so far. A blank line does nothing. The lab's quit is refused, since the page's
-  // session ends only with the page. O(the session so far).
+  // Runs one command line as the lab runs it after the lines performed so far; a line end in
+  // it separates words, as other white space does. A blank line does nothing. The lab's quit
+  // is refused, since the page's session ends only with the page. O(the session so far).
   Outcome run(std::string_view line);
 
   // Puts a file that the user opened among the session's files, under `name` or, when a file
