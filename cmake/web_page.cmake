@@ -1,12 +1,14 @@
-# Puts unionfind-lab.html together: the page's frame (FRAME) with its style (STYLE), the
-# module's script that emscripten wrote (MODULE), the module itself (BINARY, as base64) and
-# the page's own script (SCRIPT) inline in place of @style@, @module@, @binary@ and @script@.
-# The result goes to OUTPUT.
+# Puts unionfind-lab.html together: the page's frame (FRAME) with its style (STYLE), the style
+# of pointing (POINTING), the module's script that emscripten wrote (MODULE), the module
+# itself (BINARY, as base64) and the page's own script (SCRIPT) inline in place of @style@,
+# @pointing@, @module@, @binary@ and @script@. The result goes to OUTPUT.
 #
-#   cmake -DFRAME=... -DSTYLE=... -DMODULE=... -DBINARY=... -DSCRIPT=... -DOUTPUT=... -P web_page.cmake
+#   cmake -DFRAME=... -DSTYLE=... -DPOINTING=... -DMODULE=... -DBINARY=... -DSCRIPT=...
+#         -DOUTPUT=... -P web_page.cmake
 
 file(READ ${FRAME} page)
 file(READ ${STYLE} style)
+file(READ ${POINTING} pointing)
 file(READ ${MODULE} module)
 file(READ ${SCRIPT} script)
 execute_process(COMMAND base64 -w 0 ${BINARY} OUTPUT_VARIABLE binary RESULT_VARIABLE failed)
@@ -15,7 +17,7 @@ if(failed)
 endif()
 
 # Inline, a style or a script ends at the first "</style" or "</script" in it.
-foreach(part IN ITEMS style module script)
+foreach(part IN ITEMS style pointing module script)
   string(TOLOWER "${${part}}" lower)
   string(FIND "${lower}" "</script" script_end)
   string(FIND "${lower}" "</style" style_end)
@@ -24,7 +26,7 @@ foreach(part IN ITEMS style module script)
   endif()
 endforeach()
 
-foreach(part IN ITEMS style module binary script)
+foreach(part IN ITEMS style pointing module binary script)
   string(FIND "${page}" "@${part}@" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "${FRAME} has no @${part}@")
