@@ -1,5 +1,12 @@
 # Install rules: the programs, the headers with a CMake package and a pkg-config file, the man
-# pages, the licence, the README and its pictures.
+# pages, the licence, the README and its pictures; from a build for the browser (the web
+# preset), the page unionfind-lab.html alone, into the documentation directory where the
+# README tells how to use it.
+if(UNIONFIND_WEB)
+  install(FILES ${PROJECT_BINARY_DIR}/unionfind-lab.html DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  return()
+endif()
+
 include(CMakePackageConfigHelpers)
 
 set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/unionfind)

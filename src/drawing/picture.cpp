@@ -1,11 +1,11 @@
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
 #include <unionfind/text_chunk.hpp>
 
 #include "common/counted.hpp"
+#include "common/fixed_decimals.hpp"
 #include "drawing/drawing.hpp"
 
 namespace unionfind::drawing {
@@ -19,16 +19,14 @@ using Svg = TextChunk<std::size_t{64} * 1024>;
 
 // A coordinate with at most one decimal.
 std::string coordinate(double value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1).ptr;
-  std::string_view shown(text, static_cast<std::size_t>(end - text));
+  std::string shown = common::fixedDecimals(value, 1);
   if (shown.ends_with(".0")) {
-    shown.remove_suffix(2);
+    shown.resize(shown.size() - 2);
   }
   if (shown == "-0") {
     shown = "0";
   }
-  return std::string(shown);
+  return shown;
 }
 
 int digits(long long value) {

@@ -1,11 +1,10 @@
 #include "run/forest_check.hpp"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <climits>
 #include <string>
 
+#include "common/fixed_decimals.hpp"
 #include "run/transcript.hpp"
 
 namespace unionfind::run {
@@ -90,10 +89,7 @@ DepthSummary summarize(const std::vector<int>& depth) {
   }
   const double mean =
       depth.empty() ? 0 : static_cast<double>(depths) / static_cast<double>(depth.size());
-  std::array<char, 32> text;
-  char* end =
-      std::to_chars(text.data(), text.data() + text.size(), mean, std::chars_format::fixed, 2).ptr;
-  summary.meanDepth.assign(text.data(), end);
+  summary.meanDepth = common::fixedDecimals(mean, 2);
   return summary;
 }
 

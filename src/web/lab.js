@@ -1,0 +1,466 @@
+"use strict";
+// The lab in the browser. The module (the lab's C++, compiled to WebAssembly) runs every
+// command and makes every frame; this script only sends the command lines in and shows what
+// comes back: the lab's text, its refusals, and the session's step-through page.
+(() => {
+  const log = document.getElementById("history");
+  const loading = document.getElementById("loading");
+  const steps = document.getElementById("steps");
+  const pages = document.getElementById("pages");
+  const form = document.getElementById("command-line");
+  const input = document.getElementById("command");
+  const runButton = document.getElementById("run");
+  const refusal = document.getElementById("refusal");
+  const operations = document.getElementById("operations");
+  const pointingText = document.getElementById("pointing");
+  const newCount = document.getElementById("new-count");
+  const unpaged = document.getElementById("unpaged");
+  const pageRefusal = document.getElementById("page-refusal");
+  const picture = document.getElementById("picture");
+  const runFile = document.getElementById("run-file");
+  const fileButtons = ["save-run", "open-run", "save-page"].map((id) => document.getElementById(id));
+
+  let lab = null;    // the module
+  let state = null;  // the session as the module described it last: its count, seed and lines
+  let frames = 0;    // the frames of the session's page shown; 0 for none (the picture instead)
+  let shownFrame = 1;
+  // The first frame of the lines run since the page was last shown, which it then opens at.
+  let firstNewFrame = null;
+
+  // The module's bytes, which the page holds as base64.
+  function moduleBinary() {
+    const text = atob(document.getElementById("module-binary").textContent.trim());
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  }
+
+  // Calls one of the module's functions that answer in JSON.
+  const call = (name, ...args) => JSON.parse(lab.ccall(name, "string",
+    args.map((arg) => (typeof arg === "number" ? "number" : "string")), args));
+
+  // --- The history: each line run, and what the lab wrote for it ---------------------------
+
+  function addToHistory(line, result) {
+    const entry = document.createElement("li");
+    if (line === null) {
+      entry.className = "opening";
+    } else {
+      const shown = document.createElement("div");
+      shown.className = "line";
+      shown.textContent = "lab> " + line;
+      entry.append(shown);
+    }
+    if (result !== "") {
+      const text = document.createElement("pre");
+      text.className = "result";
+      text.textContent = result;
+      entry.append(text);
+    }
+    log.append(entry);
+    log.scrollTop = log.scrollHeight;
+  }
+
+  // --- The address: the session and the frame shown ----------------------------------------
+
+  // #n=12&seed=5&do=unify+1+2;find+4&frame=7: the lab's N (when given), the seed, the lines
+  // performed (words joined by +, lines by ;, each word URI-encoded) and the frame shown.
+  // Opening such an address runs the same lines in a new session seeded the same, which the
+  // lab makes the same session.
+
+  function sessionPart() {
+    const parts = [];
+    if (state.count !== "") parts.push("n=" + encodeURIComponent(state.count));
+    parts.push("seed=" + state.seed);
+    if (state.lines.length > 0) {
+      parts.push("do=" + state.lines.map((line) =>
+        line.split(" ").map(encodeURIComponent).join("+")).join(";"));
+    }
+    return parts.join("&");
+  }
+
+  function followSession() {
+    const address = "#" + sessionPart() + (frames > 0 ? "&frame=" + shownFrame : "");
+    if (location.hash === address) return;
+    try {
+      history.replaceState(null, "", address);
+    } catch {
+      location.replace(address);
+    }
+  }
+
+  // What an address asks for: {session, count, seed, lines, frame}, each undefined when not
+  // given; `session` is the address without its frame.
+  function readAddress(hash) {
+    const asked = {};
+    const kept = [];
+    const decode = (text) => {
+      try {
+        return decodeURIComponent(text);
+      } catch {
+        return text;
+      }
+    };
+    for (const part of hash.replace(/^#/, "").split("&")) {
+      const [key, value = ""] = part.split("=", 2);
+      if (key === "frame" && /^\d+$/.test(value)) {
+        asked.frame = Number(value);
+        continue;
+      }
+      if (key === "n") asked.count = decode(value);
+      else if (key === "seed" && /^\d+$/.test(value)) asked.seed = Number(value);
+      else if (key === "do") {
+        asked.lines = value.split(";").map((line) => line.split("+").map(decode).join(" "));
+      } else continue;
+      kept.push(part);
+    }
+    asked.session = kept.join("&");
+    return asked;
+  }
+
+  // Starts the session that `hash` names (a fresh one for an address that names none) and
+  // shows the frame it names, or the first.
+  function openSession(hash) {
+    const asked = readAddress(hash);
+    log.replaceChildren();
+    const seed = asked.seed ?? Math.floor(Date.now() / 1000);  // as the lab seeds itself
+    state = call("unionfind_web_start", asked.count ?? "", seed);
+    addToHistory(null, state.result);
+    refusal.textContent = state.refusal ?? "";
+    for (const line of asked.lines ?? []) {
+      if (perform(line).refusal !== null) remember(line);
+    }
+    frames = 0;
+    firstNewFrame = null;
+    pages.replaceChildren();
+    updatePage(asked.frame ?? 1);
+  }
+
+  // An address typed or pasted: another session starts; another frame of this one is shown.
+  window.addEventListener("hashchange", () => {
+    const asked = readAddress(location.hash);
+    if (asked.session !== sessionPart()) {
+      openSession(location.hash);
+    } else if (asked.frame !== undefined && asked.frame !== shownFrame) {
+      const shown = pages.querySelector("iframe:not(.coming)");
+      if (shown) shown.contentWindow.location.hash = "#frame=" + asked.frame;
+    }
+  });
+
+  // --- The session's step-through page, or the picture past the lab's limits ---------------
+
+  // Has the module make the page of the session (or tell why there is none, and draw the
+  // picture), and shows it at `frame`; the page is made after the line's result is shown,
+  // since it takes longer.
+  function updatePage(frame) {
+    const made = call("unionfind_web_make_page");
+    const grown = made.frames > frames;
+    frames = made.frames;
+    if (frames === 0) {
+      showPicture(made.pageRefusal);
+    } else if (grown || pages.querySelector("iframe") === null) {
+      shownFrame = Math.min(frame, frames);
+      showPage(shownFrame);
+    } else {
+      steps.removeAttribute("aria-busy");
+    }
+    followSession();
+  }
+
+  let pageComing = false;
+  function updatePageSoon() {
+    steps.setAttribute("aria-busy", "true");
+    if (pageComing) return;
+    pageComing = true;
+    // After the next paint, which shows the line's result.
+    requestAnimationFrame(() => setTimeout(() => {
+      pageComing = false;
+      updatePage(firstNewFrame);
+      firstNewFrame = null;
+    }, 0));
+  }
+
+  // The page as the module wrote it, in a frame of its own, laid out hidden and then swapped
+  // in. It steps by the fragment #frame=K, which inside the frame would name this page: its
+  // base is its own document.
+  function showPage(frame) {
+    unpaged.hidden = true;
+    pages.hidden = false;
+    const html = lab.ccall("unionfind_web_page", "string", [], []);
+    for (const stale of pages.querySelectorAll("iframe.coming")) stale.remove();
+    const coming = document.createElement("iframe");
+    coming.className = "coming";
+    coming.title = "The step-through page of the session";
+    coming.srcdoc = html.replace("<head>", '<head>\n<base href="about:srcdoc">');
+    const swap = () => {
+      for (const old of pages.querySelectorAll("iframe:not(.coming)")) old.remove();
+      coming.classList.remove("coming");
+      steps.removeAttribute("aria-busy");
+      showPointing();
+    };
+    coming.addEventListener("load", () => {
+      const view = coming.contentWindow;
+      view.document.head.append(document.getElementById("pointing-style").cloneNode(true));
+      view.document.addEventListener("click", (event) => pickAt(view.document, event));
+      view.document.addEventListener("keydown", stopPointingOnEscape);
+      takeDrops(view.document);
+      // The page's own stepping, followed in this page's address.
+      new MutationObserver(() => {
+        const stepped = /^#frame=(\d+)$/.exec(view.location.hash);
+        if (stepped && Number(stepped[1]) !== shownFrame && !coming.classList.contains("coming")) {
+          shownFrame = Number(stepped[1]);
+          followSession();
+        }
+      }).observe(view.document.body, { attributes: true, subtree: true });
+      if (frame <= 1) {
+        swap();
+        return;
+      }
+      view.addEventListener("hashchange", swap, { once: true });
+      view.location.hash = "#frame=" + frame;
+    }, { once: true });
+    pages.append(coming);
+  }
+
+  // Past the lab's limits for a page: the lab's picture of the forest as it stands, with its
+  // reason for keeping no page.
+  function showPicture(reason) {
+    pages.replaceChildren();
+    pages.hidden = true;
+    unpaged.hidden = false;
+    pageRefusal.textContent = reason;
+    const svg = lab.ccall("unionfind_web_picture", "string", [], []);
+    const drawn = new DOMParser().parseFromString(svg, "image/svg+xml").documentElement;
+    picture.replaceChildren(drawn.nodeName === "svg" ? document.importNode(drawn, true) : "");
+    steps.removeAttribute("aria-busy");
+    showPointing();
+  }
+  picture.addEventListener("click", (event) => pickAt(document, event));
+
+  // --- Running a line ----------------------------------------------------------------------
+
+  // Runs `line` in the session: its result goes to the history; a refusal is shown beside the
+  // command line, and nothing changes. Returns the outcome.
+  function perform(line) {
+    const outcome = call("unionfind_web_run", line);
+    if (outcome.refusal !== null) {
+      refusal.textContent = outcome.refusal;
+      input.setAttribute("aria-invalid", "true");
+      return outcome;
+    }
+    refusal.textContent = "";
+    input.removeAttribute("aria-invalid");
+    if (line.trim() === "") return outcome;
+    addToHistory(line.trim().split(/\s+/).join(" "), outcome.result);
+    state = outcome;
+    // Nodes picked for the next command are picked on the forest as it was.
+    if (pointing !== null) pointing.picked = [];
+    showPointing();
+    return outcome;
+  }
+
+  // Runs `line` as if typed: as perform; then the page opens at the line's first frame (or,
+  // past the lab's limits for a page, the picture shows the forest), and a file that the line
+  // wrote is downloaded.
+  function run(line) {
+    const outcome = perform(line);
+    if (outcome.refusal === null && line.trim() !== "") {
+      if (outcome.written !== "") download(outcome.written);
+      firstNewFrame ??= frames + 1;
+      updatePageSoon();
+      followSession();
+    }
+    return outcome;
+  }
+
+  // --- Files: downloaded when a command writes them, opened from disk for load ---------------
+
+  function download(name) {
+    const url = URL.createObjectURL(new Blob([lab.FS.readFile(name)]));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = name.split("/").pop();
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  // Hands a file from disk to the session, then loads it as if `load NAME` had been typed.
+  async function openFile(file) {
+    if (lab === null) return;  // dropped before the lab has started
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const at = lab._malloc(Math.max(bytes.length, 1));
+    lab.HEAPU8.set(bytes, at);
+    const name = lab.ccall("unionfind_web_add_file", "string", ["string", "number", "number"],
+      [file.name, at, bytes.length]);
+    lab._free(at);
+    runAsTyped("load " + name);
+  }
+
+  // A file dropped anywhere, on this page or on the session's, is opened.
+  function takeDrops(target) {
+    const carriesFiles = (event) => event.dataTransfer?.types.includes("Files");
+    target.addEventListener("dragover", (event) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = "copy";
+      document.body.classList.add("dropping");
+    });
+    target.addEventListener("dragleave", (event) => {
+      if (event.relatedTarget === null) document.body.classList.remove("dropping");
+    });
+    target.addEventListener("drop", (event) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      document.body.classList.remove("dropping");
+      if (event.dataTransfer.files.length > 0) openFile(event.dataTransfer.files[0]);
+    });
+  }
+  takeDrops(document);
+
+  document.getElementById("save-run").addEventListener("click", () => runAsTyped("save run.txt"));
+  document.getElementById("save-page").addEventListener("click",
+    () => runAsTyped("html unionfind-lab-session.html"));
+  document.getElementById("open-run").addEventListener("click", () => runFile.click());
+  runFile.addEventListener("change", () => {
+    if (runFile.files.length > 0) openFile(runFile.files[0]);
+    runFile.value = "";
+  });
+
+  // --- Pointing: an operation, then its nodes in the picture or the table -------------------
+
+  // The operation chosen (its button), how many nodes it takes, and those clicked so far.
+  let pointing = null;
+
+  // Where nodes can be clicked: the shown page of the session, or the picture.
+  const clickable = () => [picture, ...[...pages.querySelectorAll("iframe:not(.coming)")]
+    .map((frame) => frame.contentDocument.body)];
+
+  function showPointing() {
+    for (const shown of clickable()) {
+      shown.classList.toggle("pointing", pointing !== null);
+      for (const element of shown.querySelectorAll(".picked")) element.classList.remove("picked");
+    }
+    if (pointing === null) {
+      pointingText.textContent = "Choose an operation, then click its nodes in the picture or " +
+        "the table.";
+      return;
+    }
+    const named = [pointing.operation, ...pointing.picked];
+    const next = pointing.wanted === 1 ? "a" : ["a", "b"][pointing.picked.length];
+    pointingText.textContent = named.join(" ") + ": click node " + next + " (Esc to stop)";
+  }
+
+  function choose(button) {
+    const again = pointing !== null && pointing.button === button;
+    if (pointing !== null) pointing.button.setAttribute("aria-pressed", "false");
+    pointing = again ? null : {
+      button, operation: button.dataset.operation, wanted: Number(button.dataset.nodes),
+      picked: [],
+    };
+    if (pointing !== null) button.setAttribute("aria-pressed", "true");
+    showPointing();
+  }
+
+  function stopPointingOnEscape(event) {
+    if (event.key !== "Escape" || pointing === null) return;
+    choose(pointing.button);
+    event.preventDefault();
+  }
+
+  // The node drawn or tabled at the event's place in `shown`: its number and its element.
+  function nodeAt(shown, event) {
+    for (const element of shown.elementsFromPoint(event.clientX, event.clientY)) {
+      const drawn = /^node-(\d+)$/.exec(element.id);
+      if (drawn) return [Number(drawn[1]), element];
+      if (element.matches("td[data-node]")) return [Number(element.dataset.node), element];
+    }
+    return null;
+  }
+
+  function pickAt(shown, event) {
+    if (pointing === null) return;
+    const found = nodeAt(shown, event);
+    if (found === null) return;
+    const [node, element] = found;
+    pointing.picked.push(node);
+    element.classList.add("picked");
+    if (pointing.picked.length < pointing.wanted) {
+      showPointing();
+      return;
+    }
+    const line = [pointing.operation, ...pointing.picked].join(" ");
+    pointing.picked = [];
+    showPointing();
+    runAsTyped(line);
+  }
+
+  for (const button of operations.querySelectorAll("[data-operation]")) {
+    button.addEventListener("click", () => choose(button));
+  }
+  for (const button of operations.querySelectorAll("[data-line]")) {
+    button.addEventListener("click", () => runAsTyped(button.dataset.line));
+  }
+  document.getElementById("new").addEventListener("click",
+    () => runAsTyped("new " + newCount.value.trim()));
+  document.addEventListener("keydown", stopPointingOnEscape);
+
+  // --- The command line, and the lines typed for ↑ and ↓ -------------------------------------
+
+  // `recalled` is the line shown, typed.length for the one being written, which `draft` keeps
+  // while older ones are shown.
+  const typed = [];
+  let recalled = 0;
+  let draft = "";
+
+  function remember(line) {
+    if (typed[typed.length - 1] !== line) typed.push(line);
+    recalled = typed.length;
+    draft = "";
+  }
+
+  // Runs `line` as if it had been typed: it can be brought back with ↑ too.
+  function runAsTyped(line) {
+    remember(line);
+    return run(line);
+  }
+
+  function recall(to) {
+    if (to < 0 || to > typed.length) return;
+    if (recalled === typed.length) draft = input.value;
+    recalled = to;
+    input.value = to === typed.length ? draft : typed[to];
+    input.setSelectionRange(input.value.length, input.value.length);
+  }
+
+  input.addEventListener("keydown", (event) => {
+    if (event.key === "ArrowUp") recall(recalled - 1);
+    else if (event.key === "ArrowDown") recall(recalled + 1);
+    else return;
+    event.preventDefault();
+  });
+
+  form.addEventListener("submit", (event) => {
+    event.preventDefault();
+    const line = input.value;
+    if (line.trim() === "") return;
+    if (runAsTyped(line).refusal === null) {
+      input.value = "";
+    } else {
+      input.select();
+    }
+  });
+
+  createLabModule({ wasmBinary: moduleBinary() }).then((module) => {
+    lab = module;
+    loading.hidden = true;
+    openSession(location.hash);
+    input.disabled = runButton.disabled = operations.disabled = false;
+    for (const button of fileButtons) button.disabled = false;
+    showPointing();
+    input.focus();
+  }, (error) => {
+    loading.textContent = "The lab could not start in this browser: " + error;
+  });
+})();

@@ -1,0 +1,57 @@
+#include "web/outcome_json.hpp"
+
+#include <array>
+
+namespace unionfind::web {
+
+std::string jsonString(std::string_view text) {
+  std::string json = "\"";
+  json.reserve(text.size() + 2);
+  for (char c : text) {
+    switch (c) {
+      case '"':
+        json += "\\\"";
+        break;
+      case '\\':
+        json += "\\\\";
+        break;
+      case '\n':
+        json += "\\n";
+        break;
+      case '\t':
+        json += "\\t";
+        break;
+      default:
+        if (c >= 0 && c < 0x20) {
+          constexpr std::array<char, 16> kHex = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                                 '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
+          json += "\\u00";
+          json += kHex[static_cast<std::size_t>(c >> 4)];
+          json += kHex[static_cast<std::size_t>(c & 0xf)];
+        } else {
+          json += c;
+        }
+    }
+  }
+  return json + '"';
+}
+
+std::string outcomeJson(const LabSession& session, const Outcome& outcome) {
+  std::string lines = "[";
+  for (const std::string& line : session.lines()) {
+    lines += (lines.size() == 1 ? "" : ", ") + jsonString(line);
+  }
+  lines += ']';
+  return "{\"result\": " + jsonString(outcome.result) +
+         ", \"refusal\": " + (outcome.refusal ? jsonString(*outcome.refusal) : "null") +
+         ", \"written\": " + jsonString(outcome.written) +
+         ", \"count\": " + jsonString(session.count()) +
+         ", \"seed\": " + std::to_string(session.seed()) + ", \"lines\": " + lines + '}';
+}
+
+std::string pageJson(LabSession& session) {
+  return "{\"frames\": " + std::to_string(session.frameCount()) +
+         ", \"pageRefusal\": " + jsonString(session.pageRefusal()) + '}';
+}
+
+}  // namespace unionfind::web

@@ -1,0 +1,30 @@
+#pragma once
+// What the page's script gets back, as JSON: for each command line its Outcome with what the
+// address needs of the session after it,
+//
+//   {"result": "root 2 (1 node) goes under root 1 (1 node); 11 groups\n", "refusal": null,
+//    "written": "", "count": "12", "seed": 5, "lines": ["unify 1 2"]}
+//
+// and, when it asks for the session's page, how many frames the page has or why there is none:
+//
+//   {"frames": 4, "pageRefusal": ""}
+
+#include <string>
+#include <string_view>
+
+#include "web/lab_session.hpp"
+
+namespace unionfind::web {
+
+// `text` as a JSON string, quotes included: '"', '\\' and the control characters escaped,
+// every other byte as it is (the lab's texts are UTF-8). O(length).
+std::string jsonString(std::string_view text);
+
+// The first object above for `outcome`, a line's outcome in `session`. O(the texts' length).
+std::string outcomeJson(const LabSession& session, const Outcome& outcome);
+
+// The second object above, for `session`, whose page it makes when it is not made yet (see
+// LabSession::frameCount).
+std::string pageJson(LabSession& session);
+
+}  // namespace unionfind::web

@@ -1,0 +1,75 @@
+// The system's browsers, started headless through puppeteer-core, and pages opened from disk
+// that record every fault. Nothing here downloads a browser.
+//
+// The browsers: Chromium ($CHROMIUM, or the first of chromium, chromium-browser and
+// google-chrome on PATH), and Firefox ($FIREFOX, or firefox-esr or firefox on PATH) when there
+// is one; under CI both must be there.
+
+import { execFileSync } from "node:child_process";
+import { resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+import puppeteer from "puppeteer-core";
+
+// The first of `names` on PATH, or undefined.
+function onPath(names) {
+  for (const name of names) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
+    } catch {
+      // not on PATH: try the next name
+    }
+  }
+  return undefined;
+}
+
+// The browsers to test in: [{name, path}], Chromium first.
+export function browsers() {
+  const chromium = process.env.CHROMIUM ?? onPath(["chromium", "chromium-browser", "google-chrome"]);
+  if (!chromium) throw new Error("no Chromium on PATH; set CHROMIUM to its path");
+  const found = [{ name: "chromium", path: chromium }];
+  const firefox = process.env.FIREFOX ?? onPath(["firefox-esr", "firefox"]);
+  if (firefox) {
+    found.push({ name: "firefox", path: firefox });
+  } else if (process.env.CI) {
+    throw new Error("no Firefox on PATH under CI; set FIREFOX to its path");
+  } else {
+    console.log("browser test: no Firefox on PATH, so Chromium alone");
+  }
+  return found;
+}
+
+export async function launch({ name, path }, userDataDir) {
+  const defaultViewport = { width: 1280, height: 900 };
+  if (name === "firefox") {
+    return puppeteer.launch({ browser: "firefox", executablePath: path, headless: true,
+      args: ["--headless"], defaultViewport });
+  }
+  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", `--user-data-dir=${userDataDir}`,
+    "--window-size=1280,900"];
+  // Chromium's sandbox refuses to run as root.
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({ executablePath: path, headless: false, args, defaultViewport });
+}
+
+// Opens `file` (with `fragment`) in a new tab that records in page.faults every console error
+// or warning, uncaught error, failed load, and request for anything but the file itself, in
+// the page and in its frames. `beforeLoad`, when given, runs in the page before its scripts.
+export async function open(browser, file, fragment = "", beforeLoad = undefined) {
+  const page = await browser.newPage();
+  const url = pathToFileURL(resolve(file)).href;
+  page.faults = [];
+  page.on("console", (message) => {
+    if (message.type() === "error" || message.type() === "warn") {
+      page.faults.push(`console ${message.type()}: ${message.text()}`);
+    }
+  });
+  page.on("pageerror", (error) => page.faults.push(`page error: ${error.message}`));
+  page.on("requestfailed", (request) => page.faults.push(`failed: ${request.url()}`));
+  page.on("request", (request) => {
+    if (request.url().split("#")[0] !== url) page.faults.push(`request: ${request.url()}`);
+  });
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  await page.goto(url + fragment, { waitUntil: "load" });
+  return page;
+}

@@ -1,0 +1,229 @@
+// The lab as the page in the browser runs it: each line's result, refusal and frames against
+// the lab run over pipes on the same script, the limits of the page, the files that lines
+// write and that the user opens, and the JSON that the page's script reads.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lab/lab.hpp"
+#include "web/lab_session.hpp"
+#include "web/outcome_json.hpp"
+
+namespace unionfind::web {
+namespace {
+
+// Each test in a fresh working directory, where the lab's FILE arguments land, with the
+// session's own files in a directory of their own.
+class WebSession : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = testing::TempDir() + "web-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(directory_);
+    std::filesystem::create_directory("session");
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(directory_);
+  }
+  static std::string sessionFiles() {
+    return (std::filesystem::current_path() / "session").string();
+  }
+
+ private:
+  std::filesystem::path directory_;
+  std::filesystem::path previous_;
+};
+
+struct Piped {
+  std::string out;
+  std::string err;
+};
+
+// The lab over `script` through pipes, with `arguments`.
+Piped pipedLab(const std::string& script, std::vector<std::string_view> arguments, unsigned seed) {
+  std::stringbuf in(script);
+  std::ostringstream out;
+  std::ostringstream err;
+  lab::Settings settings;
+  settings.seed = seed;
+  lab::runLab(arguments, in, out, err, settings);
+  return {out.str(), err.str()};
+}
+
+std::string contentOf(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(WebSession, EachLineGivesWhatTheLabWritesForItAndRefusalsChangeNothing) {
+  const std::vector<std::string> script = {
+      "unify 0 1",  "unify 2 3", "unify 2 4",     "unify 0 4",   "draw",         "find 1",
+      "compress 1", "frob 2",    "connected 1 5", "size 3",      "find 9",       "find x",
+      "unify 1",    "undo",      "undo",          "count",       "seed 5",       "random",
+      "stats",      "groups",    "parents",       "members 2",   "compress all", "new 3",
+      "new -1",     "undo",      "help",          "  find   2 ", "union 1 2"};
+  LabSession session("6", 5, sessionFiles());
+  std::string text = session.opening();
+  std::string refusals;
+  for (const std::string& line : script) {
+    const std::vector<std::string> linesBefore = session.lines();
+    const std::string pageBefore = session.page();
+    const std::string pictureBefore = session.picture();
+    const Outcome outcome = session.run(line);
+    if (outcome.refusal) {
+      refusals += *outcome.refusal + '\n';
+      EXPECT_EQ(outcome.result, "") << line;
+      EXPECT_EQ(session.lines(), linesBefore) << line;
+      EXPECT_EQ(session.page(), pageBefore) << line;
+      EXPECT_EQ(session.picture(), pictureBefore) << line;
+    }
+    text += outcome.result;
+  }
+  std::string joined;
+  for (const std::string& line : script) {
+    joined += line + '\n';
+  }
+  const Piped piped = pipedLab(joined, {"6"}, 5);
+  EXPECT_EQ(text, piped.out);
+  EXPECT_EQ(refusals, piped.err);
+  EXPECT_EQ(session.lines().back(), "union 1 2");
+  EXPECT_EQ(session.lines()[session.lines().size() - 2], "find 2");  // its words, as typed
+}
+
+TEST_F(WebSession, EachLineAppendsTheFramesTheLabsPageAddsForIt) {
+  LabSession session("6", 1, sessionFiles());
+  EXPECT_EQ(session.frameCount(), 1);
+  struct Step {
+    std::string line;
+    int frames;  // after it
+  } steps[] = {
+      {"unify 0 1", 4},    // find(0), find(1), the link
+      {"find 1", 6},       // at 1, then one step
+      {"count", 7},        // one frame of its own
+      {"frob", 7},         // refused: none
+      {"html x.html", 7},  // the page itself adds none
+      {"undo", 8},
+  };
+  for (const Step& step : steps) {
+    session.run(step.line);
+    EXPECT_EQ(session.frameCount(), step.frames) << step.line;
+  }
+  // The page is the one the lab writes for the session.
+  const std::string page = "native.html";
+  pipedLab("unify 0 1\nfind 1\ncount\nhtml x.html\nundo\n", {"--html", page, "6"}, 1);
+  EXPECT_EQ(session.page(), contentOf(page));
+  EXPECT_EQ(session.frameCount(), 8);
+  EXPECT_NE(session.picture().find("<svg"), std::string::npos);
+}
+
+TEST_F(WebSession, PastTheLabsLimitsThereIsNoPageButAPictureWithTheFocus) {
+  LabSession session("", 1, sessionFiles());
+  EXPECT_EQ(session.count(), "");
+  EXPECT_EQ(session.opening(), "UnionFind constructor: Creating 10 nodes \n");
+  const Outcome grown = session.run("new 100000");
+  EXPECT_EQ(grown.result, "UnionFind constructor: Creating 100000 nodes \n");
+  EXPECT_EQ(session.frameCount(), 0);
+  EXPECT_EQ(session.page(), "");
+  const std::string limit =
+      "unionfind-lab: the page is for sessions of at most 2000 nodes, and this one has had more";
+  EXPECT_EQ(session.pageRefusal(), limit);
+  EXPECT_EQ(session.run("html x.html").refusal, limit);  // as the lab says it
+  session.run("unify 4 99999");
+  // The focus view: the tree of the last command's nodes, the other 99,998 trees counted.
+  EXPECT_NE(session.picture().find("id=\"node-99999\""), std::string::npos);
+  EXPECT_EQ(session.picture().find("id=\"node-5\""), std::string::npos);
+}
+
+TEST_F(WebSession, ACountTheLabRefusesGivesItsDefaultAndItsMessage) {
+  struct Case {
+    std::string count;
+    std::string refusal;
+  } cases[] = {
+      {"abc", "unionfind-lab: abc is not a node count; give a number from 0 to 2147483647"},
+      {"-3", "unionfind-lab: the node count must be from 0 to 2147483647, not -3"},
+      {"--help", "unionfind-lab: --help is not a node count; give a number from 0 to 2147483647"},
+      // An address can hold anything; here the lab's check of the count shows through.
+      {"5\nfind 1", "unionfind-lab: new takes 1 argument, not 3: new N"},
+  };
+  for (const Case& c : cases) {
+    LabSession session(c.count, 1, sessionFiles());
+    EXPECT_EQ(session.startRefusal(), c.refusal);
+    EXPECT_EQ(session.count(), "");
+    EXPECT_EQ(session.opening(), "UnionFind constructor: Creating 10 nodes \n");
+  }
+  LabSession twelve("12", 1, sessionFiles());
+  EXPECT_EQ(twelve.startRefusal(), std::nullopt);
+  EXPECT_EQ(twelve.count(), "12");
+  EXPECT_EQ(twelve.opening(), "UnionFind constructor: Creating 12 nodes \n");
+}
+
+TEST_F(WebSession, QuitIsRefusedBlankLinesDoNothingAndLineEndsSeparateWords) {
+  LabSession session("4", 1, sessionFiles());
+  EXPECT_EQ(session.run("quit").refusal,
+            "unionfind-lab: the session in the page ends when the page is closed");
+  const Outcome blank = session.run("   ");
+  EXPECT_EQ(blank.refusal, std::nullopt);
+  EXPECT_EQ(blank.result, "");
+  EXPECT_TRUE(session.lines().empty());
+  EXPECT_EQ(session.run("find 3").result, "3 (0 steps)\n");
+  EXPECT_EQ(session.run("find 1\nfind 2").refusal,
+            "unionfind-lab: find takes 1 argument, not 3: find a");
+}
+
+TEST_F(WebSession, LinesThatWriteFilesNameThemAndOpenedFilesKeepTheirContent) {
+  LabSession session("4", 1, sessionFiles());
+  session.run("unify 0 1");
+  const Outcome saved = session.run("save run.txt");
+  EXPECT_EQ(saved.written, "run.txt");
+  EXPECT_EQ(saved.result, "saved 4 nodes to run.txt\n");
+  EXPECT_EQ(session.run("svg p.svg").written, "p.svg");
+  EXPECT_EQ(session.run("save /no/such/dir/run.txt").written, "");
+  EXPECT_EQ(session.run("find 1").written, "");
+  // An opened file gets a name of its own, and the lab reads it as it came.
+  const std::string opened = "printParents(node#:parent#): 0:1, 1:1, 2:1, \n";
+  EXPECT_EQ(session.addFile("run.txt", opened), "run-2.txt");
+  EXPECT_EQ(session.addFile("my run", opened), "my-run");
+  EXPECT_EQ(session.addFile("a/b.txt", opened), "a-b.txt");
+  EXPECT_EQ(session.run("load run-2.txt").result, "loaded 3 nodes in 1 group from run-2.txt\n");
+  // The lab overwrites it; the lines replayed before read it as it came, and those after the
+  // lab's own content.
+  session.run("unify 0 2");
+  session.run("save run-2.txt");
+  EXPECT_EQ(session.run("load run-2.txt").result, "loaded 3 nodes in 1 group from run-2.txt\n");
+  EXPECT_EQ(session.run("find 2").result, "2 → 1 (1 step)\n");
+  EXPECT_EQ(session.run("undo").result, "took back load run-2.txt; 1 group\n");
+  EXPECT_EQ(contentOf("run-2.txt"),
+            "UnionFind constructor: Creating 3 nodes \n"
+            "printParents(node#:parent#): 0:1, 1:1, 2:1, \n");
+}
+
+TEST_F(WebSession, TheJsonForThePageEscapesTheLabsTexts) {
+  EXPECT_EQ(jsonString("a \"b\" \\ c\n\td\x01"), "\"a \\\"b\\\" \\\\ c\\n\\td\\u0001\"");
+  EXPECT_EQ(jsonString("1 → 0"), "\"1 → 0\"");
+  LabSession session("3", 7, sessionFiles());
+  Outcome outcome = session.run("unify 0 1");
+  outcome.refusal = "no \"such\"";
+  EXPECT_EQ(outcomeJson(session, outcome),
+            "{\"result\": \"root 1 (1 node) goes under root 0 (1 node); 2 groups\\n\", "
+            "\"refusal\": \"no \\\"such\\\"\", \"written\": \"\", \"count\": \"3\", "
+            "\"seed\": 7, \"lines\": [\"unify 0 1\"]}");
+  EXPECT_EQ(pageJson(session), "{\"frames\": 4, \"pageRefusal\": \"\"}");
+  session.run("new 2001");
+  EXPECT_EQ(pageJson(session),
+            "{\"frames\": 0, \"pageRefusal\": \"unionfind-lab: the page is for sessions of at "
+            "most 2000 nodes, and this one has had more\"}");
+}
+
+}  // namespace
+}  // namespace unionfind::web
