@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "dialogue/dialogue.hpp"
+#include "lab/session.hpp"
 #include "text_search.hpp"
 #include "view/viewer.hpp"
 
@@ -231,7 +232,7 @@ TEST(Lab, UndoesEveryChangeBackToTheStart) {
   std::srand(5);
   lab.random();
   changed();
-  lab.restart(3);
+  lab.newForest(3);
   changed();
   lab.compressAll();  // 3 fresh nodes: nothing changes
   for (std::size_t step = tables.size() - 1; step > 0; --step) {

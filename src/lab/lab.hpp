@@ -1,24 +1,22 @@
 #pragma once
-// unionfind-lab: every operation of the UnionFind structure at a prompt, one command a line.
+// The lab's forest and its undo: every operation of the UnionFind structure as one command.
 //
 // A Lab holds the forest and runs the commands on it, one member function per command. Each
-// takes arguments already checked (nodes in range), writes its result lines, and notes what it
-// did: whether it changed the table and which nodes it touched. So every command is one step
-// that whoever calls it (runLab, or a recorder of sessions) can look at before the next one.
-// runLab reads the command lines, checks their words, calls the Lab, and at a terminal draws
-// the forest after each change.
+// takes arguments already checked (nodes in range), leaves its result line in said() (listings
+// and drawings are written to the lab's stream as they go, and say nothing), and notes what it
+// touched: the entries it changed and the walks it took, as the drawings mark them. Every change of
+// the table is kept, so that undo can take it back. The session (session.hpp) reads the commands,
+// writes what they said, and records them on a page.
 //
-//   Lab lab(10, std::cout);  // "UnionFind constructor: Creating 10 nodes "
-//   lab.unify(3, 7);         // "root 7 (1 node) goes under root 3 (1 node); 9 groups"
-//   lab.undo();              // "took back unify 3 7; 10 groups"
+//   Lab lab(10, std::cout);  // writes "UnionFind constructor: Creating 10 nodes "
+//   lab.unify(3, 7);         // said(): "root 7 (1 node) goes under root 3 (1 node); 9 groups"
+//   lab.undo();              // said(): "took back unify 3 7; 10 groups"
 
 #include <array>
 #include <cstddef>
 #include <deque>
 #include <optional>
 #include <ostream>
-#include <span>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <unionfind/union_find.hpp>
@@ -30,15 +28,6 @@ struct Marks;
 
 namespace unionfind::lab {
 
-// A command as undo and a picture's caption name it: "unify 3 7", "load run.txt".
-struct CommandName {
-  std::string_view name;
-  std::array<int, 2> nodes{};  // its node or count arguments, nodeCount of them
-  int nodeCount = 0;
-  std::string file;  // or its file
-  std::string text() const;
-};
-
 // The nodes that a command touched, as the drawings mark them.
 struct Touched {
   std::vector<int> changed;  // nodes whose parent the command changed (or undo restored)
@@ -48,18 +37,19 @@ struct Touched {
 
 class Lab {
  public:
-  // A forest of n single-node groups (0 <= n); writes the creation line to `out`. Throws
-  // std::bad_alloc when the tables cannot be allocated.
+  // A forest of n single-node groups (0 <= n); writes the creation line to `out`, where the
+  // listings and drawings go too. Throws std::bad_alloc when the tables cannot be allocated.
   Lab(int n, std::ostream& out);
 
   const UnionFind& forest() const { return forest_; }
   // Counts the changes to the table, undo's included: a command changed the table when it
   // moved this on.
   std::size_t version() const { return version_; }
-  // What the last command that touched nodes touched, and that command ("unify 3 7"). Commands
-  // that only list or count leave both as they were.
-  const Touched& touched() const { return touched_; }
-  const CommandName& lastCommand() const { return lastCommand_; }
+  // The result line of the last command, ending in '\n'; empty after a listing or a drawing.
+  const std::string& said() const { return said_; }
+  // Forgets the result line once it is written, so that a command that says nothing leaves
+  // said() empty. O(1).
+  void clearSaid();
 
   // --- The commands. Nodes must lie in 0 to N-1. ------------------------------------------
 
@@ -77,7 +67,7 @@ class Lab {
   void size(int a);
   // a's root and its group's members. O(N).
   void members(int a);
-  // printGroups, printParents. O(N).
+  // printGroups, printParents, written to the lab's stream. O(N).
   void groups();
   void parents();
   // countGroups beside groupCount. O(N).
@@ -88,9 +78,9 @@ class Lab {
   void random();
   // srand(seed). O(1).
   void seed(unsigned value);
-  // A fresh forest of n nodes; writes the creation line. Throws std::bad_alloc, and then
-  // nothing has changed. O(n).
-  void restart(int n);
+  // The command new: a fresh forest of n nodes, its creation line said. Throws std::bad_alloc,
+  // and then nothing has changed. O(n).
+  void newForest(int n);
   // Takes the table of the unionfind transcript in `file`. Returns the reason when it cannot
   // be read or checked; nothing has changed then. O(the file's length).
   std::optional<std::string> load(const std::string& file);
@@ -99,15 +89,23 @@ class Lab {
   std::optional<std::string> save(const std::string& file);
   // Writes the SVG picture of the forest, the last command's nodes marked, to `file`. Returns
   // the reason when it cannot be written. O(N).
-  std::optional<std::string> svg(const std::string& file) const;
-  // Takes back the last change to the table; false (and nothing written) when there is none.
+  std::optional<std::string> svg(const std::string& file);
+  // Takes back the last change to the table; false (and nothing said) when there is none.
   // The counters are not taken back, except that undoing new or load brings back the whole
   // previous structure. O(the entries the change made), O(N) for new and load.
   bool undo();
-  // The text drawing, the last command's nodes marked. O(N).
+  // The text drawing, the last command's nodes marked, written to the lab's stream. O(N).
   void draw(bool colour) const;
 
  private:
+  // A command as undo and a picture's caption name it: "unify 3 7", "load run.txt".
+  struct Invocation {
+    std::string_view name;
+    std::array<int, 2> numbers{};  // its node or count arguments, numberCount of them
+    int numberCount = 0;
+    std::string file;  // its file argument, if it has one
+    std::string text() const;
+  };
   // The values of one node's entries before a change.
   struct Entry {
     int node;
@@ -117,9 +115,9 @@ class Lab {
   // One change to the table, as undo takes it back. Small and plain, as a session keeps one
   // for every change: the command's file and a replaced structure are kept in replaced_.
   struct Change {
-    std::string_view name;     // the command's, as CommandName has them
-    std::array<int, 2> nodes;  // its node or count arguments, nodeCount of them
-    int nodeCount;
+    std::string_view name;  // the command's, as Invocation has them
+    std::array<int, 2> numbers;
+    int numberCount;
     int groupCount;          // groupCount before it
     std::size_t firstEntry;  // its entries are entries_[firstEntry, the next change's)
   };
@@ -131,7 +129,7 @@ class Lab {
   };
 
   // Starts a command that touches nodes: clears what the last one touched.
-  void begin(CommandName command);
+  void begin(Invocation command);
   // Opens a change of the table; note() then keeps an entry's values before it is changed.
   void openChange();
   void note(int node);
@@ -149,22 +147,10 @@ class Lab {
   std::deque<Change> changes_;
   std::vector<Replaced> replaced_;
   std::size_t version_ = 0;
+  std::string said_;
+  // What the last command that touched nodes touched, and that command.
   Touched touched_;
-  CommandName lastCommand_;
+  Invocation lastTouching_;
 };
-
-struct Settings {
-  bool terminal = false;  // standard input is a terminal: prompts and drawings
-  bool colour = false;    // colour in the drawings
-  unsigned seed = 1;      // for rand(), until a seed command
-};
-
-// Runs `unionfind-lab [N]` with the arguments after the program's name, reading commands from
-// `in`, results to `out`, messages to `err`. Returns the exit status: 0 at the end of the input
-// or after quit; 1 when the input is not a terminal and a command was refused, when the input
-// fails to read, when `out` cannot be written, or when the forest cannot be allocated; 2 for
-// wrong arguments.
-int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std::ostream& out,
-           std::ostream& err, const Settings& settings);
 
 }  // namespace unionfind::lab

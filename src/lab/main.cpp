@@ -10,7 +10,7 @@
 #include "common/colour.hpp"
 #include "common/input_buffer.hpp"
 #include "common/output_buffer.hpp"
-#include "lab/lab.hpp"
+#include "lab/session.hpp"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);

@@ -1,0 +1,324 @@
+#include "lab/commands.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+#include "common/counted.hpp"
+#include "lab/lab.hpp"
+#include "lab/session.hpp"
+#include "page/session_page.hpp"
+
+namespace unionfind::lab {
+
+using common::counted;
+using common::Word;
+
+namespace {
+
+using Refusal = std::optional<std::string>;
+
+// --- How the commands are recorded on the page ------------------------------------------
+
+void recordUnify(page::SessionPage& page, const Ran& ran) {
+  page.unify(ran.before, ran.arguments.nodes[0], ran.arguments.nodes[1], ran.typed);
+}
+
+void recordFind(page::SessionPage& page, const Ran& ran) {
+  page.find(ran.before, ran.arguments.nodes[0], ran.typed);
+}
+
+void recordConnected(page::SessionPage& page, const Ran& ran) {
+  page.connected(ran.before, ran.arguments.nodes[0], ran.arguments.nodes[1], ran.typed);
+}
+
+void recordCompress(page::SessionPage& page, const Ran& ran) {
+  if (ran.arguments.all) {
+    page.compressAll(ran.before, ran.typed);
+  } else {
+    page.compress(ran.before, ran.arguments.nodes[0], ran.typed);
+  }
+}
+
+// A change of the table by other means than the structure's own operations.
+void recordTableChange(page::SessionPage& page, const Ran& ran) {
+  page.tableChanged(ran.before, ran.after, ran.typed);
+}
+
+// A command that changes nothing: one frame of the forest as it stands.
+void recordQuery(page::SessionPage& page, const Ran& ran) {
+  page.query(ran.after, ran.typed, "");
+}
+
+// A command that the page does not show.
+void recordNothing(page::SessionPage& /*page*/, const Ran& /*ran*/) {}
+
+// --- The table ---------------------------------------------------------------------------
+
+constexpr Command kCommands[] = {
+    {"unify", Takes::kTwoNodes, "a b",
+     "join the groups of a and b, the smaller under the larger (also union)",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       session.lab().unify(arguments.nodes[0], arguments.nodes[1]);
+       return std::nullopt;
+     },
+     recordUnify},
+    {"find", Takes::kNode, "a", "the walk from a to its root",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       session.lab().find(arguments.nodes[0]);
+       return std::nullopt;
+     },
+     recordFind},
+    {"connected", Takes::kTwoNodes, "a b", "whether a and b are in one group",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       session.lab().connected(arguments.nodes[0], arguments.nodes[1]);
+       return std::nullopt;
+     },
+     recordConnected},
+    {"compress", Takes::kNodeOrAll, "a",
+     "point every node on a's walk at its root (compress all: every node)",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       if (arguments.all) {
+         session.lab().compressAll();
+       } else {
+         session.lab().compress(arguments.nodes[0]);
+       }
+       return std::nullopt;
+     },
+     recordCompress},
+    {"size", Takes::kNode, "a", "the number of nodes in a's group",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       session.lab().size(arguments.nodes[0]);
+       return std::nullopt;
+     },
+     recordQuery},
+    {"members", Takes::kNode, "a", "a's root and the members of its group",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       session.lab().members(arguments.nodes[0]);
+       return std::nullopt;
+     },
+     recordQuery},
+    {"groups", Takes::kNothing, "", "every group with its members (printGroups)",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       session.lab().groups();
+       return std::nullopt;
+     },
+     recordQuery},
+    {"parents", Takes::kNothing, "", "every node's parent (printParents)",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       session.lab().parents();
+       return std::nullopt;
+     },
+     recordQuery},
+    {"count", Takes::kNothing, "", "the number of groups: countGroups() and groupCount",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       session.lab().count();
+       return std::nullopt;
+     },
+     recordQuery},
+    {"stats", Takes::kNothing, "", "getParentCount, compareCount, the tallest tree, the mean depth",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       session.lab().stats();
+       return std::nullopt;
+     },
+     recordQuery},
+    {"random", Takes::kNothing, "", "link the nodes at random, as unionfind does",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       session.lab().random();
+       return std::nullopt;
+     },
+     recordTableChange},
+    {"seed", Takes::kSeed, "S", "seed the random links with S (srand)",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       session.lab().seed(arguments.seed);
+       return std::nullopt;
+     },
+     recordQuery},
+    {"new", Takes::kCount, "N", "start again with N nodes",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       try {
+         session.lab().newForest(arguments.count);
+       } catch (const std::bad_alloc&) {
+         return "not enough memory for " + counted(arguments.count, "node", "nodes");
+       }
+       return std::nullopt;
+     },
+     recordTableChange},
+    {"load", Takes::kFile, "FILE", "take the table of a saved unionfind run",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       try {
+         return session.lab().load(arguments.file);
+       } catch (const std::bad_alloc&) {
+         return "not enough memory for the table of " + arguments.file;
+       }
+     },
+     recordTableChange},
+    {"save", Takes::kFile, "FILE", "write the forest as a run that load and unionfind-view read",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       return session.lab().save(arguments.file);
+     },
+     recordQuery},
+    {"undo", Takes::kNothing, "", "take back the last change to the table",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       if (!session.lab().undo()) {
+         return "nothing to undo";
+       }
+       return std::nullopt;
+     },
+     recordTableChange},
+    {"draw", Takes::kNothing, "", "draw the forest",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       session.lab().draw(session.settings().colour);
+       return std::nullopt;
+     },
+     recordQuery},
+    {"svg", Takes::kFile, "FILE", "write a picture of the forest, the last command's nodes marked",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       return session.lab().svg(arguments.file);
+     },
+     recordQuery},
+    {"html", Takes::kFile, "FILE", "write a page that steps through the session so far",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       return session.writePage(arguments.file);
+     },
+     recordNothing},
+    {"help", Takes::kNothing, "", "show this list",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       session.out() << helpText();
+       return std::nullopt;
+     },
+     recordQuery},
+    {"quit", Takes::kNothing, "", "end the session (so does the end of the input)",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       session.quit();
+       return std::nullopt;
+     },
+     recordNothing},
+};
+
+std::size_t argumentCount(const Command& command) {
+  if (command.arguments.empty()) {
+    return 0;
+  }
+  return static_cast<std::size_t>(
+             std::count(command.arguments.begin(), command.arguments.end(), ' ')) +
+         1;
+}
+
+std::string usageOf(const Command& command) {
+  return std::string(command.name) +
+         (command.arguments.empty() ? "" : " " + std::string(command.arguments));
+}
+
+// The nodes among words[1...], or the reason one is none.
+Refusal readNodes(std::span<const Word> words, std::span<const std::string> texts, int n,
+                  Arguments& arguments) {
+  const auto valid = [n] {
+    return n > 0 ? "nodes are 0 to " + std::to_string(n - 1) : std::string("there are no nodes");
+  };
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const Word& word = words[i];
+    if (word.kind != Word::Kind::kNumber) {
+      return texts[i] + " is not a node; " + valid();
+    }
+    if (word.value < 0 || word.value >= n) {
+      return "node " + texts[i] + " is out of range; " + valid();
+    }
+    arguments.nodes[i - 1] = static_cast<int>(word.value);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+const Command* findCommand(std::string_view name) {
+  if (name == "union") {
+    name = "unify";
+  }
+  for (const Command& command : kCommands) {
+    if (command.name == name) {
+      return &command;
+    }
+  }
+  return nullptr;
+}
+
+std::string unknownCommand(std::string_view typed) {
+  std::string list;
+  for (const Command& command : kCommands) {
+    list += list.empty() ? "" : ", ";
+    list += command.name;
+    list += command.name == "unify" ? ", union" : "";
+  }
+  return "unknown command " + std::string(typed) + "; the commands are " + list;
+}
+
+std::optional<std::string> readArguments(const Command& command, std::span<const Word> words,
+                                         std::span<const std::string> texts, int n,
+                                         Arguments& arguments) {
+  const std::size_t given = words.size() - 1;
+  const std::size_t wanted = argumentCount(command);
+  if (given != wanted) {
+    return texts[0] + " takes " + counted(static_cast<long long>(wanted), "argument", "arguments") +
+           ", not " + std::to_string(given) + ": " + usageOf(command);
+  }
+  switch (command.takes) {
+    case Takes::kNothing:
+      return std::nullopt;
+    case Takes::kNodeOrAll:
+      arguments.all = texts[1] == "all";
+      if (arguments.all) {
+        return std::nullopt;
+      }
+      return readNodes(words, texts, n, arguments);
+    case Takes::kNode:
+    case Takes::kTwoNodes:
+      return readNodes(words, texts, n, arguments);
+    case Takes::kSeed:
+      if (words[1].kind != Word::Kind::kNumber || words[1].value < 0 || words[1].value > UINT_MAX) {
+        return "the seed must be a number from 0 to " + std::to_string(UINT_MAX) + ", not " +
+               texts[1];
+      }
+      arguments.seed = static_cast<unsigned>(words[1].value);
+      return std::nullopt;
+    case Takes::kCount: {
+      std::string refusal;
+      const std::optional<int> count = nodeCount(words[1], texts[1], refusal);
+      if (!count) {
+        return refusal;
+      }
+      arguments.count = *count;
+      return std::nullopt;
+    }
+    case Takes::kFile:
+      arguments.file = texts[1];
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> nodeCount(const Word& word, const std::string& text, std::string& refusal) {
+  if (word.kind != Word::Kind::kNumber) {
+    refusal = text + " is not a node count; give a number from 0 to " + std::to_string(INT_MAX);
+    return std::nullopt;
+  }
+  if (word.value < 0 || word.value > INT_MAX) {
+    refusal = "the node count must be from 0 to " + std::to_string(INT_MAX) + ", not " + text;
+    return std::nullopt;
+  }
+  return static_cast<int>(word.value);
+}
+
+std::string helpText() {
+  std::string list;
+  for (const Command& command : kCommands) {
+    std::string usage = usageOf(command);
+    usage.resize(std::max<std::size_t>(usage.size() + 2, 15), ' ');
+    list += usage;
+    list += command.meaning;
+    list += '\n';
+  }
+  return list;
+}
+
+}  // namespace unionfind::lab

@@ -1,0 +1,240 @@
+#include "lab/session.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <system_error>
+
+#include "common/counted.hpp"
+#include "common/diagnostic.hpp"
+#include "common/number_word.hpp"
+#include "common/version.hpp"
+#include "lab/commands.hpp"
+
+namespace unionfind::lab {
+
+using common::counted;
+using common::Word;
+
+namespace {
+
+constexpr std::string_view kProgram = "unionfind-lab";
+
+constexpr std::string_view kUsage =
+    "usage: unionfind-lab [--html FILE] [N]\n"
+    "Runs the operations of a union-find forest of N nodes (10 by default), one command a\n"
+    "line from standard input; the command help lists them.\n"
+    "  --html FILE  at the end, write a page that steps through the session to FILE\n"
+    "  --help       show this and exit\n"
+    "  --version    show the version and exit\n";
+
+// A page holds the whole table in every state it shows: it is meant for small sessions, and
+// recording stops past these, so that a long script's memory does not grow without end.
+constexpr int kMostPagedNodes = 2000;
+constexpr std::size_t kMostPagedCommands = 1000;
+
+std::string tooManyNodes() {
+  return "the page is for sessions of at most " + std::to_string(kMostPagedNodes) +
+         " nodes, and this one has had more";
+}
+
+}  // namespace
+
+void Session::report(std::string_view message) {
+  out_.flush();
+  common::writeDiagnostic(err_, kProgram, message);
+}
+
+bool Session::readLine() {
+  words_.clear();
+  while (reader_.lineEnds()) {
+    if (reader_.stopped()) {
+      return false;
+    }
+    if (settings_.terminal) {
+      out_ << "lab> ";
+    }
+  }
+  std::size_t count = 0;
+  do {
+    if (texts_.size() <= count) {
+      texts_.emplace_back();
+    }
+    words_.push_back(reader_.next(texts_[count++]));
+  } while (!reader_.lineEnds());
+  return !reader_.failure();
+}
+
+std::optional<std::string> Session::perform() {
+  const Command* command = findCommand(texts_[0]);
+  if (command == nullptr) {
+    return unknownCommand(texts_[0]);
+  }
+  Arguments arguments;
+  if (std::optional<std::string> refusal = readArguments(
+          *command, words_, std::span(texts_).first(words_.size()), lab_->forest().N, arguments)) {
+    return refusal;
+  }
+  std::optional<UnionFind> before;  // for the page: the forest as the command finds it
+  if (page_) {
+    before.emplace(lab_->forest());
+  }
+  if (std::optional<std::string> refusal = command->run(*this, arguments)) {
+    return refusal;
+  }
+  out_ << lab_->said();
+  lab_->clearSaid();
+  if (!page_) {
+    return std::nullopt;
+  }
+  if (++pagedCommands_ > kMostPagedCommands) {
+    page_.reset();
+    pageRefusal_ = "the page is for sessions of at most " + std::to_string(kMostPagedCommands) +
+                   " commands, and this one has had more";
+  } else if (lab_->forest().N > kMostPagedNodes) {
+    page_.reset();
+    pageRefusal_ = tooManyNodes();
+  } else {
+    std::string typed = texts_[0];
+    for (std::size_t i = 1; i < words_.size(); ++i) {
+      typed += ' ' + texts_[i];
+    }
+    command->record(*page_, {*before, lab_->forest(), arguments, typed});
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Session::writePageTo(const std::string& file) const {
+  if (!page_) {
+    return pageRefusal_;
+  }
+  std::ofstream html(file, std::ios::binary | std::ios::trunc);
+  if (html) {
+    page_->write(html, "unionfind-lab session");
+    html.close();
+  }
+  if (!html) {
+    return "cannot write " + file + ": " + std::generic_category().message(errno);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Session::writePage(const std::string& file) {
+  if (std::optional<std::string> refusal = writePageTo(file)) {
+    return refusal;
+  }
+  out_ << "wrote "
+       << counted(static_cast<long long>(page_->story().frames().size()), "frame", "frames")
+       << " to " << file << '\n';
+  return std::nullopt;
+}
+
+int Session::run(int n, const std::string& pageFile) {
+  try {
+    lab_.emplace(n, out_);
+  } catch (const std::bad_alloc&) {
+    report("not enough memory for " + counted(n, "node", "nodes"));
+    return 1;
+  }
+  if (n <= kMostPagedNodes) {
+    page_.emplace(lab_->forest());
+  } else {
+    pageRefusal_ = tooManyNodes();
+  }
+  if (settings_.terminal) {
+    out_ << "lab> ";
+  }
+  bool refused = false;
+  while (out_ && !quit_ && readLine()) {
+    const std::size_t version = lab_->version();
+    if (const std::optional<std::string> refusal = perform()) {
+      report(*refusal);
+      refused = true;
+    } else if (settings_.terminal && lab_->version() != version) {
+      lab_->draw(settings_.colour);
+    }
+    if (settings_.terminal && !quit_) {
+      out_ << "lab> ";
+    }
+  }
+  int status = refused && !settings_.terminal ? 1 : 0;
+  if (settings_.terminal && !quit_) {
+    out_ << '\n';  // the end of the input came at a prompt
+  }
+  if (reader_.failure()) {
+    report("cannot read standard input: " + reader_.failure().message());
+    status = 1;
+  }
+  if (!pageFile.empty()) {
+    if (const std::optional<std::string> refusal = writePageTo(pageFile)) {
+      report(*refusal);
+      status = 1;
+    }
+  }
+  out_.flush();
+  if (!out_) {
+    report("cannot write to standard output");
+    status = 1;
+  }
+  return status;
+}
+
+int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std::ostream& out,
+           std::ostream& err, const Settings& settings) {
+  const auto refuse = [&](const std::string& message) {
+    common::writeDiagnostic(err, kProgram, message + "\n" + std::string(kUsage));
+    return 2;
+  };
+  int n = 10;
+  bool haveCount = false;
+  std::string pageFile;
+  for (std::string_view argument : arguments) {
+    if (argument == "--help" || argument == "--version") {
+      out << (argument == "--help"
+                  ? kUsage
+                  : std::string(kProgram) + " " + std::string(common::kVersion) + "\n");
+      out.flush();
+      return out ? 0 : 1;
+    }
+  }
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--html") {
+      if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+        return refuse("--html needs a FILE");
+      }
+      pageFile = arguments[++i];
+      // Written at the end, but a file that cannot be written is refused before the session.
+      if (!std::ofstream(pageFile, std::ios::binary | std::ios::trunc)) {
+        return refuse("cannot write " + pageFile + ": " + std::generic_category().message(errno));
+      }
+      continue;
+    }
+    if (argument.starts_with("--")) {
+      return refuse("unknown option " + std::string(argument));
+    }
+    if (haveCount) {
+      return refuse("more than one N");
+    }
+    common::NumberWord number;
+    for (char c : argument) {
+      number.add(c);
+    }
+    const std::optional<long long> value = number.value();
+    std::string refusal;
+    const std::optional<int> count =
+        nodeCount(Word{value ? Word::Kind::kNumber : Word::Kind::kNotANumber, value.value_or(0)},
+                  std::string(argument), refusal);
+    if (!count) {
+      return refuse(refusal);
+    }
+    n = *count;
+    haveCount = true;
+  }
+  std::srand(settings.seed);
+  Session session(in, out, err, settings);
+  return session.run(n, pageFile);
+}
+
+}  // namespace unionfind::lab

@@ -1,0 +1,84 @@
+#pragma once
+// unionfind-lab's session: reads one command a line, checks its words and runs it through the
+// command table (commands.hpp), writes what it said, draws the forest after a change at a
+// terminal, and records the session's page.
+//
+//   std::stringbuf script("unify 3 7\nfind 7\n");
+//   runLab({{"10"}}, script, std::cout, std::cerr, Settings{});
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/word_reader.hpp"
+#include "lab/lab.hpp"
+#include "page/session_page.hpp"
+
+namespace unionfind::lab {
+
+struct Settings {
+  bool terminal = false;  // standard input is a terminal: prompts and drawings
+  bool colour = false;    // colour in the drawings
+  unsigned seed = 1;      // for rand(), until a seed command
+};
+
+// Runs `unionfind-lab [N]` with the arguments after the program's name, reading commands from
+// `in`, results to `out`, messages to `err`. Returns the exit status: 0 at the end of the input
+// or after quit; 1 when the input is not a terminal and a command was refused, when the input
+// fails to read, when `out` cannot be written, or when the forest cannot be allocated; 2 for
+// wrong arguments.
+int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std::ostream& out,
+           std::ostream& err, const Settings& settings);
+
+class Session {
+ public:
+  Session(std::streambuf& in, std::ostream& out, std::ostream& err, const Settings& settings)
+      : reader_(in, out), out_(out), err_(err), settings_(settings) {}
+
+  // Runs commands on a forest of n nodes until the input ends or quit, then writes the page of
+  // the session to `pageFile` unless it is empty. Returns the status, as runLab's.
+  int run(int n, const std::string& pageFile);
+
+  // --- What the commands run on ------------------------------------------------------------
+
+  // The forest. Needs run() to be under way.
+  Lab& lab() { return *lab_; }
+  const Settings& settings() const { return settings_; }
+  std::ostream& out() { return out_; }
+  // Ends the session after this command.
+  void quit() { quit_ = true; }
+  // Writes the page of the session so far to `file`, saying so; the reason when it cannot.
+  std::optional<std::string> writePage(const std::string& file);
+
+ private:
+  // Reads the next command line into words_ and texts_; false at the end of the input.
+  bool readLine();
+  // Runs the line's command and records it; the reason when it is refused, when nothing has
+  // changed.
+  std::optional<std::string> perform();
+  // Writes the page to `file`; the reason when it cannot.
+  std::optional<std::string> writePageTo(const std::string& file) const;
+  void report(std::string_view message);
+
+  common::WordReader reader_;
+  std::ostream& out_;
+  std::ostream& err_;
+  const Settings& settings_;
+  std::optional<Lab> lab_;
+  std::vector<common::Word> words_;
+  std::vector<std::string> texts_;  // texts_[i] is words_[i] as typed
+  bool quit_ = false;
+  // The session's frames, recorded while the forest has at most kMostPagedNodes nodes and for
+  // the first kMostPagedCommands commands (a page is meant for small sessions); none after, and
+  // pageRefusal_ says why.
+  std::optional<page::SessionPage> page_;
+  std::size_t pagedCommands_ = 0;
+  std::string pageRefusal_;
+};
+
+}  // namespace unionfind::lab
