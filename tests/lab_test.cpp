@@ -170,6 +170,104 @@ TEST(Lab, WritesTheStepThroughPageOfItsSession) {
             "had more\n");
 }
 
+std::string contentsOf(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A frame of a written page, as its markup gives it.
+struct PageFrame {
+  std::string operation;
+  std::string step;
+  std::string changed;  // the changed entries, "3 5", or empty
+  long long getParentCount;
+  long long compareCount;
+};
+
+std::vector<PageFrame> framesOf(const std::string& html) {
+  const auto between = [&](std::size_t from, std::size_t end, const std::string& open,
+                           const std::string& close) {
+    const std::size_t start = html.find(open, from);
+    if (start == std::string::npos || start > end) {
+      return std::string();
+    }
+    return html.substr(start + open.size(),
+                       html.find(close, start + open.size()) - start - open.size());
+  };
+  std::vector<PageFrame> frames;
+  const std::string section = "<section class=\"frame\"";
+  for (std::size_t at = html.find(section); at != std::string::npos;) {
+    const std::size_t next = html.find(section, at + 1);
+    const std::size_t end = next == std::string::npos ? html.size() : next;
+    const std::string tag = html.substr(at, html.find('>', at) - at);
+    PageFrame frame{between(at, end, "<p class=\"operation\">", "</p>"),
+                    between(at, end, "<p class=\"step\">", "</p>"),
+                    between(at, at + tag.size(), "data-changed=\"", "\""), 0, 0};
+    std::istringstream counters(between(at, end, "getParentCount ", "</p>"));
+    std::string dot;
+    std::string name;
+    counters >> frame.getParentCount >> dot >> name >> frame.compareCount;
+    frames.push_back(frame);
+    at = next;
+  }
+  return frames;
+}
+
+// The page of a session run by the lab itself says what the lab said, and its counters are the
+// lab's: they never run backwards, and stand where the lab's stats say after each command.
+TEST(Lab, ItsPageSaysWhatItSaidAndCountsAsItCounts) {
+  const std::string page = temporary("told.html");
+  const std::vector<std::string> commands = {
+      "unify 0 1", "unify 2 3", "unify 1 3", "compress 3", "stats",       "size 3",
+      "members 2", "count",     "undo",      "stats",      "find 3",      "connected 3 5",
+      "stats",     "seed 9",    "random",    "undo",       "compress all"};
+  std::string script;
+  for (const std::string& command : commands) {
+    script += command + "\n";
+  }
+  const Outcome run = runScript(script, {"--html", page, "6"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> said;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    said.push_back(line);
+  }
+  ASSERT_EQ(said.size(), 1 + commands.size()) << run.out;  // the creation line first
+  const std::vector<PageFrame> frames = framesOf(contentsOf(page));
+  // Each command's last frame: the frame before the next command's first.
+  std::vector<PageFrame> last;
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    if (i + 1 == frames.size() || frames[i + 1].operation != frames[i].operation) {
+      last.push_back(frames[i]);
+    }
+  }
+  ASSERT_EQ(last.size(), commands.size());
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    SCOPED_TRACE(commands[i]);
+    EXPECT_EQ(last[i].operation, commands[i]);
+    const std::string& name = commands[i].substr(0, commands[i].find(' '));
+    // Queries and the changes made by other means than the structure's own show the lab's
+    // result line; the structure's operations have the page's own account of their steps.
+    if (name != "unify" && name != "find" && name != "connected" && name != "compress") {
+      EXPECT_EQ(last[i].step, said[i + 1]);
+    }
+    if (name == "stats") {
+      std::istringstream stats(said[i + 1]);
+      std::string word;
+      long long steps = -1;
+      long long compares = -1;
+      stats >> word >> steps >> word >> word >> compares;
+      EXPECT_EQ(last[i - 1].getParentCount, steps);
+      EXPECT_EQ(last[i - 1].compareCount, compares);
+    }
+  }
+  EXPECT_EQ(last[8].changed, "3");  // undo put 3 back under 2
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    EXPECT_GE(frames[i].getParentCount, frames[i - 1].getParentCount) << "frame " << i + 1;
+    EXPECT_GE(frames[i].compareCount, frames[i - 1].compareCount) << "frame " << i + 1;
+  }
+}
+
 // The smaller group goes under the larger whichever argument it is; a tie puts b's root
 // under a's.
 TEST(Lab, UnitesBySizeWithBsRootUnderAsOnATie) {

@@ -21,7 +21,7 @@ using Refusal = std::optional<std::string>;
 // --- How the commands are recorded on the page ------------------------------------------
 
 void recordUnify(page::SessionPage& page, const Ran& ran) {
-  page.unify(ran.before, ran.arguments.nodes[0], ran.arguments.nodes[1], ran.typed);
+  page.unify(ran.before, ran.after, ran.arguments.nodes[0], ran.arguments.nodes[1], ran.typed);
 }
 
 void recordFind(page::SessionPage& page, const Ran& ran) {
@@ -29,25 +29,26 @@ void recordFind(page::SessionPage& page, const Ran& ran) {
 }
 
 void recordConnected(page::SessionPage& page, const Ran& ran) {
-  page.connected(ran.before, ran.arguments.nodes[0], ran.arguments.nodes[1], ran.typed);
+  page.connected(ran.before, ran.after, ran.arguments.nodes[0], ran.arguments.nodes[1], ran.typed);
 }
 
 void recordCompress(page::SessionPage& page, const Ran& ran) {
   if (ran.arguments.all) {
-    page.compressAll(ran.before, ran.typed);
+    page.compressAll(ran.before, ran.after, ran.typed);
   } else {
-    page.compress(ran.before, ran.arguments.nodes[0], ran.typed);
+    page.compress(ran.before, ran.after, ran.arguments.nodes[0], ran.typed);
   }
 }
 
-// A change of the table by other means than the structure's own operations.
+// A change of the table by other means than the structure's own operations, told as the lab
+// told it.
 void recordTableChange(page::SessionPage& page, const Ran& ran) {
-  page.tableChanged(ran.before, ran.after, ran.typed);
+  page.tableChanged(ran.before, ran.after, ran.typed, ran.said);
 }
 
-// A command that changes nothing: one frame of the forest as it stands.
+// A command that changes nothing: one frame of the forest as it stands, with the lab's result.
 void recordQuery(page::SessionPage& page, const Ran& ran) {
-  page.query(ran.after, ran.typed, "");
+  page.query(ran.after, ran.typed, ran.said);
 }
 
 // A command that the page does not show.

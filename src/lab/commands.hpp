@@ -47,6 +47,7 @@ struct Ran {
   const UnionFind& after;   // the forest as the command left it
   const Arguments& arguments;
   std::string_view typed;  // the command line as typed, its words one space apart
+  std::string_view said;   // its result line without the line end; empty for a listing
 };
 
 struct Command {

@@ -146,7 +146,9 @@ void Lab::connected(int a, int b) {
 
 void Lab::compress(int a) {
   begin({"compress", {a, 0}, 1, {}});
-  const int root = walk(a);
+  walk(a);
+  // The root as the structure finds it for doCompress, its steps counted.
+  const int root = forest_.getGroup(a);
   for (int x : touched_.walked) {
     if (forest_.parents[x] != root && x != root) {
       touched_.changed.push_back(x);

@@ -59,7 +59,8 @@ class Lab {
   void find(int a);
   // Whether a and b are in one group, through isConnected. O(depth of a + depth of b).
   void connected(int a, int b);
-  // doCompress along a's walk, listing the nodes repointed. O(depth of a).
+  // doCompress along a's walk, listing the nodes repointed; the walk to the root is getGroup's,
+  // counted in getParentCount. O(depth of a).
   void compress(int a);
   // compressAll, saying how many entries changed. O(N).
   void compressAll();

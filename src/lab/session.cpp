@@ -84,10 +84,14 @@ std::optional<std::string> Session::perform() {
     return refusal;
   }
   out_ << lab_->said();
-  lab_->clearSaid();
-  if (!page_) {
-    return std::nullopt;
+  if (page_) {
+    record(*command, *before, arguments);
   }
+  lab_->clearSaid();
+  return std::nullopt;
+}
+
+void Session::record(const Command& command, const UnionFind& before, const Arguments& arguments) {
   if (++pagedCommands_ > kMostPagedCommands) {
     page_.reset();
     pageRefusal_ = "the page is for sessions of at most " + std::to_string(kMostPagedCommands) +
@@ -100,9 +104,10 @@ std::optional<std::string> Session::perform() {
     for (std::size_t i = 1; i < words_.size(); ++i) {
       typed += ' ' + texts_[i];
     }
-    command->record(*page_, {*before, lab_->forest(), arguments, typed});
+    std::string_view said = lab_->said();
+    said.remove_suffix(said.ends_with('\n') ? 1 : 0);
+    command.record(*page_, {before, lab_->forest(), arguments, typed, said});
   }
-  return std::nullopt;
 }
 
 std::optional<std::string> Session::writePageTo(const std::string& file) const {

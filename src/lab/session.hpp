@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/word_reader.hpp"
+#include "lab/commands.hpp"
 #include "lab/lab.hpp"
 #include "page/session_page.hpp"
 
@@ -61,6 +62,9 @@ class Session {
   // Runs the line's command and records it; the reason when it is refused, when nothing has
   // changed.
   std::optional<std::string> perform();
+  // Adds the frames of `command`, just run, to the page, given the forest as it found it;
+  // stops recording past the page's limits. O(N + the walks' steps squared).
+  void record(const Command& command, const UnionFind& before, const Arguments& arguments);
   // Writes the page to `file`; the reason when it cannot.
   std::optional<std::string> writePageTo(const std::string& file) const;
   void report(std::string_view message);

@@ -46,20 +46,20 @@ SessionPage::SessionPage(const UnionFind& start) {
       std::to_string(start.N) + " nodes in " + std::to_string(start.countGroups()) + " groups");
 }
 
-void SessionPage::unify(const UnionFind& before, int a, int b, std::string_view command) {
+void SessionPage::unify(const UnionFind& before, const UnionFind& after, int a, int b,
+                        std::string_view command) {
   std::ostream nowhere(nullptr);
   UnionFind walker = quietCopy(before, nowhere);
   story_.addWalk(walker, a, command);
   story_.addWalk(walker, b, command);
-  UnionFind linked = quietCopy(before, nowhere);
-  const int root = linked.unify(a, b);
+  const int root = after.rootOf(a);
   Frame frame;
-  frame.state = story_.stateOf(linked);
+  frame.state = story_.stateOf(after);
   frame.operation = command;
   frame.current = root;
   frame.asked = {a, b};
-  frame.changed = changedEntries(before, linked);
-  frame.counters = countersOf(linked);
+  frame.changed = changedEntries(before, after);
+  frame.counters = countersOf(after);
   if (frame.changed.empty()) {
     frame.step = std::to_string(a) + " and " + std::to_string(b) +
                  " are already in one group (root " + std::to_string(root) + "): nothing changes";
@@ -69,7 +69,7 @@ void SessionPage::unify(const UnionFind& before, int a, int b, std::string_view 
                  std::to_string(before.groupSize[child]) + ") goes under root " +
                  std::to_string(root) + " (size " + std::to_string(before.groupSize[root]) +
                  "): parents[" + std::to_string(child) + "] = " + std::to_string(root) + ", size " +
-                 std::to_string(linked.groupSize[root]);
+                 std::to_string(after.groupSize[root]);
   }
   story_.add(std::move(frame));
 }
@@ -80,36 +80,35 @@ void SessionPage::find(const UnionFind& before, int a, std::string_view command)
   story_.addWalk(walker, a, command);
 }
 
-void SessionPage::connected(const UnionFind& before, int a, int b, std::string_view command) {
+void SessionPage::connected(const UnionFind& before, const UnionFind& after, int a, int b,
+                            std::string_view command) {
   std::ostream nowhere(nullptr);
   UnionFind walker = quietCopy(before, nowhere);
   const int rootA = story_.addWalk(walker, a, command);
   const int rootB = story_.addWalk(walker, b, command);
-  UnionFind asked = quietCopy(before, nowhere);
-  const bool connected = asked.isConnected(a, b);
   Frame frame;
-  frame.state = story_.stateOf(asked);
+  frame.state = story_.stateOf(after);
   frame.operation = command;
   frame.asked = {a, b};
-  frame.counters = countersOf(asked);
-  frame.step = connected ? "connected (root " + std::to_string(rootA) + ")"
-                         : "not connected (roots " + std::to_string(rootA) + " and " +
-                               std::to_string(rootB) + ")";
+  frame.counters = countersOf(after);
+  frame.step = rootA == rootB ? "connected (root " + std::to_string(rootA) + ")"
+                              : "not connected (roots " + std::to_string(rootA) + " and " +
+                                    std::to_string(rootB) + ")";
   story_.add(std::move(frame));
 }
 
-void SessionPage::compress(const UnionFind& before, int a, std::string_view command) {
+void SessionPage::compress(const UnionFind& before, const UnionFind& after, int a,
+                           std::string_view command) {
   std::ostream nowhere(nullptr);
-  UnionFind forest = quietCopy(before, nowhere);
-  const int root = story_.addWalk(forest, a, command);
-  forest.doCompress(a, root);
+  UnionFind walker = quietCopy(before, nowhere);
+  const int root = story_.addWalk(walker, a, command);
   Frame frame;
-  frame.state = story_.stateOf(forest);
+  frame.state = story_.stateOf(after);
   frame.operation = command;
   frame.current = root;
   frame.asked = {a};
-  frame.changed = changedEntries(before, forest);
-  frame.counters = countersOf(forest);
+  frame.changed = changedEntries(before, after);
+  frame.counters = countersOf(after);
   frame.step =
       frame.changed.empty()
           ? "nothing to repoint: the walk from " + std::to_string(a) + " is at most one step"
@@ -117,24 +116,18 @@ void SessionPage::compress(const UnionFind& before, int a, std::string_view comm
   story_.add(std::move(frame));
 }
 
-void SessionPage::compressAll(const UnionFind& before, std::string_view command) {
-  std::ostream nowhere(nullptr);
-  UnionFind forest = quietCopy(before, nowhere);
-  forest.compressAll();
-  const std::vector<int> changed = changedEntries(before, forest);
-  story_.addFrame(forest, command,
+void SessionPage::compressAll(const UnionFind& before, const UnionFind& after,
+                              std::string_view command) {
+  const std::vector<int> changed = changedEntries(before, after);
+  story_.addFrame(after, command,
                   std::to_string(changed.size()) +
                       (changed.size() == 1 ? " entry changed" : " entries changed"),
                   changed);
 }
 
 void SessionPage::tableChanged(const UnionFind& before, const UnionFind& after,
-                               std::string_view command) {
-  const std::vector<int> changed = changedEntries(before, after);
-  story_.addFrame(after, command,
-                  std::to_string(changed.size()) +
-                      (changed.size() == 1 ? " entry changed" : " entries changed"),
-                  changed);
+                               std::string_view command, std::string_view step) {
+  story_.addFrame(after, command, step, changedEntries(before, after));
 }
 
 void SessionPage::query(const UnionFind& now, std::string_view command, std::string_view result) {
