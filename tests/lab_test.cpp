@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <numeric>
 #include <random>
@@ -103,6 +104,11 @@ TEST(Lab, AnswersEachCommandOfAScript) {
            "loaded 4 nodes in 3 groups from " + file + "\n" + "the group of 3 has 2 nodes\n" +
            "printParents(node#:parent#): 0:0, 1:1, 2:2, 3:1, \n" + "took back load " + file +
            "; 1 group\n" + "countGroups() 1, groupCount 1\n"},
+      // After save the forest still writes to the lab's output, not to the saved file.
+      {"unify 0 1\nsave " + file + "\nparents\ngroups\ncount\n",
+       kCreated4 + "root 1 (1 node) goes under root 0 (1 node); 3 groups\n" + "saved 4 nodes to " +
+           file + "\n" + "printParents(node#:parent#): 0:0, 1:0, 2:2, 3:3, \n" +
+           "printGroups(group#:node#s): 0:0 1, 2:2, 3:3, \n" + "countGroups() 3, groupCount 3\n"},
       {"seed 4294967295\n", kCreated4 + "seeded with 4294967295\n"},
       {"unify 0 3\ndraw\n", kCreated4 + "root 3 (1 node) goes under root 0 (1 node); 3 groups\n" +
                                 "0 +\n└── 3 *\n1\n2\n(* changed, + on a walk)\n"},
@@ -138,16 +144,17 @@ TEST(Lab, SavesARunTheViewerReadsAndAPicture) {
   EXPECT_NE(text.find("id=\"node-0\" class=\"node root walk"), std::string::npos);
 }
 
-// A session's page: html writes the frames so far, --html the whole session at its end; a
-// forest too large for a page stops the recording, and html then says so.
+std::string contentsOf(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A session's page: html writes the frames so far, --html the whole session at its end.
 TEST(Lab, WritesTheStepThroughPageOfItsSession) {
   const std::string page = temporary("session.html");
   const std::string atEnd = temporary("session-end.html");
   const auto frames = [](const std::string& file) {
-    std::ifstream html(file);
-    const std::string text((std::istreambuf_iterator<char>(html)),
-                           std::istreambuf_iterator<char>());
-    return occurrences(text, "data-frame=\"");
+    return occurrences(contentsOf(file), "data-frame=\"");
   };
   // The start, unify 1 0 (two walks of one frame, then the link) and find 1 (a root: one frame).
   const Outcome run =
@@ -156,23 +163,46 @@ TEST(Lab, WritesTheStepThroughPageOfItsSession) {
   EXPECT_NE(run.out.find("wrote 5 frames to " + page + "\n"), std::string::npos) << run.out;
   EXPECT_EQ(frames(page), 5U);
   EXPECT_EQ(frames(atEnd), 6U);  // and size 0
-  const Outcome large = runScript("new 2001\nhtml " + page + "\n");
-  EXPECT_EQ(large.status, 1);
-  EXPECT_EQ(large.err,
-            "unionfind-lab: the page is for sessions of at most 2000 nodes, and this one has had "
-            "more\n");
-  std::string longScript;
-  for (int i = 0; i < 1001; ++i) {
-    longScript += "find 0\n";
-  }
-  EXPECT_EQ(runScript(longScript + "html " + page + "\n").err,
-            "unionfind-lab: the page is for sessions of at most 1000 commands, and this one has "
-            "had more\n");
 }
 
-std::string contentsOf(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The page records sessions of up to 2000 nodes, for their first 1000 commands; past either,
+// --html says why there is no page.
+TEST(Lab, RecordsThePageUpToItsLimits) {
+  const std::string page = temporary("limits.html");
+  const std::string tooManyCommands =
+      "unionfind-lab: the page is for sessions of at most 1000 commands, and this one has had "
+      "more\n";
+  const std::string tooManyNodes =
+      "unionfind-lab: the page is for sessions of at most 2000 nodes, and this one has had more\n";
+  struct Case {
+    std::string nodes;
+    std::string firstCommand;
+    int finds;           // find 0 commands after the first
+    std::size_t frames;  // of the page written at the end, or 0 for none
+    std::string err;
+  } cases[] = {
+      {"4", "find 0", 998, 1 + 999, ""},
+      {"4", "find 0", 999, 1 + 1000, ""},
+      {"4", "find 0", 1000, 0, tooManyCommands},
+      {"1999", "find 0", 0, 2, ""},
+      {"2000", "find 0", 0, 2, ""},
+      {"2001", "find 0", 0, 0, tooManyNodes},
+      {"4", "new 2000", 1, 3, ""},
+      {"4", "new 2001", 1, 0, tooManyNodes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nodes + " nodes, " + c.firstCommand + " and " + std::to_string(c.finds) +
+                 " finds");
+    std::filesystem::remove(page);
+    std::string script = c.firstCommand + "\n";
+    for (int i = 0; i < c.finds; ++i) {
+      script += "find 0\n";
+    }
+    const Outcome run = runScript(script, {"--html", page, c.nodes});
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.err.empty() ? 0 : 1);
+    EXPECT_EQ(occurrences(contentsOf(page), "data-frame=\""), c.frames);
+  }
 }
 
 // A frame of a written page, as its markup gives it.
