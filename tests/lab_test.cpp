@@ -45,7 +45,8 @@ Outcome runScript(const std::string& script, std::vector<std::string_view> argum
   std::ostringstream out;
   std::ostringstream err;
   Settings settings;
-  settings.terminal = terminal;
+  settings.typed = terminal;
+  settings.screen = terminal;
   const int status = runLab(arguments, in, out, err, settings);
   return {out.str(), err.str(), status};
 }
@@ -383,14 +384,11 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
     std::string line;
     std::string message;
   } cases[] = {
-      {"frobnicate 1",
-       "unknown command frobnicate; the commands are unify, union, find, connected, compress, "
-       "size, members, groups, parents, count, stats, random, seed, new, load, save, undo, draw, "
-       "svg, html, help, quit"},
-      {"Unify 0 1",
-       "unknown command Unify; the commands are unify, union, find, connected, "
-       "compress, size, members, groups, parents, count, stats, random, seed, new, "
-       "load, save, undo, draw, svg, html, help, quit"},
+      {"frobnicate 1", "unknown command frobnicate; help lists the commands"},
+      {"Unify 0 1", "unknown command Unify; did you mean `unify`?"},
+      {"fnd 0", "unknown command fnd; did you mean `find`?"},
+      {"qiut", "unknown command qiut; did you mean `quit`?"},
+      {"comprezz 1", "unknown command comprezz; did you mean `compress`?"},
       {"unify 0", "unify takes 2 arguments, not 1: unify a b"},
       {"union 0 1 2", "union takes 2 arguments, not 3: unify a b"},
       {"find", "find takes 1 argument, not 0: find a"},
@@ -421,7 +419,10 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
     const bool undone = c.line == "undo";
     const Outcome run =
         runScript(before + (undone ? "undo\n" : "") + "parents\n" + c.line + "\nparents\ncount\n");
-    EXPECT_EQ(run.err, "unionfind-lab: " + c.message + "\n") << c.line;
+    // Through a pipe the message names the line: the fifth, or the sixth after one more undo.
+    EXPECT_EQ(run.err,
+              "unionfind-lab: line " + std::string(undone ? "6" : "5") + ": " + c.message + "\n")
+        << c.line;
     const std::string expectedTable =
         undone ? "printParents(node#:parent#): 0:0, 1:1, 2:2, 3:3, \n" : table;
     EXPECT_TRUE(run.out.ends_with(expectedTable + expectedTable + "countGroups() " +
@@ -430,13 +431,38 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
         << c.line << "\n"
         << run.out;
     EXPECT_EQ(run.status, 1) << c.line;
-    EXPECT_EQ(runScript(c.line + "\n", {"4"}, true).status, 0) << "at a terminal: " << c.line;
+    const Outcome typed = runScript(c.line + "\n", {"4"}, true);
+    EXPECT_EQ(typed.status, 0) << "at a terminal: " << c.line;
+    EXPECT_TRUE(typed.err.starts_with("unionfind-lab: " + c.message.substr(0, 10)))
+        << "at a terminal: " << typed.err;
   }
 
   std::ofstream(temporary("cycle.txt")) << "printParents(node#:parent#): 0:1, 1:0, \n";
   EXPECT_EQ(runScript("load " + temporary("cycle.txt") + "\n").err,
-            "unionfind-lab: " + temporary("cycle.txt") +
+            "unionfind-lab: line 1: " + temporary("cycle.txt") +
                 ": table entry 0: the cycle 0 → 1 → 0 makes the table no forest\n");
+}
+
+// A script may hold comments and blank lines; each message names the line it is about, as
+// the script counts its lines. help keeps within 80 columns.
+TEST(Lab, ReadsScriptsWithCommentsAndNamesTheLineOfEachMessage) {
+  const Outcome run =
+      runScript("# a forest of four\n\n   \nunify 0 1   # 1 under 0\n\t# indented\nfind 9\n" +
+                std::string(70000, 'x') + "\nsize 1\nhelp\n");
+  EXPECT_EQ(run.err,
+            "unionfind-lab: line 6: node 9 is out of range; nodes are 0 to 3\n"
+            "unionfind-lab: line 7: the line is longer than 65536 characters\n");
+  EXPECT_TRUE(run.out.starts_with(kCreated4 +
+                                  "root 1 (1 node) goes under root 0 (1 node); 3 groups\n"
+                                  "the group of 1 has 2 nodes\nunify a b "))
+      << run.out;
+  EXPECT_EQ(run.status, 1);
+  std::istringstream help(run.out.substr(run.out.find("unify a b ")));
+  int lines = 0;
+  for (std::string line; std::getline(help, line); ++lines) {
+    EXPECT_LE(line.size(), 80U) << line;
+  }
+  EXPECT_EQ(lines, 21);
 }
 
 TEST(Lab, TakesItsArgumentsAsGnuToolsDo) {

@@ -57,8 +57,7 @@ void recordNothing(page::SessionPage& /*page*/, const Ran& /*ran*/) {}
 // --- The table ---------------------------------------------------------------------------
 
 constexpr Command kCommands[] = {
-    {"unify", Takes::kTwoNodes, "a b",
-     "join the groups of a and b, the smaller under the larger (also union)",
+    {"unify", Takes::kTwoNodes, "a b", "join a's and b's groups, smaller under larger (also union)",
      [](Session& session, const Arguments& arguments) -> Refusal {
        session.lab().unify(arguments.nodes[0], arguments.nodes[1]);
        return std::nullopt;
@@ -76,8 +75,7 @@ constexpr Command kCommands[] = {
        return std::nullopt;
      },
      recordConnected},
-    {"compress", Takes::kNodeOrAll, "a",
-     "point every node on a's walk at its root (compress all: every node)",
+    {"compress", Takes::kNodeOrAll, "a", "point a's walk at its root (compress all: every node)",
      [](Session& session, const Arguments& arguments) -> Refusal {
        if (arguments.all) {
          session.lab().compressAll();
@@ -212,7 +210,7 @@ std::string usageOf(const Command& command) {
 }
 
 // The nodes among words[1...], or the reason one is none.
-Refusal readNodes(std::span<const Word> words, std::span<const std::string> texts, int n,
+Refusal readNodes(std::span<const Word> words, std::span<const std::string_view> texts, int n,
                   Arguments& arguments) {
   const auto valid = [n] {
     return n > 0 ? "nodes are 0 to " + std::to_string(n - 1) : std::string("there are no nodes");
@@ -220,15 +218,45 @@ Refusal readNodes(std::span<const Word> words, std::span<const std::string> text
   for (std::size_t i = 1; i < words.size(); ++i) {
     const Word& word = words[i];
     if (word.kind != Word::Kind::kNumber) {
-      return texts[i] + " is not a node; " + valid();
+      return std::string(texts[i]) + " is not a node; " + valid();
     }
     if (word.value < 0 || word.value >= n) {
-      return "node " + texts[i] + " is out of range; " + valid();
+      return "node " + std::string(texts[i]) + " is out of range; " + valid();
     }
     arguments.nodes[i - 1] = static_cast<int>(word.value);
   }
   return std::nullopt;
 }
+
+// How many single-character edits (an insertion, a deletion, a change, two neighbours swapped;
+// a change of case costs nothing) make `typed` into `name`. O(length of typed * length of name).
+std::size_t editDistance(std::string_view typed, std::string_view name) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  // distance[i][j]: from typed's first i characters to name's first j.
+  std::vector<std::vector<std::size_t>> distance(typed.size() + 1,
+                                                 std::vector<std::size_t>(name.size() + 1));
+  for (std::size_t i = 0; i <= typed.size(); ++i) {
+    for (std::size_t j = 0; j <= name.size(); ++j) {
+      if (i == 0 || j == 0) {
+        distance[i][j] = i + j;
+        continue;
+      }
+      const std::size_t change = lower(typed[i - 1]) == name[j - 1] ? 0 : 1;
+      distance[i][j] = std::min(
+          {distance[i - 1][j] + 1, distance[i][j - 1] + 1, distance[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && lower(typed[i - 1]) == name[j - 2] &&
+          lower(typed[i - 2]) == name[j - 1]) {
+        distance[i][j] = std::min(distance[i][j], distance[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return distance[typed.size()][name.size()];
+}
+
+// A command is suggested for an unknown word at most this many edits away.
+constexpr std::size_t kFarthestSuggestion = 2;
 
 }  // namespace
 
@@ -245,23 +273,34 @@ const Command* findCommand(std::string_view name) {
 }
 
 std::string unknownCommand(std::string_view typed) {
-  std::string list;
+  const Command* nearest = nullptr;
+  std::size_t nearestDistance = kFarthestSuggestion + 1;
   for (const Command& command : kCommands) {
-    list += list.empty() ? "" : ", ";
-    list += command.name;
-    list += command.name == "unify" ? ", union" : "";
+    if (typed.size() > command.name.size() + kFarthestSuggestion) {
+      continue;  // more edits away than that, and not worth the table of editDistance
+    }
+    const std::size_t distance = editDistance(typed, command.name);
+    if (distance < nearestDistance) {
+      nearest = &command;
+      nearestDistance = distance;
+    }
   }
-  return "unknown command " + std::string(typed) + "; the commands are " + list;
+  const std::string unknown = "unknown command " + std::string(typed);
+  if (nearest == nullptr) {
+    return unknown + "; help lists the commands";
+  }
+  return unknown + "; did you mean `" + std::string(nearest->name) + "`?";
 }
 
 std::optional<std::string> readArguments(const Command& command, std::span<const Word> words,
-                                         std::span<const std::string> texts, int n,
+                                         std::span<const std::string_view> texts, int n,
                                          Arguments& arguments) {
   const std::size_t given = words.size() - 1;
   const std::size_t wanted = argumentCount(command);
   if (given != wanted) {
-    return texts[0] + " takes " + counted(static_cast<long long>(wanted), "argument", "arguments") +
-           ", not " + std::to_string(given) + ": " + usageOf(command);
+    return std::string(texts[0]) + " takes " +
+           counted(static_cast<long long>(wanted), "argument", "arguments") + ", not " +
+           std::to_string(given) + ": " + usageOf(command);
   }
   switch (command.takes) {
     case Takes::kNothing:
@@ -278,7 +317,7 @@ std::optional<std::string> readArguments(const Command& command, std::span<const
     case Takes::kSeed:
       if (words[1].kind != Word::Kind::kNumber || words[1].value < 0 || words[1].value > UINT_MAX) {
         return "the seed must be a number from 0 to " + std::to_string(UINT_MAX) + ", not " +
-               texts[1];
+               std::string(texts[1]);
       }
       arguments.seed = static_cast<unsigned>(words[1].value);
       return std::nullopt;
@@ -292,19 +331,21 @@ std::optional<std::string> readArguments(const Command& command, std::span<const
       return std::nullopt;
     }
     case Takes::kFile:
-      arguments.file = texts[1];
+      arguments.file = std::string(texts[1]);
       return std::nullopt;
   }
   return std::nullopt;
 }
 
-std::optional<int> nodeCount(const Word& word, const std::string& text, std::string& refusal) {
+std::optional<int> nodeCount(const Word& word, std::string_view text, std::string& refusal) {
   if (word.kind != Word::Kind::kNumber) {
-    refusal = text + " is not a node count; give a number from 0 to " + std::to_string(INT_MAX);
+    refusal = std::string(text) + " is not a node count; give a number from 0 to " +
+              std::to_string(INT_MAX);
     return std::nullopt;
   }
   if (word.value < 0 || word.value > INT_MAX) {
-    refusal = "the node count must be from 0 to " + std::to_string(INT_MAX) + ", not " + text;
+    refusal = "the node count must be from 0 to " + std::to_string(INT_MAX) + ", not " +
+              std::string(text);
     return std::nullopt;
   }
   return static_cast<int>(word.value);

@@ -65,19 +65,19 @@ struct Command {
 // The command named `name` ("union" names unify), or none.
 const Command* findCommand(std::string_view name);
 
-// The refusal of a command line whose first word, `typed`, names no command.
+// The refusal of a command line whose first word, `typed`, names no command: one short line
+// that names the nearest command, when one is near.
 std::string unknownCommand(std::string_view typed);
 
 // Checks the words after a command's name (words[1...], as typed in texts[1...]) against what
 // it takes, on a forest of n nodes. Returns the reason when they do not fit.
 std::optional<std::string> readArguments(const Command& command,
                                          std::span<const common::Word> words,
-                                         std::span<const std::string> texts, int n,
+                                         std::span<const std::string_view> texts, int n,
                                          Arguments& arguments);
 
 // A node count of the command line or of new, or none after setting `refusal`.
-std::optional<int> nodeCount(const common::Word& word, const std::string& text,
-                             std::string& refusal);
+std::optional<int> nodeCount(const common::Word& word, std::string_view text, std::string& refusal);
 
 // The list that help shows: each command's usage and meaning, one a line.
 std::string helpText();

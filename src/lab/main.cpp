@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   unionfind::lab::Settings settings;
-  settings.terminal = isatty(STDIN_FILENO) == 1;
+  settings.typed = isatty(STDIN_FILENO) == 1;
+  settings.screen = settings.typed && isatty(STDOUT_FILENO) == 1;
   settings.colour = unionfind::common::colourByDefault(STDOUT_FILENO);
   settings.seed = static_cast<unsigned>(std::time(nullptr));
   unionfind::common::DescriptorInput standardInput(STDIN_FILENO);

@@ -41,29 +41,36 @@ std::string tooManyNodes() {
 
 }  // namespace
 
-void Session::report(std::string_view message) {
+void Session::report(std::string_view message, bool aboutTheLine) {
   out_.flush();
-  common::writeDiagnostic(err_, kProgram, message);
+  if (aboutTheLine && !settings_.typed) {
+    common::writeDiagnostic(err_, kProgram,
+                            "line " + std::to_string(lineNumber_) + ": " + std::string(message));
+  } else {
+    common::writeDiagnostic(err_, kProgram, message);
+  }
 }
 
-bool Session::readLine() {
+void Session::split(std::string_view line) {
   words_.clear();
-  while (reader_.lineEnds()) {
-    if (reader_.stopped()) {
-      return false;
+  texts_.clear();
+  std::size_t at = 0;
+  while (true) {
+    while (at < line.size() && common::isSpace(line[at])) {
+      ++at;
     }
-    if (settings_.terminal) {
-      out_ << "lab> ";
+    if (at == line.size() || line[at] == '#') {
+      return;
     }
+    const std::size_t start = at;
+    common::NumberWord number;
+    for (; at < line.size() && !common::isSpace(line[at]); ++at) {
+      number.add(line[at]);
+    }
+    texts_.push_back(line.substr(start, at - start));
+    const std::optional<long long> value = number.value();
+    words_.push_back(value ? Word{Word::Kind::kNumber, *value} : Word{Word::Kind::kNotANumber, 0});
   }
-  std::size_t count = 0;
-  do {
-    if (texts_.size() <= count) {
-      texts_.emplace_back();
-    }
-    words_.push_back(reader_.next(texts_[count++]));
-  } while (!reader_.lineEnds());
-  return !reader_.failure();
 }
 
 std::optional<std::string> Session::perform() {
@@ -72,8 +79,8 @@ std::optional<std::string> Session::perform() {
     return unknownCommand(texts_[0]);
   }
   Arguments arguments;
-  if (std::optional<std::string> refusal = readArguments(
-          *command, words_, std::span(texts_).first(words_.size()), lab_->forest().N, arguments)) {
+  if (std::optional<std::string> refusal =
+          readArguments(*command, words_, texts_, lab_->forest().N, arguments)) {
     return refusal;
   }
   std::optional<UnionFind> before;  // for the page: the forest as the command finds it
@@ -100,9 +107,10 @@ void Session::record(const Command& command, const UnionFind& before, const Argu
     page_.reset();
     pageRefusal_ = tooManyNodes();
   } else {
-    std::string typed = texts_[0];
-    for (std::size_t i = 1; i < words_.size(); ++i) {
-      typed += ' ' + texts_[i];
+    std::string typed(texts_[0]);
+    for (std::size_t i = 1; i < texts_.size(); ++i) {
+      typed += ' ';
+      typed += texts_[i];
     }
     std::string_view said = lab_->said();
     said.remove_suffix(said.ends_with('\n') ? 1 : 0);
@@ -139,7 +147,7 @@ int Session::run(int n, const std::string& pageFile) {
   try {
     lab_.emplace(n, out_);
   } catch (const std::bad_alloc&) {
-    report("not enough memory for " + counted(n, "node", "nodes"));
+    report("not enough memory for " + counted(n, "node", "nodes"), false);
     return 1;
   }
   if (n <= kMostPagedNodes) {
@@ -147,39 +155,47 @@ int Session::run(int n, const std::string& pageFile) {
   } else {
     pageRefusal_ = tooManyNodes();
   }
-  if (settings_.terminal) {
-    out_ << "lab> ";
-  }
   bool refused = false;
-  while (out_ && !quit_ && readLine()) {
+  while (out_ && !quit_) {
+    const std::optional<std::string_view> line = lines_.next();
+    if (!line) {
+      break;
+    }
+    ++lineNumber_;
+    if (lines_.cut()) {
+      report("the line is longer than " + std::to_string(LineReader::kLongestLine) + " characters");
+      refused = true;
+      continue;
+    }
+    split(*line);
+    if (texts_.empty()) {
+      continue;  // a blank line or a comment
+    }
     const std::size_t version = lab_->version();
     if (const std::optional<std::string> refusal = perform()) {
       report(*refusal);
       refused = true;
-    } else if (settings_.terminal && lab_->version() != version) {
+    } else if (settings_.screen && lab_->version() != version) {
       lab_->draw(settings_.colour);
     }
-    if (settings_.terminal && !quit_) {
-      out_ << "lab> ";
-    }
   }
-  int status = refused && !settings_.terminal ? 1 : 0;
-  if (settings_.terminal && !quit_) {
+  int status = refused && !settings_.typed ? 1 : 0;
+  if (settings_.screen && !quit_) {
     out_ << '\n';  // the end of the input came at a prompt
   }
-  if (reader_.failure()) {
-    report("cannot read standard input: " + reader_.failure().message());
+  if (lines_.failure()) {
+    report("cannot read standard input: " + lines_.failure().message(), false);
     status = 1;
   }
   if (!pageFile.empty()) {
     if (const std::optional<std::string> refusal = writePageTo(pageFile)) {
-      report(*refusal);
+      report(*refusal, false);
       status = 1;
     }
   }
   out_.flush();
   if (!out_) {
-    report("cannot write to standard output");
+    report("cannot write to standard output", false);
     status = 1;
   }
   return status;
@@ -238,7 +254,8 @@ int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std:
     haveCount = true;
   }
   std::srand(settings.seed);
-  Session session(in, out, err, settings);
+  PlainLines lines(in, out, settings.screen);
+  Session session(lines, out, err, settings);
   return session.run(n, pageFile);
 }
 

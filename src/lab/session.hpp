@@ -18,28 +18,30 @@
 #include "common/word_reader.hpp"
 #include "lab/commands.hpp"
 #include "lab/lab.hpp"
+#include "lab/line_source.hpp"
 #include "page/session_page.hpp"
 
 namespace unionfind::lab {
 
 struct Settings {
-  bool terminal = false;  // standard input is a terminal: prompts and drawings
-  bool colour = false;    // colour in the drawings
-  unsigned seed = 1;      // for rand(), until a seed command
+  bool typed = false;   // standard input is a terminal: someone types the commands
+  bool screen = false;  // standard input and output are terminals: prompts and drawings
+  bool colour = false;  // colour in the drawings
+  unsigned seed = 1;    // for rand(), until a seed command
 };
 
 // Runs `unionfind-lab [N]` with the arguments after the program's name, reading commands from
 // `in`, results to `out`, messages to `err`. Returns the exit status: 0 at the end of the input
-// or after quit; 1 when the input is not a terminal and a command was refused, when the input
-// fails to read, when `out` cannot be written, or when the forest cannot be allocated; 2 for
-// wrong arguments.
+// or after quit; 1 when the input is not typed and a command was refused, when the input fails
+// to read, when `out` cannot be written, or when the forest cannot be allocated; 2 for wrong
+// arguments.
 int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std::ostream& out,
            std::ostream& err, const Settings& settings);
 
 class Session {
  public:
-  Session(std::streambuf& in, std::ostream& out, std::ostream& err, const Settings& settings)
-      : reader_(in, out), out_(out), err_(err), settings_(settings) {}
+  Session(LineSource& lines, std::ostream& out, std::ostream& err, const Settings& settings)
+      : lines_(lines), out_(out), err_(err), settings_(settings) {}
 
   // Runs commands on a forest of n nodes until the input ends or quit, then writes the page of
   // the session to `pageFile` unless it is empty. Returns the status, as runLab's.
@@ -57,8 +59,9 @@ class Session {
   std::optional<std::string> writePage(const std::string& file);
 
  private:
-  // Reads the next command line into words_ and texts_; false at the end of the input.
-  bool readLine();
+  // Splits a command line into words_ and texts_: words are runs of characters other than
+  // white space, and a word that starts with '#' begins a comment to the end of the line.
+  void split(std::string_view line);
   // Runs the line's command and records it; the reason when it is refused, when nothing has
   // changed.
   std::optional<std::string> perform();
@@ -67,15 +70,18 @@ class Session {
   void record(const Command& command, const UnionFind& before, const Arguments& arguments);
   // Writes the page to `file`; the reason when it cannot.
   std::optional<std::string> writePageTo(const std::string& file) const;
-  void report(std::string_view message);
+  // Writes "unionfind-lab: message" on the error stream, after "line K: " for a message about
+  // a line of input that is not typed.
+  void report(std::string_view message, bool aboutTheLine = true);
 
-  common::WordReader reader_;
+  LineSource& lines_;
   std::ostream& out_;
   std::ostream& err_;
   const Settings& settings_;
   std::optional<Lab> lab_;
   std::vector<common::Word> words_;
-  std::vector<std::string> texts_;  // texts_[i] is words_[i] as typed
+  std::vector<std::string_view> texts_;  // texts_[i] is words_[i] as typed
+  long long lineNumber_ = 0;
   bool quit_ = false;
   // The session's frames, recorded while the forest has at most kMostPagedNodes nodes and for
   // the first kMostPagedCommands commands (a page is meant for small sessions); none after, and
