@@ -24,6 +24,7 @@
 
 #include "dialogue/dialogue.hpp"
 #include "lab/session.hpp"
+#include "program.hpp"
 #include "text_search.hpp"
 #include "view/viewer.hpp"
 
@@ -167,7 +168,7 @@ TEST(Lab, WritesTheStepThroughPageOfItsSession) {
 }
 
 // The page records sessions of up to 2000 nodes, for their first 1000 commands; past either,
-// --html says why there is no page.
+// --html says why there is no page, and leaves the file alone.
 TEST(Lab, RecordsThePageUpToItsLimits) {
   const std::string page = temporary("limits.html");
   const std::string tooManyCommands =
@@ -180,16 +181,19 @@ TEST(Lab, RecordsThePageUpToItsLimits) {
     std::string firstCommand;
     int finds;           // find 0 commands after the first
     std::size_t frames;  // of the page written at the end, or 0 for none
-    std::string err;
+    std::string errStart;
+    int status;
   } cases[] = {
-      {"4", "find 0", 998, 1 + 999, ""},
-      {"4", "find 0", 999, 1 + 1000, ""},
-      {"4", "find 0", 1000, 0, tooManyCommands},
-      {"1999", "find 0", 0, 2, ""},
-      {"2000", "find 0", 0, 2, ""},
-      {"2001", "find 0", 0, 0, tooManyNodes},
-      {"4", "new 2000", 1, 3, ""},
-      {"4", "new 2001", 1, 0, tooManyNodes},
+      {"4", "find 0", 998, 1 + 999, "", 0},
+      {"4", "find 0", 999, 1 + 1000, "", 0},
+      {"4", "find 0", 1000, 0, tooManyCommands, 1},
+      {"1999", "find 0", 0, 2, "", 0},
+      {"2000", "find 0", 0, 2, "", 0},
+      {"2001", "find 0", 0, 0,
+       "unionfind-lab: --html: the page is for sessions of at most 2000 nodes, not 2001\nusage:",
+       2},
+      {"4", "new 2000", 1, 3, "", 0},
+      {"4", "new 2001", 1, 0, tooManyNodes, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nodes + " nodes, " + c.firstCommand + " and " + std::to_string(c.finds) +
@@ -200,9 +204,11 @@ TEST(Lab, RecordsThePageUpToItsLimits) {
       script += "find 0\n";
     }
     const Outcome run = runScript(script, {"--html", page, c.nodes});
-    EXPECT_EQ(run.err, c.err);
-    EXPECT_EQ(run.status, c.err.empty() ? 0 : 1);
+    EXPECT_TRUE(run.err.starts_with(c.errStart) && (c.errStart.empty() == run.err.empty()))
+        << run.err;
+    EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(occurrences(contentsOf(page), "data-frame=\""), c.frames);
+    EXPECT_EQ(std::filesystem::exists(page), c.frames > 0);
   }
 }
 
@@ -409,6 +415,7 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
       {"load /dev/null", "/dev/null has no table line (\"printParents(node#:parent#): ...\")"},
       {"save /nonexistent/run.txt", "cannot write /nonexistent/run.txt: No such file or directory"},
       {"svg /dev/full", "cannot write /dev/full: No space left on device"},
+      {"save /dev/full", "cannot write /dev/full: No space left on device"},
       {"html /nonexistent/page.html",
        "cannot write /nonexistent/page.html: No such file or directory"},
       {"undo", "nothing to undo"},
@@ -498,6 +505,75 @@ TEST(Lab, TakesItsArgumentsAsGnuToolsDo) {
       EXPECT_EQ(run.out, "");
     }
   }
+}
+
+// A file the lab writes is written whole or not at all: wrong arguments leave the --html file
+// alone, and a write that fails (here a file size limit, as a full disk) leaves the old file as
+// it was, with no temporary file beside it. A link keeps pointing at the file it names.
+TEST(Lab, LosesNoFile) {
+  const std::filesystem::path folder = temporary("files");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto path = [&](const char* name) { return (folder / name).string(); };
+  const auto write = [](const std::string& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+  };
+  const std::string page = path("k.html");
+  write(page, "old page");
+  for (const std::vector<std::string_view>& arguments : std::vector<std::vector<std::string_view>>{
+           {"--html", page, "--bogus"}, {"--html", page, "5", "6"}, {"--html", page, "5000"}}) {
+    EXPECT_EQ(runScript("", arguments).status, 2) << arguments.back();
+    EXPECT_EQ(contentsOf(page), "old page") << arguments.back();
+  }
+  EXPECT_TRUE(runScript("", {"--html", folder.string()})
+                  .err.starts_with("unionfind-lab: cannot write " + folder.string() +
+                                   ": Is a directory\n"));
+
+  for (const char* name : {"run.txt", "forest.svg", "session.html", "end.html"}) {
+    write(path(name), "old");
+  }
+  Streams full;
+  full.program = UNIONFIND_LAB_PROGRAM;
+  full.fileSizeLimit = 2048;  // a run, picture or page of 500 linked nodes is larger
+  const std::string endPage = path("end.html");
+  full.arguments = {"--html", endPage.c_str(), "500"};
+  Program lab(full);
+  lab.send("seed 1\nrandom\nsave " + path("run.txt") + "\nsvg " + path("forest.svg") + "\nhtml " +
+           path("session.html") + "\nnew 3\nsave " + path("small.txt") + "\n");
+  lab.closeInput();
+  EXPECT_EQ(lab.rest(),
+            "UnionFind constructor: Creating 500 nodes \nseeded with 1\nlinked at random; 9 "
+            "groups\nUnionFind constructor: Creating 3 nodes \nsaved 3 nodes to " +
+                path("small.txt") + "\n");
+  EXPECT_EQ(lab.wait(), 1);
+  EXPECT_EQ(lab.errors(),
+            "unionfind-lab: line 3: cannot write " + path("run.txt") +
+                ": File too large\nunionfind-lab: line 4: cannot write " + path("forest.svg") +
+                ": File too large\nunionfind-lab: line 5: "
+                "cannot write " +
+                path("session.html") + ": File too large\nunionfind-lab: cannot write " + endPage +
+                ": File too large\n");
+  for (const char* name : {"run.txt", "forest.svg", "session.html", "end.html"}) {
+    EXPECT_EQ(contentsOf(path(name)), "old") << name;
+  }
+  EXPECT_EQ(contentsOf(path("small.txt")),
+            "UnionFind constructor: Creating 3 nodes \n"
+            "printParents(node#:parent#): 0:0, 1:1, 2:2, \n");
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+
+  // Through a link: the file it names is replaced, keeping its permissions; the link stays.
+  std::filesystem::permissions(path("run.txt"), std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_write |
+                                                    std::filesystem::perms::group_read);
+  std::filesystem::create_symlink(path("run.txt"), path("link.txt"));
+  EXPECT_EQ(runScript("save " + path("link.txt") + "\n").err, "");
+  EXPECT_TRUE(std::filesystem::is_symlink(path("link.txt")));
+  EXPECT_TRUE(contentsOf(path("run.txt")).starts_with("UnionFind constructor: Creating 4 nodes"));
+  EXPECT_EQ(std::filesystem::status(path("run.txt")).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
 }
 
 // A stream buffer whose reads fail after `text`.

@@ -1,16 +1,14 @@
 #include "lab/lab.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
-#include <system_error>
 #include <utility>
 
 #include "common/counted.hpp"
 #include "common/random_links.hpp"
+#include "common/whole_file.hpp"
 #include "drawing/drawing.hpp"
 #include "run/forest_check.hpp"
 #include "run/saved_run.hpp"
@@ -48,10 +46,6 @@ class Line {
  private:
   std::string& text_;
 };
-
-std::string cannotWrite(const std::string& file) {
-  return "cannot write " + file + ": " + std::generic_category().message(errno);
-}
 
 }  // namespace
 
@@ -294,33 +288,25 @@ std::optional<std::string> Lab::load(const std::string& file) {
 }
 
 std::optional<std::string> Lab::save(const std::string& file) {
-  std::ofstream saved(file, std::ios::binary | std::ios::trunc);
-  if (!saved) {
-    return cannotWrite(file);
-  }
-  run::writeSavedRun(saved, forest_);
-  saved.close();
-  if (!saved) {
-    return cannotWrite(file);
+  if (std::optional<std::string> fault = common::writeWholeFile(
+          file, [&](std::ostream& saved) { run::writeSavedRun(saved, forest_); })) {
+    return fault;
   }
   Line(said_) << "saved " << counted(forest_.N, "node", "nodes") << " to " << file << '\n';
   return std::nullopt;
 }
 
 std::optional<std::string> Lab::svg(const std::string& file) {
-  std::ofstream picture(file, std::ios::binary | std::ios::trunc);
-  if (!picture) {
-    return cannotWrite(file);
-  }
   std::string caption = "unionfind-lab: " + counted(forest_.N, "node", "nodes") + " in " +
                         counted(forest_.countGroups(), "group", "groups");
   if (!lastTouching_.name.empty()) {
     caption += ", after " + lastTouching_.text();
   }
-  drawing::drawPicture(picture, forest_.parents.get(), forest_.N, marks(), caption);
-  picture.close();
-  if (!picture) {
-    return cannotWrite(file);
+  const drawing::Marks marked = marks();
+  if (std::optional<std::string> fault = common::writeWholeFile(file, [&](std::ostream& picture) {
+        drawing::drawPicture(picture, forest_.parents.get(), forest_.N, marked, caption);
+      })) {
+    return fault;
   }
   Line(said_) << "drew " << counted(forest_.N, "node", "nodes") << " to " << file << '\n';
   return std::nullopt;

@@ -1,15 +1,13 @@
 #include "lab/session.hpp"
 
-#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <new>
-#include <system_error>
 
 #include "common/counted.hpp"
 #include "common/diagnostic.hpp"
 #include "common/number_word.hpp"
 #include "common/version.hpp"
+#include "common/whole_file.hpp"
 #include "lab/commands.hpp"
 
 namespace unionfind::lab {
@@ -122,15 +120,8 @@ std::optional<std::string> Session::writePageTo(const std::string& file) const {
   if (!page_) {
     return pageRefusal_;
   }
-  std::ofstream html(file, std::ios::binary | std::ios::trunc);
-  if (html) {
-    page_->write(html, "unionfind-lab session");
-    html.close();
-  }
-  if (!html) {
-    return "cannot write " + file + ": " + std::generic_category().message(errno);
-  }
-  return std::nullopt;
+  return common::writeWholeFile(
+      file, [&](std::ostream& html) { page_->write(html, "unionfind-lab session"); });
 }
 
 std::optional<std::string> Session::writePage(const std::string& file) {
@@ -226,10 +217,6 @@ int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std:
         return refuse("--html needs a FILE");
       }
       pageFile = arguments[++i];
-      // Written at the end, but a file that cannot be written is refused before the session.
-      if (!std::ofstream(pageFile, std::ios::binary | std::ios::trunc)) {
-        return refuse("cannot write " + pageFile + ": " + std::generic_category().message(errno));
-      }
       continue;
     }
     if (argument.starts_with("--")) {
@@ -252,6 +239,17 @@ int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std:
     }
     n = *count;
     haveCount = true;
+  }
+  // The page is written at the end, but one that cannot be is refused before the session,
+  // once every argument is known to be right, and without touching the file.
+  if (!pageFile.empty()) {
+    if (n > kMostPagedNodes) {
+      return refuse("--html: the page is for sessions of at most " +
+                    std::to_string(kMostPagedNodes) + " nodes, not " + std::to_string(n));
+    }
+    if (std::optional<std::string> fault = common::checkWritable(pageFile)) {
+      return refuse(*fault);
+    }
   }
   std::srand(settings.seed);
   PlainLines lines(in, out, settings.screen);
