@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -574,6 +576,35 @@ TEST(Lab, LosesNoFile) {
   EXPECT_EQ(std::filesystem::status(path("run.txt")).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                 std::filesystem::perms::group_read);
+}
+
+// A signal ends a scripted session as the end of the input does, the page written with what
+// was recorded, and then the lab by that signal, silently: Ctrl-C through a pipe, SIGTERM,
+// SIGHUP, and SIGPIPE once the reader of its output has gone.
+TEST(Lab, EndsBySignalAfterWritingItsPage) {
+  const std::string page = temporary("signalled.html");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::filesystem::remove(page);
+    Streams piped;
+    piped.program = UNIONFIND_LAB_PROGRAM;
+    piped.arguments = {"--html", page.c_str(), "4"};
+    Program lab(piped);
+    lab.send("unify 0 1\nfind 1\n");
+    EXPECT_EQ(lab.readUntil("1 → 0 (1 step)\n"),
+              kCreated4 + "root 1 (1 node) goes under root 0 (1 node); 3 groups\n1 → 0 (1 step)\n");
+    if (signal == SIGPIPE) {
+      lab.closeOutput();
+      lab.send("find 0\n");  // its answer finds no reader
+    } else {
+      lab.sendSignal(signal);
+    }
+    EXPECT_EQ(lab.wait(), 128 + signal);
+    EXPECT_EQ(lab.errors(), "");
+    // The start, unify 0 1 (two walks of one frame, then the link), find 1 (two frames), and
+    // find 0, which ran before its answer found no reader.
+    EXPECT_EQ(occurrences(contentsOf(page), "data-frame=\""), signal == SIGPIPE ? 7U : 6U);
+  }
 }
 
 // A stream buffer whose reads fail after `text`.

@@ -10,6 +10,7 @@
 #include "common/colour.hpp"
 #include "common/input_buffer.hpp"
 #include "common/output_buffer.hpp"
+#include "lab/interrupts.hpp"
 #include "lab/session.hpp"
 
 int main(int argc, char** argv) {
@@ -24,5 +25,13 @@ int main(int argc, char** argv) {
   // Own buffers for standard output: the lab flushes it before every read that may wait.
   unionfind::common::DescriptorOutput output(STDOUT_FILENO);
   std::ostream out(&output);
-  return unionfind::lab::runLab(arguments, standardInput, out, std::cerr, settings);
+  unionfind::lab::catchSignals(settings.typed);
+  settings.caught = &unionfind::lab::caughtSignal;
+  const int status = unionfind::lab::runLab(arguments, standardInput, out, std::cerr, settings);
+  output.pubsync();
+  // A signal that ended the session ends the program too, as though it had not been caught.
+  if (unionfind::lab::endsTheSession(unionfind::lab::caughtSignal, settings.typed)) {
+    unionfind::lab::endBy(unionfind::lab::caughtSignal);
+  }
+  return status;
 }

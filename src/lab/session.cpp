@@ -1,5 +1,6 @@
 #include "lab/session.hpp"
 
+#include <csignal>
 #include <cstdlib>
 #include <new>
 
@@ -9,6 +10,7 @@
 #include "common/version.hpp"
 #include "common/whole_file.hpp"
 #include "lab/commands.hpp"
+#include "lab/interrupts.hpp"
 
 namespace unionfind::lab {
 
@@ -134,6 +136,20 @@ std::optional<std::string> Session::writePage(const std::string& file) {
   return std::nullopt;
 }
 
+int Session::caught() const {
+  return settings_.caught == nullptr ? 0 : *settings_.caught;
+}
+
+void Session::cancel(std::size_t version) {
+  *settings_.caught = 0;
+  if (lab_->version() != version && lab_->undo()) {
+    report("interrupted; " + lab_->said().substr(0, lab_->said().size() - 1));
+    lab_->clearSaid();
+  } else {
+    report("interrupted");
+  }
+}
+
 int Session::run(int n, const std::string& pageFile) {
   try {
     lab_.emplace(n, out_);
@@ -147,12 +163,15 @@ int Session::run(int n, const std::string& pageFile) {
     pageRefusal_ = tooManyNodes();
   }
   bool refused = false;
-  while (out_ && !quit_) {
+  while (out_ && !quit_ && !endsTheSession(caught(), settings_.typed)) {
     const std::optional<std::string_view> line = lines_.next();
     if (!line) {
       break;
     }
     ++lineNumber_;
+    if (caught() == SIGINT && settings_.typed) {
+      *settings_.caught = 0;  // it cancelled a line before this one
+    }
     if (lines_.cut()) {
       report("the line is longer than " + std::to_string(LineReader::kLongestLine) + " characters");
       refused = true;
@@ -169,7 +188,11 @@ int Session::run(int n, const std::string& pageFile) {
     } else if (settings_.screen && lab_->version() != version) {
       lab_->draw(settings_.colour);
     }
+    if (caught() == SIGINT && settings_.typed) {
+      cancel(version);
+    }
   }
+  const int ending = endsTheSession(caught(), settings_.typed) ? caught() : 0;
   int status = refused && !settings_.typed ? 1 : 0;
   if (settings_.screen && !quit_) {
     out_ << '\n';  // the end of the input came at a prompt
@@ -185,11 +208,11 @@ int Session::run(int n, const std::string& pageFile) {
     }
   }
   out_.flush();
-  if (!out_) {
+  if (!out_ && ending == 0) {
     report("cannot write to standard output", false);
     status = 1;
   }
-  return status;
+  return ending != 0 ? 128 + ending : status;
 }
 
 int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std::ostream& out,
@@ -252,9 +275,21 @@ int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std:
     }
   }
   std::srand(settings.seed);
-  PlainLines lines(in, out, settings.screen);
-  Session session(lines, out, err, settings);
-  return session.run(n, pageFile);
+  // At a terminal, the output of a command cancelled with Ctrl-C is dropped.
+  std::optional<CancellableOutput> cancellable;
+  std::optional<std::ostream> shown;
+  if (settings.typed && settings.caught != nullptr) {
+    cancellable.emplace(*out.rdbuf(), *settings.caught);
+    shown.emplace(&*cancellable);
+  }
+  std::ostream& results = shown ? *shown : out;
+  PlainLines lines(in, results, settings.screen);
+  Session session(lines, results, err, settings);
+  const int status = session.run(n, pageFile);
+  if (!results) {
+    out.setstate(std::ios::badbit);
+  }
+  return status;
 }
 
 }  // namespace unionfind::lab

@@ -6,6 +6,7 @@
 //   std::stringbuf script("unify 3 7\nfind 7\n");
 //   runLab({{"10"}}, script, std::cout, std::cerr, Settings{});
 
+#include <csignal>
 #include <cstddef>
 #include <optional>
 #include <ostream>
@@ -28,13 +29,16 @@ struct Settings {
   bool screen = false;  // standard input and output are terminals: prompts and drawings
   bool colour = false;  // colour in the drawings
   unsigned seed = 1;    // for rand(), until a seed command
+  // Where a caught signal is kept (interrupts.hpp), or none: the session ends at an ending
+  // signal, and at a terminal a Ctrl-C cancels the command that runs.
+  volatile std::sig_atomic_t* caught = nullptr;
 };
 
 // Runs `unionfind-lab [N]` with the arguments after the program's name, reading commands from
 // `in`, results to `out`, messages to `err`. Returns the exit status: 0 at the end of the input
 // or after quit; 1 when the input is not typed and a command was refused, when the input fails
 // to read, when `out` cannot be written, or when the forest cannot be allocated; 2 for wrong
-// arguments.
+// arguments; 128 + the signal that ended the session.
 int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std::ostream& out,
            std::ostream& err, const Settings& settings);
 
@@ -70,6 +74,11 @@ class Session {
   void record(const Command& command, const UnionFind& before, const Arguments& arguments);
   // Writes the page to `file`; the reason when it cannot.
   std::optional<std::string> writePageTo(const std::string& file) const;
+  // The signal caught last, or 0.
+  int caught() const;
+  // After a Ctrl-C during the command that found the forest at `version`: takes back the change
+  // it made, if it made one, and says so. O(the change).
+  void cancel(std::size_t version);
   // Writes "unionfind-lab: message" on the error stream, after "line K: " for a message about
   // a line of input that is not typed.
   void report(std::string_view message, bool aboutTheLine = true);
