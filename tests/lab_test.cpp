@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include "dialogue/dialogue.hpp"
 #include "lab/session.hpp"
 #include "program.hpp"
+#include "sanitized.hpp"
 #include "text_search.hpp"
 #include "view/viewer.hpp"
 
@@ -385,6 +387,131 @@ TEST(Lab, UndoesEveryChangeBackToTheStart) {
   EXPECT_FALSE(lab.undo());
 }
 
+// Undo's history keeps within its budget: the oldest changes are dropped to make room, which
+// the lab says once, and undo past them says they were forgotten.
+TEST(Lab, KeepsUndoWithinItsMemoryBudget) {
+  std::ostringstream out;
+  constexpr std::size_t kBudget = 64 * 1024;
+  Lab lab(2000, out, kBudget);  // a random of 2000 nodes keeps 24 KB: two fit
+  std::vector<std::vector<int>> tables;
+  for (unsigned seed = 1; seed <= 50; ++seed) {
+    tables.emplace_back(lab.forest().parents.get(), lab.forest().parents.get() + 2000);
+    std::srand(seed);
+    lab.random();
+    EXPECT_LE(lab.historyBytes(), kBudget) << seed;
+  }
+  EXPECT_EQ(lab.droppedChanges(), 48U);
+  for (std::size_t undone = 0; undone < 2; ++undone) {
+    ASSERT_TRUE(lab.undo());
+    EXPECT_TRUE(std::equal(tables[49 - undone].begin(), tables[49 - undone].end(),
+                           lab.forest().parents.get()));
+  }
+  EXPECT_FALSE(lab.undo());
+
+  std::string script = "seed 3\n";
+  for (int i = 0; i < 6; ++i) {
+    script += "random\n";
+  }
+  script += "undo\nundo\nundo\nundo\nundo\ncount\n";
+  const Outcome run = runScript(script, {"--undo-memory", "1", "20000"});  // four fit
+  EXPECT_EQ(run.err,
+            "unionfind-lab: line 6: undo keeps at most 1 MiB of changes; from now on it forgets "
+            "the oldest\nunionfind-lab: line 12: nothing more to undo: the older changes were "
+            "forgotten, as undo keeps at most 1 MiB of them\n");
+  EXPECT_EQ(occurrences(run.out, "took back random"), 4U);
+  EXPECT_EQ(run.status, 1);
+}
+
+// The built lab, given `script` and `arguments`, in a child process whose address space is
+// limited to `memoryLimit` bytes when that is not 0: its output, and its exit status and peak
+// memory.
+struct Measured {
+  std::string out;
+  std::string err;
+  int status;
+  long peakKilobytes;
+};
+Measured measureLab(const std::string& script, std::vector<const char*> arguments,
+                    rlim_t memoryLimit = 0) {
+  const std::string input = temporary("measured-input.txt");
+  const std::string output = temporary("measured-output.txt");
+  const std::string errors = temporary("measured-errors.txt");
+  std::ofstream(input, std::ios::binary) << script;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(open(input.c_str(), O_RDONLY), 0);
+    dup2(open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+    dup2(open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    if (memoryLimit != 0) {
+      const rlimit limit{memoryLimit, memoryLimit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    arguments.insert(arguments.begin(), UNIONFIND_LAB_PROGRAM);
+    arguments.push_back(nullptr);
+    execv(UNIONFIND_LAB_PROGRAM, const_cast<char* const*>(arguments.data()));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  return {contentsOf(output), contentsOf(errors),
+          WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), usage.ru_maxrss};
+}
+
+// Twenty random links of a million nodes kept 240 MB for undo; within a budget of 64 MiB the
+// lab's peak memory stays below twice that, the forest and one change besides.
+TEST(Lab, StaysWithinTheUndoBudgetOverManyRandomLinks) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers' memory is not the lab's";
+  }
+  std::string script = "seed 1\n";
+  for (int i = 0; i < 20; ++i) {
+    script += "random\n";
+  }
+  const Measured run = measureLab(script, {"--undo-memory", "64", "1000000"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(occurrences(run.out, "linked at random"), 20U);
+  EXPECT_LT(run.peakKilobytes, 128 * 1024);
+}
+
+// Out of memory, a command is refused and leaves the forest as it was; the results written
+// before stay written, the session goes on, and its status is 1.
+TEST(Lab, RefusesACommandThatFindsNoMemory) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers' allocator ends the process on a failed allocation";
+  }
+  std::string script = "seed 1\nnew 1000000\n";
+  for (int i = 0; i < 40; ++i) {
+    script += "random\ncount\n";
+  }
+  // Undo may take all the memory there is: 40 random links of a million nodes need 480 MB.
+  const Measured run = measureLab(script, {"--undo-memory", "4096", "10"}, 256 << 20);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(": not enough memory for random; nothing has changed\n"),
+            std::string::npos)
+      << run.err;
+  // Each count finds the groups that the last random that went through left.
+  std::istringstream lines(run.out);
+  std::string groups = "1000000";
+  int counts = 0;
+  int refused = 0;
+  bool linked = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("linked at random; ")) {
+      groups = line.substr(18, line.find(' ', 18) - 18);
+      linked = true;
+    } else if (line.starts_with("countGroups() ")) {
+      EXPECT_EQ(line, "countGroups() " + groups + ", groupCount " + groups) << counts;
+      refused += linked ? 0 : 1;
+      linked = false;
+      ++counts;
+    }
+  }
+  EXPECT_EQ(counts, 40);
+  EXPECT_EQ(refused, static_cast<int>(occurrences(run.err, "not enough memory")));
+  EXPECT_GT(refused, 0);
+}
+
 // A refused command says why on standard error, changes nothing, and makes a script's status
 // 1; the session goes on.
 TEST(Lab, RefusesBadCommandsAndChangesNothing) {
@@ -484,7 +611,13 @@ TEST(Lab, TakesItsArgumentsAsGnuToolsDo) {
       {{}, "UnionFind constructor: Creating 10 nodes \n", "", 0},
       {{"0"}, "UnionFind constructor: Creating 0 nodes \n", "", 0},
       {{"--version"}, "unionfind-lab 1.0.0\n", "", 0},
-      {{"7", "--help"}, "usage: unionfind-lab [--html FILE] [N]\n", "", 0},
+      {{"7", "--help"}, "usage: unionfind-lab [--html FILE] [--undo-memory MIB] [N]\n", "", 0},
+      {{"--undo-memory", "0", "2"}, "UnionFind constructor: Creating 2 nodes \n", "", 0},
+      {{"--undo-memory"}, "", "unionfind-lab: --undo-memory needs a MIB\nusage:", 2},
+      {{"--undo-memory", "-1"},
+       "",
+       "unionfind-lab: --undo-memory takes a number of MiB from 0 to 1048576, not -1\nusage:",
+       2},
       {{"-3"}, "", "unionfind-lab: the node count must be from 0 to 2147483647, not -3\nusage:", 2},
       {{"ten"}, "", "unionfind-lab: ten is not a node count; give a number from 0 to", 2},
       {{"--verbose"},

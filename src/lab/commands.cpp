@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <new>
 
 #include "common/counted.hpp"
 #include "lab/lab.hpp"
@@ -135,21 +134,13 @@ constexpr Command kCommands[] = {
      recordQuery},
     {"new", Takes::kCount, "N", "start again with N nodes",
      [](Session& session, const Arguments& arguments) -> Refusal {
-       try {
-         session.lab().newForest(arguments.count);
-       } catch (const std::bad_alloc&) {
-         return "not enough memory for " + counted(arguments.count, "node", "nodes");
-       }
+       session.lab().newForest(arguments.count);
        return std::nullopt;
      },
      recordTableChange},
     {"load", Takes::kFile, "FILE", "take the table of a saved unionfind run",
      [](Session& session, const Arguments& arguments) -> Refusal {
-       try {
-         return session.lab().load(arguments.file);
-       } catch (const std::bad_alloc&) {
-         return "not enough memory for the table of " + arguments.file;
-       }
+       return session.lab().load(arguments.file);
      },
      recordTableChange},
     {"save", Takes::kFile, "FILE", "write the forest as a run that load and unionfind-view read",
@@ -159,10 +150,14 @@ constexpr Command kCommands[] = {
      recordQuery},
     {"undo", Takes::kNothing, "", "take back the last change to the table",
      [](Session& session, const Arguments& /*arguments*/) -> Refusal {
-       if (!session.lab().undo()) {
-         return "nothing to undo";
+       if (session.lab().undo()) {
+         return std::nullopt;
        }
-       return std::nullopt;
+       if (session.lab().droppedChanges() > 0) {
+         return "nothing more to undo: the older changes were forgotten, as undo keeps at most " +
+                std::to_string(session.lab().undoBudget() >> 20) + " MiB of them";
+       }
+       return "nothing to undo";
      },
      recordTableChange},
     {"draw", Takes::kNothing, "", "draw the forest",

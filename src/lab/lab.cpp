@@ -57,7 +57,8 @@ std::string Lab::Invocation::text() const {
   return file.empty() ? named : named + ' ' + file;
 }
 
-Lab::Lab(int n, std::ostream& out) : out_(out), forest_(n, false, out) {}
+Lab::Lab(int n, std::ostream& out, std::size_t undoBudget)
+    : out_(out), forest_(n, false, out), undoBudget_(undoBudget) {}
 
 void Lab::begin(Invocation command) {
   touched_.changed.clear();
@@ -68,7 +69,7 @@ void Lab::begin(Invocation command) {
 
 void Lab::openChange() {
   changes_.push_back({lastTouching_.name, lastTouching_.numbers, lastTouching_.numberCount,
-                      forest_.groupCount, entries_.size()});
+                      forest_.groupCount, droppedEntries_ + entries_.size(), 0});
   ++version_;
 }
 
@@ -78,8 +79,76 @@ void Lab::note(int node) {
 
 void Lab::replace(UnionFind forest) {
   openChange();
-  replaced_.push_back({changes_.size() - 1, std::move(forest_), lastTouching_.file});
+  replaced_.push_back(
+      {droppedChanges_ + changes_.size() - 1, std::move(forest_), lastTouching_.file});
   forest_ = std::move(forest);
+}
+
+bool Lab::lastChangeReplaced() const {
+  return !replaced_.empty() && replaced_.back().change == droppedChanges_ + changes_.size() - 1;
+}
+
+void Lab::closeChange() {
+  Change& change = changes_.back();
+  change.bytes =
+      sizeof(Change) + (droppedEntries_ + entries_.size() - change.firstEntry) * sizeof(Entry);
+  if (lastChangeReplaced()) {
+    const Replaced& replaced = replaced_.back();
+    change.bytes += sizeof(Replaced) + replaced.file.size() +
+                    2 * sizeof(int) * static_cast<std::size_t>(replaced.forest.N);
+  }
+  historyBytes_ += change.bytes;
+  while (historyBytes_ > undoBudget_ && !changes_.empty()) {
+    dropOldestChange();
+  }
+}
+
+void Lab::dropOldestChange() {
+  const Change& oldest = changes_.front();
+  const std::size_t end =
+      changes_.size() > 1 ? changes_[1].firstEntry : droppedEntries_ + entries_.size();
+  entries_.erase(entries_.begin(),
+                 entries_.begin() + static_cast<std::ptrdiff_t>(end - droppedEntries_));
+  droppedEntries_ = end;
+  if (!replaced_.empty() && replaced_.front().change == droppedChanges_) {
+    replaced_.pop_front();
+  }
+  historyBytes_ -= oldest.bytes;
+  changes_.pop_front();
+  ++droppedChanges_;
+}
+
+void Lab::takeBackLastChange(std::vector<int>* restored) {
+  const Change& change = changes_.back();
+  if (lastChangeReplaced()) {
+    forest_ = std::move(replaced_.back().forest);
+    replaced_.pop_back();
+  } else {
+    const std::size_t first = change.firstEntry - droppedEntries_;
+    for (std::size_t i = entries_.size(); i-- > first;) {
+      const Entry& entry = entries_[i];
+      if (restored != nullptr && forest_.parents[entry.node] != entry.parent) {
+        restored->push_back(entry.node);  // room was made for every entry
+      }
+      forest_.parents[entry.node] = entry.parent;
+      forest_.groupSize[entry.node] = entry.size;
+    }
+    entries_.resize(first);
+    forest_.groupCount = change.groupCount;
+  }
+  historyBytes_ -= change.bytes;
+  changes_.pop_back();
+}
+
+void Lab::abandon(std::size_t version) {
+  if (version_ != version && !changes_.empty()) {
+    takeBackLastChange(nullptr);
+  }
+  version_ = version;
+  touched_.changed.clear();
+  touched_.walked.clear();
+  touched_.from.clear();
+  said_.clear();
 }
 
 int Lab::walk(int a) {
@@ -115,6 +184,7 @@ void Lab::unify(int a, int b) {
   line << "root " << under << " (" << counted(size[under], "node", "nodes") << ") goes under root "
        << root << " (" << counted(size[root] - size[under], "node", "nodes") << "); "
        << counted(forest_.groupCount, "group", "groups") << '\n';
+  closeChange();
 }
 
 void Lab::find(int a) {
@@ -161,28 +231,40 @@ void Lab::compress(int a) {
   }
   line << " at root " << root << '\n';
   forest_.doCompress(a, root);
+  closeChange();
 }
 
 void Lab::compressAll() {
   begin({"compress all", {}, 0, {}});
-  const std::vector<int> before(forest_.parents.get(), forest_.parents.get() + forest_.N);
-  forest_.compressAll();
+  // Every entry is noted before the table changes, so that a failure can take it back; the
+  // change then keeps only the entries that compressAll repointed.
+  openChange();
+  const std::size_t first = entries_.size();
   for (int x = 0; x < forest_.N; ++x) {
-    if (forest_.parents[x] != before[static_cast<std::size_t>(x)]) {
-      touched_.changed.push_back(x);
+    note(x);
+  }
+  forest_.compressAll();
+  std::size_t kept = first;
+  for (std::size_t i = first; i < entries_.size(); ++i) {
+    if (forest_.parents[entries_[i].node] != entries_[i].parent) {
+      entries_[kept++] = entries_[i];
     }
   }
-  if (!touched_.changed.empty()) {
-    openChange();
-    for (int x : touched_.changed) {
-      entries_.push_back({x, before[static_cast<std::size_t>(x)], forest_.groupSize[x]});
-    }
+  entries_.resize(kept);
+  for (std::size_t i = first; i < kept; ++i) {
+    touched_.changed.push_back(entries_[i].node);
   }
   Line(said_) << (touched_.changed.empty()
                       ? std::string("no entry")
                       : counted(static_cast<long long>(touched_.changed.size()), "entry",
                                 "entries"))
               << " changed\n";
+  if (touched_.changed.empty()) {  // no change of the table after all
+    changes_.pop_back();
+    --version_;
+  } else {
+    closeChange();
+  }
 }
 
 void Lab::size(int a) {
@@ -241,6 +323,7 @@ void Lab::random() {
     }
   }
   Line(said_) << "linked at random; " << counted(forest_.groupCount, "group", "groups") << '\n';
+  closeChange();
 }
 
 void Lab::seed(unsigned value) {
@@ -260,6 +343,7 @@ void Lab::newForest(int n) {
   begin({"new", {n, 0}, 1, {}});
   replace(std::move(fresh));
   said_ = creation.str();
+  closeChange();
 }
 
 std::optional<std::string> Lab::load(const std::string& file) {
@@ -284,6 +368,7 @@ std::optional<std::string> Lab::load(const std::string& file) {
   replace(std::move(taken));
   Line(said_) << "loaded " << counted(n, "node", "nodes") << " in "
               << counted(forest_.groupCount, "group", "groups") << " from " << file << '\n';
+  closeChange();
   return std::nullopt;
 }
 
@@ -316,29 +401,21 @@ bool Lab::undo() {
   if (changes_.empty()) {
     return false;
   }
-  const Change change = changes_.back();
-  changes_.pop_back();
+  // Everything that takes memory comes first, so that the table changes only once nothing
+  // can fail: the result line and the room for the restored entries.
+  const Change& change = changes_.back();
   Invocation undone{change.name, change.numbers, change.numberCount, {}};
-  begin({"undo", {}, 0, {}});
-  if (!replaced_.empty() && replaced_.back().change == changes_.size()) {
-    forest_ = std::move(replaced_.back().forest);
-    undone.file = std::move(replaced_.back().file);
-    replaced_.pop_back();
-  } else {
-    for (std::size_t i = entries_.size(); i-- > change.firstEntry;) {
-      const Entry& entry = entries_[i];
-      if (forest_.parents[entry.node] != entry.parent) {
-        touched_.changed.push_back(entry.node);
-      }
-      forest_.parents[entry.node] = entry.parent;
-      forest_.groupSize[entry.node] = entry.size;
-    }
-    entries_.resize(change.firstEntry);
-    forest_.groupCount = change.groupCount;
+  int groups = change.groupCount;
+  if (lastChangeReplaced()) {
+    undone.file = replaced_.back().file;
+    groups = replaced_.back().forest.groupCount;
   }
+  begin({"undo", {}, 0, {}});
+  touched_.changed.reserve(droppedEntries_ + entries_.size() - change.firstEntry);
+  Line(said_) << "took back " << undone.text() << "; " << counted(groups, "group", "groups")
+              << '\n';
+  takeBackLastChange(&touched_.changed);
   ++version_;
-  Line(said_) << "took back " << undone.text() << "; "
-              << counted(forest_.groupCount, "group", "groups") << '\n';
   return true;
 }
 

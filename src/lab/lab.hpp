@@ -35,11 +35,16 @@ struct Touched {
   std::vector<int> from;     // the nodes those walks started from, in order
 };
 
+// How much memory undo's history takes at most, by default: 256 MiB.
+inline constexpr std::size_t kDefaultUndoBudget = std::size_t{256} << 20;
+
 class Lab {
  public:
   // A forest of n single-node groups (0 <= n); writes the creation line to `out`, where the
-  // listings and drawings go too. Throws std::bad_alloc when the tables cannot be allocated.
-  Lab(int n, std::ostream& out);
+  // listings and drawings go too. Undo's history keeps its changes within `undoBudget` bytes,
+  // dropping the oldest to make room. Throws std::bad_alloc when the tables cannot be
+  // allocated.
+  Lab(int n, std::ostream& out, std::size_t undoBudget = kDefaultUndoBudget);
 
   const UnionFind& forest() const { return forest_; }
   // Counts the changes to the table, undo's included: a command changed the table when it
@@ -50,6 +55,19 @@ class Lab {
   // Forgets the result line once it is written, so that a command that says nothing leaves
   // said() empty. O(1).
   void clearSaid();
+  // What the drawings mark: the entries and walks of the last command that touched nodes.
+  const Touched& touched() const { return touched_; }
+
+  // The memory that undo's history takes, within its budget, and the number of changes
+  // dropped from its start to keep it there (undo cannot go back past them). O(1).
+  std::size_t historyBytes() const { return historyBytes_; }
+  std::size_t undoBudget() const { return undoBudget_; }
+  std::size_t droppedChanges() const { return droppedChanges_; }
+
+  // After a command that failed half-way (std::bad_alloc), given version() before it: takes
+  // back what it changed, so the forest is as it was, and forgets what it said and touched.
+  // Every command notes what it changes before changing it, so this cannot fail. O(the change).
+  void abandon(std::size_t version);
 
   // --- The commands. Nodes must lie in 0 to N-1. ------------------------------------------
 
@@ -115,16 +133,18 @@ class Lab {
   };
   // One change to the table, as undo takes it back. Small and plain, as a session keeps one
   // for every change: the command's file and a replaced structure are kept in replaced_.
+  // Entries and changes are numbered from the session's start, the dropped ones included.
   struct Change {
     std::string_view name;  // the command's, as Invocation has them
     std::array<int, 2> numbers;
     int numberCount;
     int groupCount;          // groupCount before it
-    std::size_t firstEntry;  // its entries are entries_[firstEntry, the next change's)
+    std::size_t firstEntry;  // its entries are numbered from firstEntry to the next change's
+    std::size_t bytes;       // the memory it takes in the history, once it is closed
   };
   // The structure that new or load replaced, and load's file.
   struct Replaced {
-    std::size_t change;  // the change, as an index of changes_
+    std::size_t change;  // the change's number
     UnionFind forest;
     std::string file;
   };
@@ -132,10 +152,20 @@ class Lab {
   // Starts a command that touches nodes: clears what the last one touched.
   void begin(Invocation command);
   // Opens a change of the table; note() then keeps an entry's values before it is changed.
+  // Every command notes all it changes before changing it, and closes its change last.
   void openChange();
   void note(int node);
   // Replaces the forest (new, load), keeping the old one for undo.
   void replace(UnionFind forest);
+  // Whether the last change replaced the forest. O(1).
+  bool lastChangeReplaced() const;
+  // Counts the open change's memory in the history, then drops the oldest changes (this one
+  // too, when it alone is larger) while the history is over its budget. O(the dropped changes).
+  void closeChange();
+  void dropOldestChange();
+  // Takes back the last change, adding the nodes whose parent it restores to `restored`
+  // (which has room for them) unless that is null. O(the change).
+  void takeBackLastChange(std::vector<int>* restored);
   // Adds the walk from a to its root to touched_.walked; returns the root.
   int walk(int a);
   // touched_ as the drawings take it; empty when nothing is touched. O(N).
@@ -143,10 +173,15 @@ class Lab {
 
   std::ostream& out_;
   UnionFind forest_;
-  // Deques, so that a long history grows without being copied to a larger place.
+  // Undo's history. Deques, so that it grows without being copied to a larger place and
+  // drops its oldest changes at the front.
   std::deque<Entry> entries_;
   std::deque<Change> changes_;
-  std::vector<Replaced> replaced_;
+  std::deque<Replaced> replaced_;
+  std::size_t droppedEntries_ = 0;  // entries_[i] is entry number droppedEntries_ + i
+  std::size_t droppedChanges_ = 0;  // changes_[i] is change number droppedChanges_ + i
+  std::size_t historyBytes_ = 0;
+  std::size_t undoBudget_;
   std::size_t version_ = 0;
   std::string said_;
   // What the last command that touched nodes touched, and that command.

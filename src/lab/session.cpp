@@ -22,17 +22,20 @@ namespace {
 constexpr std::string_view kProgram = "unionfind-lab";
 
 constexpr std::string_view kUsage =
-    "usage: unionfind-lab [--html FILE] [N]\n"
+    "usage: unionfind-lab [--html FILE] [--undo-memory MIB] [N]\n"
     "Runs the operations of a union-find forest of N nodes (10 by default), one command a\n"
     "line from standard input; the command help lists them.\n"
-    "  --html FILE  at the end, write a page that steps through the session to FILE\n"
-    "  --help       show this and exit\n"
-    "  --version    show the version and exit\n";
+    "  --html FILE        at the end, write a page that steps through the session to FILE\n"
+    "  --undo-memory MIB  let undo keep MIB mebibytes of changes at most (256 by default)\n"
+    "  --help             show this and exit\n"
+    "  --version          show the version and exit\n";
 
 // A page holds the whole table in every state it shows: it is meant for small sessions, and
 // recording stops past these, so that a long script's memory does not grow without end.
 constexpr int kMostPagedNodes = 2000;
 constexpr std::size_t kMostPagedCommands = 1000;
+
+constexpr std::string_view kNoMemoryForThePage = "there was not enough memory to record the page";
 
 std::string tooManyNodes() {
   return "the page is for sessions of at most " + std::to_string(kMostPagedNodes) +
@@ -83,38 +86,64 @@ std::optional<std::string> Session::perform() {
           readArguments(*command, words_, texts_, lab_->forest().N, arguments)) {
     return refusal;
   }
+  std::string typed(texts_[0]);
+  for (std::size_t i = 1; i < texts_.size(); ++i) {
+    typed += ' ';
+    typed += texts_[i];
+  }
   std::optional<UnionFind> before;  // for the page: the forest as the command finds it
   if (page_) {
-    before.emplace(lab_->forest());
+    try {
+      before.emplace(lab_->forest());
+    } catch (const std::bad_alloc&) {
+      stopRecording(std::string(kNoMemoryForThePage));
+    }
   }
-  if (std::optional<std::string> refusal = command->run(*this, arguments)) {
-    return refusal;
+  const std::size_t version = lab_->version();
+  try {
+    if (std::optional<std::string> refusal = command->run(*this, arguments)) {
+      return refusal;
+    }
+  } catch (const std::bad_alloc&) {
+    lab_->abandon(version);
+    outOfMemory_ = true;
+    return "not enough memory for " + typed + "; nothing has changed";
   }
   out_ << lab_->said();
   if (page_) {
-    record(*command, *before, arguments);
+    record(*command, *before, arguments, typed);
   }
   lab_->clearSaid();
+  if (lab_->droppedChanges() > 0 && !toldOfDroppedChanges_) {
+    toldOfDroppedChanges_ = true;
+    report("undo keeps at most " + std::to_string(lab_->undoBudget() >> 20) +
+           " MiB of changes; from now on it forgets the oldest");
+  }
   return std::nullopt;
 }
 
-void Session::record(const Command& command, const UnionFind& before, const Arguments& arguments) {
+void Session::stopRecording(std::string why) {
+  page_.reset();
+  pageRefusal_ = std::move(why);
+}
+
+void Session::record(const Command& command, const UnionFind& before, const Arguments& arguments,
+                     std::string_view typed) {
   if (++pagedCommands_ > kMostPagedCommands) {
-    page_.reset();
-    pageRefusal_ = "the page is for sessions of at most " + std::to_string(kMostPagedCommands) +
-                   " commands, and this one has had more";
-  } else if (lab_->forest().N > kMostPagedNodes) {
-    page_.reset();
-    pageRefusal_ = tooManyNodes();
-  } else {
-    std::string typed(texts_[0]);
-    for (std::size_t i = 1; i < texts_.size(); ++i) {
-      typed += ' ';
-      typed += texts_[i];
-    }
-    std::string_view said = lab_->said();
-    said.remove_suffix(said.ends_with('\n') ? 1 : 0);
+    stopRecording("the page is for sessions of at most " + std::to_string(kMostPagedCommands) +
+                  " commands, and this one has had more");
+    return;
+  }
+  if (lab_->forest().N > kMostPagedNodes) {
+    stopRecording(tooManyNodes());
+    return;
+  }
+  std::string_view said = lab_->said();
+  said.remove_suffix(said.ends_with('\n') ? 1 : 0);
+  try {
     command.record(*page_, {before, lab_->forest(), arguments, typed, said});
+  } catch (const std::bad_alloc&) {
+    stopRecording(std::string(kNoMemoryForThePage));
   }
 }
 
@@ -150,9 +179,9 @@ void Session::cancel(std::size_t version) {
   }
 }
 
-int Session::run(int n, const std::string& pageFile) {
+int Session::run(int n, std::size_t undoBudget, const std::string& pageFile) {
   try {
-    lab_.emplace(n, out_);
+    lab_.emplace(n, out_, undoBudget);
   } catch (const std::bad_alloc&) {
     report("not enough memory for " + counted(n, "node", "nodes"), false);
     return 1;
@@ -193,7 +222,7 @@ int Session::run(int n, const std::string& pageFile) {
     }
   }
   const int ending = endsTheSession(caught(), settings_.typed) ? caught() : 0;
-  int status = refused && !settings_.typed ? 1 : 0;
+  int status = (refused && !settings_.typed) || outOfMemory_ ? 1 : 0;
   if (settings_.screen && !quit_) {
     out_ << '\n';  // the end of the input came at a prompt
   }
@@ -215,15 +244,82 @@ int Session::run(int n, const std::string& pageFile) {
   return ending != 0 ? 128 + ending : status;
 }
 
+namespace {
+
+// What the arguments ask for.
+struct Options {
+  int n = 10;
+  std::size_t undoBudget = kDefaultUndoBudget;
+  std::string pageFile;
+};
+
+// The value of a number word, or none.
+std::optional<long long> numberOf(std::string_view word) {
+  common::NumberWord number;
+  for (char c : word) {
+    number.add(c);
+  }
+  return number.value();
+}
+
+// Reads the arguments (not --help or --version) into `options`; the reason when they are
+// wrong. Touches no file.
+std::optional<std::string> readOptions(std::span<const std::string_view> arguments,
+                                       Options& options) {
+  constexpr long long kMostUndoMebibytes = 1LL << 20;  // 1 TiB
+  bool haveCount = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--html" || argument == "--undo-memory") {
+      if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+        return std::string(argument) + (argument == "--html" ? " needs a FILE" : " needs a MIB");
+      }
+      const std::string_view value = arguments[++i];
+      if (argument == "--html") {
+        options.pageFile = value;
+        continue;
+      }
+      const std::optional<long long> mebibytes = numberOf(value);
+      if (!mebibytes || *mebibytes < 0 || *mebibytes > kMostUndoMebibytes) {
+        return "--undo-memory takes a number of MiB from 0 to " +
+               std::to_string(kMostUndoMebibytes) + ", not " + std::string(value);
+      }
+      options.undoBudget = static_cast<std::size_t>(*mebibytes) << 20;
+      continue;
+    }
+    if (argument.starts_with("--")) {
+      return "unknown option " + std::string(argument);
+    }
+    if (haveCount) {
+      return std::string("more than one N");
+    }
+    const std::optional<long long> value = numberOf(argument);
+    std::string refusal;
+    const std::optional<int> count =
+        nodeCount(Word{value ? Word::Kind::kNumber : Word::Kind::kNotANumber, value.value_or(0)},
+                  argument, refusal);
+    if (!count) {
+      return refusal;
+    }
+    options.n = *count;
+    haveCount = true;
+  }
+  // The page is written at the end, but one that cannot be is refused before the session,
+  // once every argument is known to be right, and without touching the file.
+  if (!options.pageFile.empty()) {
+    if (options.n > kMostPagedNodes) {
+      return "--html: the page is for sessions of at most " + std::to_string(kMostPagedNodes) +
+             " nodes, not " + std::to_string(options.n);
+    }
+    return common::checkWritable(options.pageFile);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std::ostream& out,
            std::ostream& err, const Settings& settings) {
-  const auto refuse = [&](const std::string& message) {
-    common::writeDiagnostic(err, kProgram, message + "\n" + std::string(kUsage));
-    return 2;
-  };
-  int n = 10;
-  bool haveCount = false;
-  std::string pageFile;
   for (std::string_view argument : arguments) {
     if (argument == "--help" || argument == "--version") {
       out << (argument == "--help"
@@ -233,46 +329,10 @@ int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std:
       return out ? 0 : 1;
     }
   }
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (argument == "--html") {
-      if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
-        return refuse("--html needs a FILE");
-      }
-      pageFile = arguments[++i];
-      continue;
-    }
-    if (argument.starts_with("--")) {
-      return refuse("unknown option " + std::string(argument));
-    }
-    if (haveCount) {
-      return refuse("more than one N");
-    }
-    common::NumberWord number;
-    for (char c : argument) {
-      number.add(c);
-    }
-    const std::optional<long long> value = number.value();
-    std::string refusal;
-    const std::optional<int> count =
-        nodeCount(Word{value ? Word::Kind::kNumber : Word::Kind::kNotANumber, value.value_or(0)},
-                  std::string(argument), refusal);
-    if (!count) {
-      return refuse(refusal);
-    }
-    n = *count;
-    haveCount = true;
-  }
-  // The page is written at the end, but one that cannot be is refused before the session,
-  // once every argument is known to be right, and without touching the file.
-  if (!pageFile.empty()) {
-    if (n > kMostPagedNodes) {
-      return refuse("--html: the page is for sessions of at most " +
-                    std::to_string(kMostPagedNodes) + " nodes, not " + std::to_string(n));
-    }
-    if (std::optional<std::string> fault = common::checkWritable(pageFile)) {
-      return refuse(*fault);
-    }
+  Options options;
+  if (std::optional<std::string> refusal = readOptions(arguments, options)) {
+    common::writeDiagnostic(err, kProgram, *refusal + "\n" + std::string(kUsage));
+    return 2;
   }
   std::srand(settings.seed);
   // At a terminal, the output of a command cancelled with Ctrl-C is dropped.
@@ -285,7 +345,7 @@ int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std:
   std::ostream& results = shown ? *shown : out;
   PlainLines lines(in, results, settings.screen);
   Session session(lines, results, err, settings);
-  const int status = session.run(n, pageFile);
+  const int status = session.run(options.n, options.undoBudget, options.pageFile);
   if (!results) {
     out.setstate(std::ios::badbit);
   }

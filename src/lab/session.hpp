@@ -47,9 +47,10 @@ class Session {
   Session(LineSource& lines, std::ostream& out, std::ostream& err, const Settings& settings)
       : lines_(lines), out_(out), err_(err), settings_(settings) {}
 
-  // Runs commands on a forest of n nodes until the input ends or quit, then writes the page of
-  // the session to `pageFile` unless it is empty. Returns the status, as runLab's.
-  int run(int n, const std::string& pageFile);
+  // Runs commands on a forest of n nodes, undo's history within `undoBudget` bytes, until the
+  // input ends or quit, then writes the page of the session to `pageFile` unless it is empty.
+  // Returns the status, as runLab's.
+  int run(int n, std::size_t undoBudget, const std::string& pageFile);
 
   // --- What the commands run on ------------------------------------------------------------
 
@@ -66,12 +67,15 @@ class Session {
   // Splits a command line into words_ and texts_: words are runs of characters other than
   // white space, and a word that starts with '#' begins a comment to the end of the line.
   void split(std::string_view line);
-  // Runs the line's command and records it; the reason when it is refused, when nothing has
-  // changed.
+  // Runs the line's command and records it; the reason when it is refused (for want of memory
+  // too), when nothing has changed.
   std::optional<std::string> perform();
+  // Ends the recording of the page; html and --html then say `why`.
+  void stopRecording(std::string why);
   // Adds the frames of `command`, just run, to the page, given the forest as it found it;
   // stops recording past the page's limits. O(N + the walks' steps squared).
-  void record(const Command& command, const UnionFind& before, const Arguments& arguments);
+  void record(const Command& command, const UnionFind& before, const Arguments& arguments,
+              std::string_view typed);
   // Writes the page to `file`; the reason when it cannot.
   std::optional<std::string> writePageTo(const std::string& file) const;
   // The signal caught last, or 0.
@@ -92,6 +96,8 @@ class Session {
   std::vector<std::string_view> texts_;  // texts_[i] is words_[i] as typed
   long long lineNumber_ = 0;
   bool quit_ = false;
+  bool outOfMemory_ = false;           // a command was refused for want of memory
+  bool toldOfDroppedChanges_ = false;  // the session said that undo forgets its oldest changes
   // The session's frames, recorded while the forest has at most kMostPagedNodes nodes and for
   // the first kMostPagedCommands commands (a page is meant for small sessions); none after, and
   // pageRefusal_ says why.
