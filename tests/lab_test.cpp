@@ -424,18 +424,18 @@ TEST(Lab, KeepsUndoWithinItsMemoryBudget) {
 
 // The built lab, given `script` and `arguments`, in a child process whose address space is
 // limited to `memoryLimit` bytes when that is not 0: its output, and its exit status and peak
-// memory.
+// memory. Its files are named after `name`, which each test gives its own.
 struct Measured {
   std::string out;
   std::string err;
   int status;
   long peakKilobytes;
 };
-Measured measureLab(const std::string& script, std::vector<const char*> arguments,
-                    rlim_t memoryLimit = 0) {
-  const std::string input = temporary("measured-input.txt");
-  const std::string output = temporary("measured-output.txt");
-  const std::string errors = temporary("measured-errors.txt");
+Measured measureLab(const std::string& name, const std::string& script,
+                    std::vector<const char*> arguments, rlim_t memoryLimit = 0) {
+  const std::string input = temporary(name + "-input.txt");
+  const std::string output = temporary(name + "-output.txt");
+  const std::string errors = temporary(name + "-errors.txt");
   std::ofstream(input, std::ios::binary) << script;
   const pid_t pid = fork();
   if (pid == 0) {
@@ -468,7 +468,7 @@ TEST(Lab, StaysWithinTheUndoBudgetOverManyRandomLinks) {
   for (int i = 0; i < 20; ++i) {
     script += "random\n";
   }
-  const Measured run = measureLab(script, {"--undo-memory", "64", "1000000"});
+  const Measured run = measureLab("budget", script, {"--undo-memory", "64", "1000000"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(occurrences(run.out, "linked at random"), 20U);
   EXPECT_LT(run.peakKilobytes, 128 * 1024);
@@ -485,7 +485,7 @@ TEST(Lab, RefusesACommandThatFindsNoMemory) {
     script += "random\ncount\n";
   }
   // Undo may take all the memory there is: 40 random links of a million nodes need 480 MB.
-  const Measured run = measureLab(script, {"--undo-memory", "4096", "10"}, 256 << 20);
+  const Measured run = measureLab("no-memory", script, {"--undo-memory", "4096", "10"}, 256 << 20);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find(": not enough memory for random; nothing has changed\n"),
             std::string::npos)
