@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "dialogue/dialogue.hpp"
+#include "lab/drawings.hpp"
 #include "lab/session.hpp"
 #include "program.hpp"
 #include "sanitized.hpp"
@@ -798,8 +799,8 @@ TEST(Lab, PromptsAndDrawsAtATerminal) {
   EXPECT_EQ(readUntil("lab> "), "UnionFind constructor: Creating 3 nodes \nlab> ");
   ASSERT_EQ(write(terminal, "unify 2 0\n", 10), 10);
   EXPECT_EQ(readUntil("lab> "),
-            "unify 2 0\nroot 0 (1 node) goes under root 2 (1 node); 2 groups\n"
-            "1\n2 +\n└── 0 *\n(* changed, + on a walk)\nlab> ");
+            "unify 2 0\n2 +\n└── 0 *\nuntouched: 1 single-node group\n(* changed, + on a walk)\n"
+            "root 0 (1 node) goes under root 2 (1 node); 2 groups\nlab> ");
   ASSERT_EQ(write(terminal, "find 0\n", 7), 7);
   EXPECT_EQ(readUntil("lab> "), "find 0\n0 → 2 (1 step)\nlab> ");
   ASSERT_EQ(write(terminal, "\x04", 1), 1);
@@ -808,6 +809,79 @@ TEST(Lab, PromptsAndDrawsAtATerminal) {
   waitpid(pid, &status, 0);
   close(terminal);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// On a screen, what a change draws fits it: the trees the command touched, a line for the
+// untouched ones, and the command's result line last, within the screen's rows (the prompt
+// takes the last) and columns.
+TEST(Lab, DrawsWhatAChangeTouchedWithinTheScreen) {
+  struct Case {
+    const char* nodes;
+    std::string script;
+    int rows;
+    int columns;
+    std::vector<std::string> shown;  // lines each command's drawing must hold
+  } cases[] = {
+      {"2000",
+       "unify 5 6\n",
+       45,
+       110,
+       {"5 +", "└── 6 *", "untouched: 1998 single-node groups",
+        "root 6 (1 node) goes under root 5 (1 node); 1999 groups"}},
+      {"2500",
+       "seed 2\nrandom\n",
+       30,
+       80,
+       {"… and 4 more touched trees (2487 nodes)", "linked at random; 6 groups"}},
+      {"40",
+       "seed 3\nrandom\nunify 0 39\ncompress 0\nundo\n",
+       12,
+       40,
+       {"… and 24 more nodes of this tree", "repointed 0 26 29 at root 39"}},
+      {"3", "new 200\n", 10, 80, {"… and 194 more trees (194 nodes)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.nodes) + " nodes: " + c.script);
+    static int rows = 0;  // for the screen's size, as a function without a capture asks it
+    static int columns = 0;
+    rows = c.rows;
+    columns = c.columns;
+    std::stringbuf in(c.script);
+    std::ostringstream out;
+    std::ostringstream err;
+    Settings settings;
+    settings.typed = true;
+    settings.screen = true;
+    settings.screenRoom = [] { return Room{rows, columns}; };
+    const std::vector<std::string_view> arguments = {c.nodes};
+    EXPECT_EQ(runLab(arguments, in, out, err, settings), 0) << err.str();
+    const std::string shown = out.str();
+    // Each command's output stands between two prompts.
+    for (std::size_t at = shown.find("lab> "); at != std::string::npos;) {
+      const std::size_t next = shown.find("lab> ", at + 5);
+      const std::string part =
+          shown.substr(at + 5, next == std::string::npos ? std::string::npos : next - at - 5);
+      at = next;
+      std::vector<std::string> lines;
+      std::istringstream text(part);
+      for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+      }
+      if (lines.empty()) {
+        continue;
+      }
+      // The drawing's lines fit the columns; the result line may wrap, and takes its rows.
+      for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_LT(columnsOf(lines[i]), static_cast<std::size_t>(c.columns)) << lines[i];
+      }
+      const auto width = static_cast<std::size_t>(c.columns);
+      const std::size_t taken = lines.size() - 1 + (columnsOf(lines.back()) + width - 1) / width;
+      EXPECT_LT(taken, static_cast<std::size_t>(c.rows)) << part;
+    }
+    for (const std::string& line : c.shown) {
+      EXPECT_NE(shown.find(line + "\n"), std::string::npos) << line << "\n" << shown;
+    }
+  }
 }
 
 // A plain model: parents, sizes and group count, copied whole before each change.

@@ -10,6 +10,7 @@
 #include "common/random_links.hpp"
 #include "common/whole_file.hpp"
 #include "drawing/drawing.hpp"
+#include "lab/drawings.hpp"
 #include "run/forest_check.hpp"
 #include "run/saved_run.hpp"
 
@@ -436,11 +437,7 @@ drawing::Marks Lab::marks() const {
 }
 
 void Lab::draw(bool colour) const {
-  const drawing::Marks marked = marks();
-  drawing::drawTrees(out_, forest_.parents.get(), forest_.N, marked, colour);
-  if (!marked.asked.empty()) {
-    out_ << "(* changed, + on a walk)\n";
-  }
+  drawForest(out_, forest_, marks(), colour);
 }
 
 }  // namespace unionfind::lab

@@ -55,8 +55,9 @@ class Lab {
   // Forgets the result line once it is written, so that a command that says nothing leaves
   // said() empty. O(1).
   void clearSaid();
-  // What the drawings mark: the entries and walks of the last command that touched nodes.
-  const Touched& touched() const { return touched_; }
+  // What the drawings mark: the nodes that the last command that touched nodes changed
+  // (as asked) and walked; empty when nothing is touched. O(N).
+  drawing::Marks marks() const;
 
   // The memory that undo's history takes, within its budget, and the number of changes
   // dropped from its start to keep it there (undo cannot go back past them). O(1).
@@ -168,8 +169,6 @@ class Lab {
   void takeBackLastChange(std::vector<int>* restored);
   // Adds the walk from a to its root to touched_.walked; returns the root.
   int walk(int a);
-  // touched_ as the drawings take it; empty when nothing is touched. O(N).
-  drawing::Marks marks() const;
 
   std::ostream& out_;
   UnionFind forest_;

@@ -10,6 +10,7 @@
 #include "common/colour.hpp"
 #include "common/input_buffer.hpp"
 #include "common/output_buffer.hpp"
+#include "lab/drawings.hpp"
 #include "lab/interrupts.hpp"
 #include "lab/session.hpp"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   std::ostream out(&output);
   unionfind::lab::catchSignals(settings.typed);
   settings.caught = &unionfind::lab::caughtSignal;
+  settings.screenRoom = unionfind::lab::roomOfTerminal;
   const int status = unionfind::lab::runLab(arguments, standardInput, out, std::cerr, settings);
   output.pubsync();
   // A signal that ended the session ends the program too, as though it had not been caught.

@@ -10,6 +10,7 @@
 #include "common/version.hpp"
 #include "common/whole_file.hpp"
 #include "lab/commands.hpp"
+#include "lab/drawings.hpp"
 #include "lab/interrupts.hpp"
 
 namespace unionfind::lab {
@@ -109,17 +110,36 @@ std::optional<std::string> Session::perform() {
     outOfMemory_ = true;
     return "not enough memory for " + typed + "; nothing has changed";
   }
-  out_ << lab_->said();
   if (page_) {
     record(*command, *before, arguments, typed);
   }
+  return std::nullopt;
+}
+
+void Session::show(bool changed) {
+  const std::string& said = lab_->said();
+  if (settings_.screen && changed) {
+    // The drawing leaves room for the result line, however many rows it wraps to, and the
+    // prompt after it.
+    const Room screen = settings_.screenRoom != nullptr ? settings_.screenRoom() : Room{24, 80};
+    const auto columns = static_cast<std::size_t>(std::max(screen.columns, 1));
+    int saidRows = 0;
+    for (std::size_t start = 0; start < said.size();) {
+      const std::size_t end = std::min(said.find('\n', start), said.size());
+      const std::size_t width = columnsOf(std::string_view(said).substr(start, end - start));
+      saidRows += static_cast<int>(std::max<std::size_t>((width + columns - 1) / columns, 1));
+      start = end + 1;
+    }
+    drawChange(out_, lab_->forest(), lab_->marks(), settings_.colour,
+               {screen.rows - saidRows - 1, screen.columns});
+  }
+  out_ << said;
   lab_->clearSaid();
   if (lab_->droppedChanges() > 0 && !toldOfDroppedChanges_) {
     toldOfDroppedChanges_ = true;
     report("undo keeps at most " + std::to_string(lab_->undoBudget() >> 20) +
            " MiB of changes; from now on it forgets the oldest");
   }
-  return std::nullopt;
 }
 
 void Session::stopRecording(std::string why) {
@@ -214,8 +234,8 @@ int Session::run(int n, std::size_t undoBudget, const std::string& pageFile) {
     if (const std::optional<std::string> refusal = perform()) {
       report(*refusal);
       refused = true;
-    } else if (settings_.screen && lab_->version() != version) {
-      lab_->draw(settings_.colour);
+    } else {
+      show(lab_->version() != version);
     }
     if (caught() == SIGINT && settings_.typed) {
       cancel(version);

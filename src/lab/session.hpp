@@ -18,6 +18,7 @@
 
 #include "common/word_reader.hpp"
 #include "lab/commands.hpp"
+#include "lab/drawings.hpp"
 #include "lab/lab.hpp"
 #include "lab/line_source.hpp"
 #include "page/session_page.hpp"
@@ -32,6 +33,9 @@ struct Settings {
   // Where a caught signal is kept (interrupts.hpp), or none: the session ends at an ending
   // signal, and at a terminal a Ctrl-C cancels the command that runs.
   volatile std::sig_atomic_t* caught = nullptr;
+  // The size of the screen, asked before each drawing after a change; 24 rows of 80 columns
+  // when none is given.
+  Room (*screenRoom)() = nullptr;
 };
 
 // Runs `unionfind-lab [N]` with the arguments after the program's name, reading commands from
@@ -70,6 +74,9 @@ class Session {
   // Runs the line's command and records it; the reason when it is refused (for want of memory
   // too), when nothing has changed.
   std::optional<std::string> perform();
+  // Writes what the command just run said, after the trees it touched when it `changed` the
+  // table and the forest is shown on a screen; says once that undo forgets its oldest changes.
+  void show(bool changed);
   // Ends the recording of the page; html and --html then say `why`.
   void stopRecording(std::string why);
   // Adds the frames of `command`, just run, to the page, given the forest as it found it;
