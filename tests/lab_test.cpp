@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 
 #include "dialogue/dialogue.hpp"
 #include "lab/drawings.hpp"
+#include "lab/line_editor.hpp"
 #include "lab/session.hpp"
 #include "program.hpp"
 #include "sanitized.hpp"
@@ -771,44 +773,171 @@ TEST(Lab, EndsWithStatusOneWhenItsInputOrOutputFails) {
   EXPECT_EQ(errors.str(), "unionfind-lab: cannot write to standard output\n");
 }
 
-// The built program on a pseudo-terminal: the prompt, and the forest drawn after a change.
-TEST(Lab, PromptsAndDrawsAtATerminal) {
-  int terminal = -1;
-  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setenv("NO_COLOR", "1", 1);
-    execl(UNIONFIND_LAB_PROGRAM, UNIONFIND_LAB_PROGRAM, "3", static_cast<char*>(nullptr));
-    _exit(127);
+// The built lab on a pseudo-terminal of its own, its history kept in `state`, as someone types
+// at it.
+class TerminalLab {
+ public:
+  explicit TerminalLab(const std::string& state, const char* nodes = "3") {
+    pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      setenv("NO_COLOR", "1", 1);
+      setenv("TERM", "xterm", 1);
+      setenv("XDG_STATE_HOME", state.c_str(), 1);
+      execl(UNIONFIND_LAB_PROGRAM, UNIONFIND_LAB_PROGRAM, nodes, static_cast<char*>(nullptr));
+      _exit(127);
+    }
   }
-  // What the terminal shows until it ends with `end`, without the terminal's "\r".
-  const auto readUntil = [&](const std::string& end) {
+  TerminalLab(const TerminalLab&) = delete;
+  TerminalLab& operator=(const TerminalLab&) = delete;
+  ~TerminalLab() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(terminal_);
+  }
+
+  void type(std::string_view keys) {
+    ASSERT_EQ(write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+  // What the terminal shows until it has shown `part` (or ten seconds pass), without its "\r".
+  std::string readUntil(const std::string& part) {
     std::string got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!got.ends_with(end) && std::chrono::steady_clock::now() < deadline) {
-      pollfd ready{terminal, POLLIN, 0};
-      char chunk[4096];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (got.find(part) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{terminal_, POLLIN, 0};
+      std::array<char, 65536> chunk{};
       ssize_t n = 0;
-      if (poll(&ready, 1, 100) > 0 && (n = read(terminal, chunk, sizeof chunk)) > 0) {
-        got.append(chunk, static_cast<std::size_t>(n));
+      if (poll(&ready, 1, 100) > 0 && (n = read(terminal_, chunk.data(), chunk.size())) > 0) {
+        got.append(chunk.data(), static_cast<std::size_t>(n));
         std::erase(got, '\r');
       }
     }
     return got;
-  };
-  EXPECT_EQ(readUntil("lab> "), "UnionFind constructor: Creating 3 nodes \nlab> ");
-  ASSERT_EQ(write(terminal, "unify 2 0\n", 10), 10);
-  EXPECT_EQ(readUntil("lab> "),
+  }
+
+  // The exit status; a lab that has not ended is stopped.
+  int wait() {
+    int status = -1;
+    for (int tries = 0; tries < 500 && waitpid(pid_, &status, WNOHANG) == 0; ++tries) {
+      usleep(10000);
+    }
+    if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
+      return -1;
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  int terminal_ = -1;
+  pid_t pid_ = -1;
+};
+
+// The prompt, and what a change touched drawn before the result line.
+TEST(Lab, PromptsAndDrawsAtATerminal) {
+  TerminalLab lab(temporary("state-prompts"));
+  EXPECT_EQ(lab.readUntil("lab> "), "UnionFind constructor: Creating 3 nodes \nlab> ");
+  lab.type("unify 2 0\r");
+  EXPECT_EQ(lab.readUntil("lab> "),
             "unify 2 0\n2 +\n└── 0 *\nuntouched: 1 single-node group\n(* changed, + on a walk)\n"
             "root 0 (1 node) goes under root 2 (1 node); 2 groups\nlab> ");
-  ASSERT_EQ(write(terminal, "find 0\n", 7), 7);
-  EXPECT_EQ(readUntil("lab> "), "find 0\n0 → 2 (1 step)\nlab> ");
-  ASSERT_EQ(write(terminal, "\x04", 1), 1);
-  EXPECT_EQ(readUntil("\n"), "\n");
-  int status = -1;
-  waitpid(pid, &status, 0);
-  close(terminal);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  lab.type("find 0\r");
+  EXPECT_EQ(lab.readUntil("lab> "), "find 0\n0 → 2 (1 step)\nlab> ");
+  lab.type("\x04");
+  // The line editor shows the Ctrl-D that ends the input; the terminal itself shows none.
+  EXPECT_EQ(lab.readUntil("\n"), lineEditingBuiltIn() ? "^D\n" : "\n");
+  EXPECT_EQ(lab.wait(), 0);
+}
+
+// The arrow keys move in the line and go back through the history, which the next session
+// finds again; Tab completes; Ctrl-C drops the line being typed, and the session goes on.
+TEST(Lab, EditsLinesAndKeepsTheirHistory) {
+  if (!lineEditingBuiltIn()) {
+    GTEST_SKIP() << "built without libedit";
+  }
+  const std::string state = temporary("state-edits");
+  std::filesystem::remove_all(state);
+  {
+    TerminalLab lab(state);
+    lab.readUntil("lab> ");
+    lab.type("unify 2 0\r");
+    lab.readUntil("lab> ");
+    lab.type(
+        "find 9\x1b[D\x7f"
+        "1\r");  // ←, then a backspace takes the space: "find19"
+    EXPECT_NE(lab.readUntil("lab> ").find("unknown command find19; did you mean `find`?"),
+              std::string::npos);
+    lab.type("unify 0 1");
+    lab.readUntil("unify 0 1");
+    lab.type("\x03");
+    EXPECT_EQ(lab.readUntil("lab> "), "^C\nlab> ");
+    lab.type("\x1b[A\x1b[A\r");  // the line before the last: unify 2 0, not the dropped one
+    EXPECT_TRUE(lab.readUntil("lab> ").ends_with(
+        "unify 2 0\n2 and 0 are already in one group (root 2)\nlab> "));
+    lab.type("con\t0 1\r");
+    EXPECT_TRUE(
+        lab.readUntil("lab> ").ends_with("nected 0 1\nnot connected (roots 2 and 1)\nlab> "));
+    lab.type("\x04");
+    EXPECT_EQ(lab.wait(), 0);
+  }
+  EXPECT_NE(contentsOf(state + "/unionfind/lab_history").find("connected\\0400\\0401"),
+            std::string::npos);
+  TerminalLab again(state);
+  again.readUntil("lab> ");
+  again.type("\x1b[A\r");
+  EXPECT_TRUE(again.readUntil("lab> ").ends_with("not connected (roots 0 and 1)\nlab> "));
+  again.type("quit\r");
+  EXPECT_EQ(again.wait(), 0);
+}
+
+// Ctrl-C while a command writes its output stops the output, not the session, though the
+// terminal holds back the write that was under way when the signal came.
+TEST(Lab, CancelsALongCommandWithCtrlC) {
+  TerminalLab lab(temporary("state-cancels"), "3000000");
+  lab.readUntil("lab> ");
+  lab.type("parents\r");
+  lab.readUntil("printParents(node#:parent#): 0:0, ");
+  lab.type("\x03");
+  const std::string shown = lab.readUntil("lab> ");
+  // The message starts a line of its own, after the "^C" of a terminal that shows it.
+  EXPECT_TRUE(shown.ends_with("\nunionfind-lab: interrupted\nlab> "))
+      << shown.substr(shown.size() - std::min<std::size_t>(shown.size(), 200));
+  EXPECT_LT(shown.size(), std::size_t{40} << 20);  // not the whole table
+  lab.type("count\r");
+  EXPECT_EQ(lab.readUntil("lab> "), "count\ncountGroups() 3000000, groupCount 3000000\nlab> ");
+  lab.type("quit\r");
+  EXPECT_EQ(lab.wait(), 0);
+}
+
+// At a terminal, a Ctrl-C while a command runs takes back what it changed, and its output from
+// then on is dropped; the session goes on.
+TEST(Lab, TakesBackACommandThatCtrlCCancels) {
+  static volatile std::sig_atomic_t caught = 0;
+  // Output that takes a Ctrl-C as random says what it did, as though it came during random.
+  class Interrupting : public std::stringbuf {
+   protected:
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+      if (std::string_view(text, static_cast<std::size_t>(count)).starts_with("linked")) {
+        caught = SIGINT;
+      }
+      return std::stringbuf::xsputn(text, count);
+    }
+  };
+  Interrupting shown;
+  std::ostream out(&shown);
+  std::ostringstream err;
+  std::stringbuf in("seed 1\nrandom\nparents\n");
+  Settings settings;
+  settings.typed = true;
+  settings.caught = &caught;
+  const std::vector<std::string_view> arguments = {"4"};
+  EXPECT_EQ(runLab(arguments, in, out, err, settings), 0);
+  EXPECT_EQ(err.str(), "\nunionfind-lab: interrupted; took back random; 4 groups\n");
+  EXPECT_EQ(shown.str(), kCreated4 + "seeded with 1\nlinked at random; 1 group\n" +
+                             "printParents(node#:parent#): 0:0, 1:1, 2:2, 3:3, \n");
+  EXPECT_EQ(caught, 0);
 }
 
 // On a screen, what a change draws fits it: the trees the command touched, a line for the

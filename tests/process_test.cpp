@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "common/input_buffer.hpp"
+#include "common/output_buffer.hpp"
 #include "program.hpp"
 #include "sanitized.hpp"
 
@@ -300,6 +302,49 @@ TEST_F(DescriptorInputTest, ReadsOnAfterASignal) {
   sigaction(SIGUSR1, &before, nullptr);
   EXPECT_EQ(failure, "");
   EXPECT_EQ(got, '7');
+}
+
+// A signal caught while a write waits on a full pipe interrupts the write (EINTR) before it
+// has written anything; it is written again, whole, once the pipe has room.
+TEST(DescriptorOutputTest, WritesOnAfterASignal) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const int flags = fcntl(ends[1], F_GETFL);
+  fcntl(ends[1], F_SETFL, flags | O_NONBLOCK);
+  const std::string filler(4096, 'f');
+  while (::write(ends[1], filler.data(), filler.size()) > 0) {  // until the pipe is full
+  }
+  fcntl(ends[1], F_SETFL, flags);
+  struct sigaction caught {};
+  caught.sa_handler = [](int) {};  // no SA_RESTART: a waiting write fails with EINTR
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGUSR1, &caught, &before), 0);
+  const std::string text(100'000, 'x');
+  bool written = false;
+  std::thread writer([&] {
+    {
+      unionfind::common::DescriptorOutput output(ends[1]);
+      std::ostream out(&output);
+      out << text;
+      written = static_cast<bool>(out.flush());
+    }
+    close(ends[1]);
+  });
+  for (int i = 0; i < 20; ++i) {  // some of these arrive while the write waits
+    pthread_kill(writer.native_handle(), SIGUSR1);
+    usleep(5'000);
+  }
+  std::string got;
+  std::array<char, 65536> chunk{};
+  for (ssize_t n; (n = read(ends[0], chunk.data(), chunk.size())) > 0;) {
+    got.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+  writer.join();
+  sigaction(SIGUSR1, &before, nullptr);
+  close(ends[0]);
+  std::erase(got, 'f');
+  EXPECT_TRUE(written);
+  EXPECT_EQ(got, text);
 }
 
 // At a terminal no line of the trees is wider than 120 columns, and none of the summary wider

@@ -267,6 +267,15 @@ const Command* findCommand(std::string_view name) {
   return nullptr;
 }
 
+std::vector<std::string_view> commandNames() {
+  std::vector<std::string_view> names;
+  for (const Command& command : kCommands) {
+    names.push_back(command.name);
+  }
+  names.emplace_back("union");
+  return names;
+}
+
 std::string unknownCommand(std::string_view typed) {
   const Command* nearest = nullptr;
   std::size_t nearestDistance = kFarthestSuggestion + 1;

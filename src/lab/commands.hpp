@@ -65,6 +65,9 @@ struct Command {
 // The command named `name` ("union" names unify), or none.
 const Command* findCommand(std::string_view name);
 
+// The names of the commands, as Tab completes them: each command's, and union.
+std::vector<std::string_view> commandNames();
+
 // The refusal of a command line whose first word, `typed`, names no command: one short line
 // that names the nearest command, when one is near.
 std::string unknownCommand(std::string_view typed);

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "common/counted.hpp"
@@ -12,6 +13,7 @@
 #include "lab/commands.hpp"
 #include "lab/drawings.hpp"
 #include "lab/interrupts.hpp"
+#include "lab/line_editor.hpp"
 
 namespace unionfind::lab {
 
@@ -191,11 +193,17 @@ int Session::caught() const {
 
 void Session::cancel(std::size_t version) {
   *settings_.caught = 0;
+  // The message starts on a line of its own: the terminal shows "^C" where the command's
+  // output stopped.
   if (lab_->version() != version && lab_->undo()) {
-    report("interrupted; " + lab_->said().substr(0, lab_->said().size() - 1));
+    std::string_view said = lab_->said();
+    said.remove_suffix(1);
+    out_.flush();
+    common::writeDiagnostic(err_, kProgram, "interrupted; " + std::string(said), true);
     lab_->clearSaid();
   } else {
-    report("interrupted");
+    out_.flush();
+    common::writeDiagnostic(err_, kProgram, "interrupted", true);
   }
 }
 
@@ -343,8 +351,10 @@ int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std:
   for (std::string_view argument : arguments) {
     if (argument == "--help" || argument == "--version") {
       out << (argument == "--help"
-                  ? kUsage
-                  : std::string(kProgram) + " " + std::string(common::kVersion) + "\n");
+                  ? std::string(kUsage)
+                  : std::string(kProgram) + " " + std::string(common::kVersion) +
+                        (lineEditingBuiltIn() ? "\nline editing: libedit\n"
+                                              : "\nline editing: none (built without libedit)\n"));
       out.flush();
       return out ? 0 : 1;
     }
@@ -363,8 +373,10 @@ int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std:
     shown.emplace(&*cancellable);
   }
   std::ostream& results = shown ? *shown : out;
-  PlainLines lines(in, results, settings.screen);
-  Session session(lines, results, err, settings);
+  const std::unique_ptr<LineSource> edited =
+      settings.lineEditing ? editedLines(results, settings.historyFile, settings.caught) : nullptr;
+  PlainLines plain(in, results, settings.screen && !edited);
+  Session session(edited ? *edited : plain, results, err, settings);
   const int status = session.run(options.n, options.undoBudget, options.pageFile);
   if (!results) {
     out.setstate(std::ios::badbit);

@@ -36,6 +36,10 @@ struct Settings {
   // The size of the screen, asked before each drawing after a change; 24 rows of 80 columns
   // when none is given.
   Room (*screenRoom)() = nullptr;
+  // Edit the lines typed on the screen (line_editor.hpp), keeping their history in
+  // historyFile unless it is empty; plain lines when line editing is not built in.
+  bool lineEditing = false;
+  std::string historyFile;
 };
 
 // Runs `unionfind-lab [N]` with the arguments after the program's name, reading commands from
