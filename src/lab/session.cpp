@@ -57,6 +57,15 @@ void Session::report(std::string_view message, bool aboutTheLine) {
   }
 }
 
+std::string Session::typedLine() const {
+  std::string typed(texts_[0]);
+  for (std::size_t i = 1; i < texts_.size(); ++i) {
+    typed += ' ';
+    typed += texts_[i];
+  }
+  return typed;
+}
+
 void Session::split(std::string_view line) {
   words_.clear();
   texts_.clear();
@@ -89,11 +98,6 @@ std::optional<std::string> Session::perform() {
           readArguments(*command, words_, texts_, lab_->forest().N, arguments)) {
     return refusal;
   }
-  std::string typed(texts_[0]);
-  for (std::size_t i = 1; i < texts_.size(); ++i) {
-    typed += ' ';
-    typed += texts_[i];
-  }
   std::optional<UnionFind> before;  // for the page: the forest as the command finds it
   if (page_) {
     try {
@@ -110,10 +114,10 @@ std::optional<std::string> Session::perform() {
   } catch (const std::bad_alloc&) {
     lab_->abandon(version);
     outOfMemory_ = true;
-    return "not enough memory for " + typed + "; nothing has changed";
+    return "not enough memory for " + typedLine() + "; nothing has changed";
   }
   if (page_) {
-    record(*command, *before, arguments, typed);
+    record(*command, *before, arguments);
   }
   return std::nullopt;
 }
@@ -149,8 +153,7 @@ void Session::stopRecording(std::string why) {
   pageRefusal_ = std::move(why);
 }
 
-void Session::record(const Command& command, const UnionFind& before, const Arguments& arguments,
-                     std::string_view typed) {
+void Session::record(const Command& command, const UnionFind& before, const Arguments& arguments) {
   if (++pagedCommands_ > kMostPagedCommands) {
     stopRecording("the page is for sessions of at most " + std::to_string(kMostPagedCommands) +
                   " commands, and this one has had more");
@@ -163,7 +166,7 @@ void Session::record(const Command& command, const UnionFind& before, const Argu
   std::string_view said = lab_->said();
   said.remove_suffix(said.ends_with('\n') ? 1 : 0);
   try {
-    command.record(*page_, {before, lab_->forest(), arguments, typed, said});
+    command.record(*page_, {before, lab_->forest(), arguments, typedLine(), said});
   } catch (const std::bad_alloc&) {
     stopRecording(std::string(kNoMemoryForThePage));
   }

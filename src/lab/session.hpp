@@ -75,6 +75,8 @@ class Session {
   // Splits a command line into words_ and texts_: words are runs of characters other than
   // white space, and a word that starts with '#' begins a comment to the end of the line.
   void split(std::string_view line);
+  // The line's words, one space apart, as the page and the messages name a command. O(line).
+  std::string typedLine() const;
   // Runs the line's command and records it; the reason when it is refused (for want of memory
   // too), when nothing has changed.
   std::optional<std::string> perform();
@@ -85,8 +87,7 @@ class Session {
   void stopRecording(std::string why);
   // Adds the frames of `command`, just run, to the page, given the forest as it found it;
   // stops recording past the page's limits. O(N + the walks' steps squared).
-  void record(const Command& command, const UnionFind& before, const Arguments& arguments,
-              std::string_view typed);
+  void record(const Command& command, const UnionFind& before, const Arguments& arguments);
   // Writes the page to `file`; the reason when it cannot.
   std::optional<std::string> writePageTo(const std::string& file) const;
   // The signal caught last, or 0.
