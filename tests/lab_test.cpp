@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -797,7 +798,17 @@ class TerminalLab {
     close(terminal_);
   }
 
-  void type(std::string_view keys) {
+  // Types `keys` at the prompt. With line editing they wait until the editor has the terminal
+  // (it reads keys one at a time, without the terminal's echo), as keys typed before would be
+  // echoed twice; `atThePrompt` off types at once, into a command that runs.
+  void type(std::string_view keys, bool atThePrompt = true) {
+    for (int tries = 0; atThePrompt && lineEditingBuiltIn() && tries < 500; ++tries) {
+      termios modes{};  // a pseudo-terminal's modes, as its other side sets them
+      if (tcgetattr(terminal_, &modes) == 0 && (modes.c_lflag & ICANON) == 0) {
+        break;
+      }
+      usleep(1000);
+    }
     ASSERT_EQ(write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
 
@@ -871,7 +882,7 @@ TEST(Lab, EditsLinesAndKeepsTheirHistory) {
               std::string::npos);
     lab.type("unify 0 1");
     lab.readUntil("unify 0 1");
-    lab.type("\x03");
+    lab.type("\x03", false);
     EXPECT_EQ(lab.readUntil("lab> "), "^C\nlab> ");
     lab.type("\x1b[A\x1b[A\r");  // the line before the last: unify 2 0, not the dropped one
     EXPECT_TRUE(lab.readUntil("lab> ").ends_with(
@@ -899,7 +910,7 @@ TEST(Lab, CancelsALongCommandWithCtrlC) {
   lab.readUntil("lab> ");
   lab.type("parents\r");
   lab.readUntil("printParents(node#:parent#): 0:0, ");
-  lab.type("\x03");
+  lab.type("\x03", false);
   const std::string shown = lab.readUntil("lab> ");
   // The message starts a line of its own, after the "^C" of a terminal that shows it.
   EXPECT_TRUE(shown.ends_with("\nunionfind-lab: interrupted\nlab> "))

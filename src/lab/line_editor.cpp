@@ -142,7 +142,8 @@ class EditedLines : public LineSource {
     el_set(editor_, EL_EDITOR, "emacs");
     el_set(editor_, EL_PROMPT, prompt);
     el_set(editor_, EL_HIST, history, history_);
-    el_set(editor_, EL_ADDFN, "lab-complete", "complete a command or a file name", complete);
+    // The wide form keeps the two names as given, where the narrow one copies them for good.
+    el_wset(editor_, EL_ADDFN, L"lab-complete", L"complete a command or a file name", complete);
     el_set(editor_, EL_BIND, "^I", "lab-complete", nullptr);
     el_source(editor_, nullptr);  // the user's own ~/.editrc, as other libedit programs read it
   }
