@@ -7,12 +7,18 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <numeric>
 #include <random>
@@ -22,7 +28,12 @@
 #include <vector>
 
 #include "dialogue/dialogue.hpp"
+#include "lab/drawings.hpp"
+#include "lab/line_editor.hpp"
+#include "lab/session.hpp"
+#include "program.hpp"
 #include "program_output.hpp"
+#include "sanitized.hpp"
 #include "view/viewer.hpp"
 
 namespace unionfind::lab {
@@ -37,7 +48,8 @@ Outcome runScript(const std::string& script, std::vector<std::string_view> argum
   std::ostringstream out;
   std::ostringstream err;
   Settings settings;
-  settings.terminal = terminal;
+  settings.typed = terminal;
+  settings.screen = terminal;
   const int status = runLab(arguments, in, out, err, settings);
   return {out.str(), err.str(), status};
 }
@@ -96,6 +108,11 @@ TEST(Lab, AnswersEachCommandOfAScript) {
            "loaded 4 nodes in 3 groups from " + file + "\n" + "the group of 3 has 2 nodes\n" +
            "printParents(node#:parent#): 0:0, 1:1, 2:2, 3:1, \n" + "took back load " + file +
            "; 1 group\n" + "countGroups() 1, groupCount 1\n"},
+      // After save the forest still writes to the lab's output, not to the saved file.
+      {"unify 0 1\nsave " + file + "\nparents\ngroups\ncount\n",
+       kCreated4 + "root 1 (1 node) goes under root 0 (1 node); 3 groups\n" + "saved 4 nodes to " +
+           file + "\n" + "printParents(node#:parent#): 0:0, 1:0, 2:2, 3:3, \n" +
+           "printGroups(group#:node#s): 0:0 1, 2:2, 3:3, \n" + "countGroups() 3, groupCount 3\n"},
       {"seed 4294967295\n", kCreated4 + "seeded with 4294967295\n"},
       {"unify 0 3\ndraw\n", kCreated4 + "root 3 (1 node) goes under root 0 (1 node); 3 groups\n" +
                                 "0 +\n└── 3 *\n1\n2\n(* changed, + on a walk)\n"},
@@ -131,16 +148,17 @@ TEST(Lab, SavesARunTheViewerReadsAndAPicture) {
   EXPECT_NE(text.find("id=\"node-0\" class=\"node root walk"), std::string::npos);
 }
 
-// A session's page: html writes the frames so far, --html the whole session at its end; a
-// forest too large for a page stops the recording, and html then says so.
+std::string contentsOf(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A session's page: html writes the frames so far, --html the whole session at its end.
 TEST(Lab, WritesTheStepThroughPageOfItsSession) {
   const std::string page = temporary("session.html");
   const std::string atEnd = temporary("session-end.html");
   const auto frames = [](const std::string& file) {
-    std::ifstream html(file);
-    const std::string text((std::istreambuf_iterator<char>(html)),
-                           std::istreambuf_iterator<char>());
-    return occurrences(text, "data-frame=\"");
+    return occurrences(contentsOf(file), "data-frame=\"");
   };
   // The start, unify 1 0 (two walks of one frame, then the link) and find 1 (a root: one frame).
   const Outcome run =
@@ -149,18 +167,144 @@ TEST(Lab, WritesTheStepThroughPageOfItsSession) {
   EXPECT_NE(run.out.find("wrote 5 frames to " + page + "\n"), std::string::npos) << run.out;
   EXPECT_EQ(frames(page), 5U);
   EXPECT_EQ(frames(atEnd), 6U);  // and size 0
-  const Outcome large = runScript("new 2001\nhtml " + page + "\n");
-  EXPECT_EQ(large.status, 1);
-  EXPECT_EQ(large.err,
-            "unionfind-lab: the page is for sessions of at most 2000 nodes, and this one has had "
-            "more\n");
-  std::string longScript;
-  for (int i = 0; i < 1001; ++i) {
-    longScript += "find 0\n";
+}
+
+// The page records sessions of up to 2000 nodes, for their first 1000 commands; past either,
+// --html says why there is no page, and leaves the file alone.
+TEST(Lab, RecordsThePageUpToItsLimits) {
+  const std::string page = temporary("limits.html");
+  const std::string tooManyCommands =
+      "unionfind-lab: the page is for sessions of at most 1000 commands, and this one has had "
+      "more\n";
+  const std::string tooManyNodes =
+      "unionfind-lab: the page is for sessions of at most 2000 nodes, and this one has had more\n";
+  struct Case {
+    std::string nodes;
+    std::string firstCommand;
+    int finds;           // find 0 commands after the first
+    std::size_t frames;  // of the page written at the end, or 0 for none
+    std::string errStart;
+    int status;
+  } cases[] = {
+      {"4", "find 0", 998, 1 + 999, "", 0},
+      {"4", "find 0", 999, 1 + 1000, "", 0},
+      {"4", "find 0", 1000, 0, tooManyCommands, 1},
+      {"1999", "find 0", 0, 2, "", 0},
+      {"2000", "find 0", 0, 2, "", 0},
+      {"2001", "find 0", 0, 0,
+       "unionfind-lab: --html: the page is for sessions of at most 2000 nodes, not 2001\nusage:",
+       2},
+      {"4", "new 2000", 1, 3, "", 0},
+      {"4", "new 2001", 1, 0, tooManyNodes, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nodes + " nodes, " + c.firstCommand + " and " + std::to_string(c.finds) +
+                 " finds");
+    std::filesystem::remove(page);
+    std::string script = c.firstCommand + "\n";
+    for (int i = 0; i < c.finds; ++i) {
+      script += "find 0\n";
+    }
+    const Outcome run = runScript(script, {"--html", page, c.nodes});
+    EXPECT_TRUE(run.err.starts_with(c.errStart) && (c.errStart.empty() == run.err.empty()))
+        << run.err;
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(occurrences(contentsOf(page), "data-frame=\""), c.frames);
+    EXPECT_EQ(std::filesystem::exists(page), c.frames > 0);
   }
-  EXPECT_EQ(runScript(longScript + "html " + page + "\n").err,
-            "unionfind-lab: the page is for sessions of at most 1000 commands, and this one has "
-            "had more\n");
+}
+
+// A frame of a written page, as its markup gives it.
+struct PageFrame {
+  std::string operation;
+  std::string step;
+  std::string changed;  // the changed entries, "3 5", or empty
+  long long getParentCount;
+  long long compareCount;
+};
+
+std::vector<PageFrame> framesOf(const std::string& html) {
+  const auto between = [&](std::size_t from, std::size_t end, const std::string& open,
+                           const std::string& close) {
+    const std::size_t start = html.find(open, from);
+    if (start == std::string::npos || start > end) {
+      return std::string();
+    }
+    return html.substr(start + open.size(),
+                       html.find(close, start + open.size()) - start - open.size());
+  };
+  std::vector<PageFrame> frames;
+  const std::string section = "<section class=\"frame\"";
+  for (std::size_t at = html.find(section); at != std::string::npos;) {
+    const std::size_t next = html.find(section, at + 1);
+    const std::size_t end = next == std::string::npos ? html.size() : next;
+    const std::string tag = html.substr(at, html.find('>', at) - at);
+    PageFrame frame{between(at, end, "<p class=\"operation\">", "</p>"),
+                    between(at, end, "<p class=\"step\">", "</p>"),
+                    between(at, at + tag.size(), "data-changed=\"", "\""), 0, 0};
+    std::istringstream counters(between(at, end, "getParentCount ", "</p>"));
+    std::string dot;
+    std::string name;
+    counters >> frame.getParentCount >> dot >> name >> frame.compareCount;
+    frames.push_back(frame);
+    at = next;
+  }
+  return frames;
+}
+
+// The page of a session run by the lab itself says what the lab said, and its counters are the
+// lab's: they never run backwards, and stand where the lab's stats say after each command.
+TEST(Lab, ItsPageSaysWhatItSaidAndCountsAsItCounts) {
+  const std::string page = temporary("told.html");
+  const std::vector<std::string> commands = {
+      "unify 0 1", "unify 2 3", "unify 1 3", "compress 3", "stats",       "size 3",
+      "members 2", "count",     "undo",      "stats",      "find 3",      "connected 3 5",
+      "stats",     "seed 9",    "random",    "undo",       "compress all"};
+  std::string script;
+  for (const std::string& command : commands) {
+    script += command + "\n";
+  }
+  const Outcome run = runScript(script, {"--html", page, "6"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> said;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    said.push_back(line);
+  }
+  ASSERT_EQ(said.size(), 1 + commands.size()) << run.out;  // the creation line first
+  const std::vector<PageFrame> frames = framesOf(contentsOf(page));
+  // Each command's last frame: the frame before the next command's first.
+  std::vector<PageFrame> last;
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    if (i + 1 == frames.size() || frames[i + 1].operation != frames[i].operation) {
+      last.push_back(frames[i]);
+    }
+  }
+  ASSERT_EQ(last.size(), commands.size());
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    SCOPED_TRACE(commands[i]);
+    EXPECT_EQ(last[i].operation, commands[i]);
+    const std::string& name = commands[i].substr(0, commands[i].find(' '));
+    // Queries and the changes made by other means than the structure's own show the lab's
+    // result line; the structure's operations have the page's own account of their steps.
+    if (name != "unify" && name != "find" && name != "connected" && name != "compress") {
+      EXPECT_EQ(last[i].step, said[i + 1]);
+    }
+    if (name == "stats") {
+      std::istringstream stats(said[i + 1]);
+      std::string word;
+      long long steps = -1;
+      long long compares = -1;
+      stats >> word >> steps >> word >> word >> compares;
+      EXPECT_EQ(last[i - 1].getParentCount, steps);
+      EXPECT_EQ(last[i - 1].compareCount, compares);
+    }
+  }
+  EXPECT_EQ(last[8].changed, "3");  // undo put 3 back under 2
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    EXPECT_GE(frames[i].getParentCount, frames[i - 1].getParentCount) << "frame " << i + 1;
+    EXPECT_GE(frames[i].compareCount, frames[i - 1].compareCount) << "frame " << i + 1;
+  }
 }
 
 // The smaller group goes under the larger whichever argument it is; a tie puts b's root
@@ -225,7 +369,7 @@ TEST(Lab, UndoesEveryChangeBackToTheStart) {
   std::srand(5);
   lab.random();
   changed();
-  lab.restart(3);
+  lab.newForest(3);
   changed();
   lab.compressAll();  // 3 fresh nodes: nothing changes
   for (std::size_t step = tables.size() - 1; step > 0; --step) {
@@ -241,6 +385,131 @@ TEST(Lab, UndoesEveryChangeBackToTheStart) {
   EXPECT_FALSE(lab.undo());
 }
 
+// Undo's history keeps within its budget: the oldest changes are dropped to make room, which
+// the lab says once, and undo past them says they were forgotten.
+TEST(Lab, KeepsUndoWithinItsMemoryBudget) {
+  std::ostringstream out;
+  constexpr std::size_t kBudget = 64 * 1024;
+  Lab lab(2000, out, kBudget);  // a random of 2000 nodes keeps 24 KB: two fit
+  std::vector<std::vector<int>> tables;
+  for (unsigned seed = 1; seed <= 50; ++seed) {
+    tables.emplace_back(lab.forest().parents.get(), lab.forest().parents.get() + 2000);
+    std::srand(seed);
+    lab.random();
+    EXPECT_LE(lab.historyBytes(), kBudget) << seed;
+  }
+  EXPECT_EQ(lab.droppedChanges(), 48U);
+  for (std::size_t undone = 0; undone < 2; ++undone) {
+    ASSERT_TRUE(lab.undo());
+    EXPECT_TRUE(std::equal(tables[49 - undone].begin(), tables[49 - undone].end(),
+                           lab.forest().parents.get()));
+  }
+  EXPECT_FALSE(lab.undo());
+
+  std::string script = "seed 3\n";
+  for (int i = 0; i < 6; ++i) {
+    script += "random\n";
+  }
+  script += "undo\nundo\nundo\nundo\nundo\ncount\n";
+  const Outcome run = runScript(script, {"--undo-memory", "1", "20000"});  // four fit
+  EXPECT_EQ(run.err,
+            "unionfind-lab: line 6: undo keeps at most 1 MiB of changes; from now on it forgets "
+            "the oldest\nunionfind-lab: line 12: nothing more to undo: the older changes were "
+            "forgotten, as undo keeps at most 1 MiB of them\n");
+  EXPECT_EQ(occurrences(run.out, "took back random"), 4U);
+  EXPECT_EQ(run.status, 1);
+}
+
+// The built lab, given `script` and `arguments`, in a child process whose address space is
+// limited to `memoryLimit` bytes when that is not 0: its output, and its exit status and peak
+// memory. Its files are named after `name`, which each test gives its own.
+struct Measured {
+  std::string out;
+  std::string err;
+  int status;
+  long peakKilobytes;
+};
+Measured measureLab(const std::string& name, const std::string& script,
+                    std::vector<const char*> arguments, rlim_t memoryLimit = 0) {
+  const std::string input = temporary(name + "-input.txt");
+  const std::string output = temporary(name + "-output.txt");
+  const std::string errors = temporary(name + "-errors.txt");
+  std::ofstream(input, std::ios::binary) << script;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(open(input.c_str(), O_RDONLY), 0);
+    dup2(open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+    dup2(open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    if (memoryLimit != 0) {
+      const rlimit limit{memoryLimit, memoryLimit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    arguments.insert(arguments.begin(), UNIONFIND_LAB_PROGRAM);
+    arguments.push_back(nullptr);
+    execv(UNIONFIND_LAB_PROGRAM, const_cast<char* const*>(arguments.data()));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  return {contentsOf(output), contentsOf(errors),
+          WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), usage.ru_maxrss};
+}
+
+// Twenty random links of a million nodes kept 240 MB for undo; within a budget of 64 MiB the
+// lab's peak memory stays below twice that, the forest and one change besides.
+TEST(Lab, StaysWithinTheUndoBudgetOverManyRandomLinks) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers' memory is not the lab's";
+  }
+  std::string script = "seed 1\n";
+  for (int i = 0; i < 20; ++i) {
+    script += "random\n";
+  }
+  const Measured run = measureLab("budget", script, {"--undo-memory", "64", "1000000"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(occurrences(run.out, "linked at random"), 20U);
+  EXPECT_LT(run.peakKilobytes, 128 * 1024);
+}
+
+// Out of memory, a command is refused and leaves the forest as it was; the results written
+// before stay written, the session goes on, and its status is 1.
+TEST(Lab, RefusesACommandThatFindsNoMemory) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers' allocator ends the process on a failed allocation";
+  }
+  std::string script = "seed 1\nnew 1000000\n";
+  for (int i = 0; i < 40; ++i) {
+    script += "random\ncount\n";
+  }
+  // Undo may take all the memory there is: 40 random links of a million nodes need 480 MB.
+  const Measured run = measureLab("no-memory", script, {"--undo-memory", "4096", "10"}, 256 << 20);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(": not enough memory for random; nothing has changed\n"),
+            std::string::npos)
+      << run.err;
+  // Each count finds the groups that the last random that went through left.
+  std::istringstream lines(run.out);
+  std::string groups = "1000000";
+  int counts = 0;
+  int refused = 0;
+  bool linked = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("linked at random; ")) {
+      groups = line.substr(18, line.find(' ', 18) - 18);
+      linked = true;
+    } else if (line.starts_with("countGroups() ")) {
+      EXPECT_EQ(line, "countGroups() " + groups + ", groupCount " + groups) << counts;
+      refused += linked ? 0 : 1;
+      linked = false;
+      ++counts;
+    }
+  }
+  EXPECT_EQ(counts, 40);
+  EXPECT_EQ(refused, static_cast<int>(occurrences(run.err, "not enough memory")));
+  EXPECT_GT(refused, 0);
+}
+
 // A refused command says why on standard error, changes nothing, and makes a script's status
 // 1; the session goes on.
 TEST(Lab, RefusesBadCommandsAndChangesNothing) {
@@ -248,14 +517,11 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
     std::string line;
     std::string message;
   } cases[] = {
-      {"frobnicate 1",
-       "unknown command frobnicate; the commands are unify, union, find, connected, compress, "
-       "size, members, groups, parents, count, stats, random, seed, new, load, save, undo, draw, "
-       "svg, html, help, quit"},
-      {"Unify 0 1",
-       "unknown command Unify; the commands are unify, union, find, connected, "
-       "compress, size, members, groups, parents, count, stats, random, seed, new, "
-       "load, save, undo, draw, svg, html, help, quit"},
+      {"frobnicate 1", "unknown command frobnicate; help lists the commands"},
+      {"Unify 0 1", "unknown command Unify; did you mean `unify`?"},
+      {"fnd 0", "unknown command fnd; did you mean `find`?"},
+      {"qiut", "unknown command qiut; did you mean `quit`?"},
+      {"comprezz 1", "unknown command comprezz; did you mean `compress`?"},
       {"unify 0", "unify takes 2 arguments, not 1: unify a b"},
       {"union 0 1 2", "union takes 2 arguments, not 3: unify a b"},
       {"find", "find takes 1 argument, not 0: find a"},
@@ -276,6 +542,7 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
       {"load /dev/null", "/dev/null has no table line (\"printParents(node#:parent#): ...\")"},
       {"save /nonexistent/run.txt", "cannot write /nonexistent/run.txt: No such file or directory"},
       {"svg /dev/full", "cannot write /dev/full: No space left on device"},
+      {"save /dev/full", "cannot write /dev/full: No space left on device"},
       {"html /nonexistent/page.html",
        "cannot write /nonexistent/page.html: No such file or directory"},
       {"undo", "nothing to undo"},
@@ -286,7 +553,10 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
     const bool undone = c.line == "undo";
     const Outcome run =
         runScript(before + (undone ? "undo\n" : "") + "parents\n" + c.line + "\nparents\ncount\n");
-    EXPECT_EQ(run.err, "unionfind-lab: " + c.message + "\n") << c.line;
+    // Through a pipe the message names the line: the fifth, or the sixth after one more undo.
+    EXPECT_EQ(run.err,
+              "unionfind-lab: line " + std::string(undone ? "6" : "5") + ": " + c.message + "\n")
+        << c.line;
     const std::string expectedTable =
         undone ? "printParents(node#:parent#): 0:0, 1:1, 2:2, 3:3, \n" : table;
     EXPECT_TRUE(run.out.ends_with(expectedTable + expectedTable + "countGroups() " +
@@ -295,13 +565,38 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
         << c.line << "\n"
         << run.out;
     EXPECT_EQ(run.status, 1) << c.line;
-    EXPECT_EQ(runScript(c.line + "\n", {"4"}, true).status, 0) << "at a terminal: " << c.line;
+    const Outcome typed = runScript(c.line + "\n", {"4"}, true);
+    EXPECT_EQ(typed.status, 0) << "at a terminal: " << c.line;
+    EXPECT_TRUE(typed.err.starts_with("unionfind-lab: " + c.message.substr(0, 10)))
+        << "at a terminal: " << typed.err;
   }
 
   std::ofstream(temporary("cycle.txt")) << "printParents(node#:parent#): 0:1, 1:0, \n";
   EXPECT_EQ(runScript("load " + temporary("cycle.txt") + "\n").err,
-            "unionfind-lab: " + temporary("cycle.txt") +
+            "unionfind-lab: line 1: " + temporary("cycle.txt") +
                 ": table entry 0: the cycle 0 → 1 → 0 makes the table no forest\n");
+}
+
+// A script may hold comments and blank lines; each message names the line it is about, as
+// the script counts its lines. help keeps within 80 columns.
+TEST(Lab, ReadsScriptsWithCommentsAndNamesTheLineOfEachMessage) {
+  const Outcome run =
+      runScript("# a forest of four\n\n   \nunify 0 1   # 1 under 0\n\t# indented\nfind 9\n" +
+                std::string(70000, 'x') + "\nsize 1\nhelp\n");
+  EXPECT_EQ(run.err,
+            "unionfind-lab: line 6: node 9 is out of range; nodes are 0 to 3\n"
+            "unionfind-lab: line 7: the line is longer than 65536 characters\n");
+  EXPECT_TRUE(run.out.starts_with(kCreated4 +
+                                  "root 1 (1 node) goes under root 0 (1 node); 3 groups\n"
+                                  "the group of 1 has 2 nodes\nunify a b "))
+      << run.out;
+  EXPECT_EQ(run.status, 1);
+  std::istringstream help(run.out.substr(run.out.find("unify a b ")));
+  int lines = 0;
+  for (std::string line; std::getline(help, line); ++lines) {
+    EXPECT_LE(line.size(), 80U) << line;
+  }
+  EXPECT_EQ(lines, 21);
 }
 
 TEST(Lab, TakesItsArgumentsAsGnuToolsDo) {
@@ -314,7 +609,13 @@ TEST(Lab, TakesItsArgumentsAsGnuToolsDo) {
       {{}, "UnionFind constructor: Creating 10 nodes \n", "", 0},
       {{"0"}, "UnionFind constructor: Creating 0 nodes \n", "", 0},
       {{"--version"}, "unionfind-lab 1.0.0\n", "", 0},
-      {{"7", "--help"}, "usage: unionfind-lab [--html FILE] [N]\n", "", 0},
+      {{"7", "--help"}, "usage: unionfind-lab [--html FILE] [--undo-memory MIB] [N]\n", "", 0},
+      {{"--undo-memory", "0", "2"}, "UnionFind constructor: Creating 2 nodes \n", "", 0},
+      {{"--undo-memory"}, "", "unionfind-lab: --undo-memory needs a MIB\nusage:", 2},
+      {{"--undo-memory", "-1"},
+       "",
+       "unionfind-lab: --undo-memory takes a number of MiB from 0 to 1048576, not -1\nusage:",
+       2},
       {{"-3"}, "", "unionfind-lab: the node count must be from 0 to 2147483647, not -3\nusage:", 2},
       {{"ten"}, "", "unionfind-lab: ten is not a node count; give a number from 0 to", 2},
       {{"--verbose"},
@@ -336,6 +637,104 @@ TEST(Lab, TakesItsArgumentsAsGnuToolsDo) {
     if (c.status == 2) {
       EXPECT_EQ(run.out, "");
     }
+  }
+}
+
+// A file the lab writes is written whole or not at all: wrong arguments leave the --html file
+// alone, and a write that fails (here a file size limit, as a full disk) leaves the old file as
+// it was, with no temporary file beside it. A link keeps pointing at the file it names.
+TEST(Lab, LosesNoFile) {
+  const std::filesystem::path folder = temporary("files");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto path = [&](const char* name) { return (folder / name).string(); };
+  const auto write = [](const std::string& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+  };
+  const std::string page = path("k.html");
+  write(page, "old page");
+  for (const std::vector<std::string_view>& arguments : std::vector<std::vector<std::string_view>>{
+           {"--html", page, "--bogus"}, {"--html", page, "5", "6"}, {"--html", page, "5000"}}) {
+    EXPECT_EQ(runScript("", arguments).status, 2) << arguments.back();
+    EXPECT_EQ(contentsOf(page), "old page") << arguments.back();
+  }
+  EXPECT_TRUE(runScript("", {"--html", folder.string()})
+                  .err.starts_with("unionfind-lab: cannot write " + folder.string() +
+                                   ": Is a directory\n"));
+
+  for (const char* name : {"run.txt", "forest.svg", "session.html", "end.html"}) {
+    write(path(name), "old");
+  }
+  Streams full;
+  full.program = UNIONFIND_LAB_PROGRAM;
+  full.fileSizeLimit = 2048;  // a run, picture or page of 500 linked nodes is larger
+  const std::string endPage = path("end.html");
+  full.arguments = {"--html", endPage.c_str(), "500"};
+  Program lab(full);
+  lab.send("seed 1\nrandom\nsave " + path("run.txt") + "\nsvg " + path("forest.svg") + "\nhtml " +
+           path("session.html") + "\nnew 3\nsave " + path("small.txt") + "\n");
+  lab.closeInput();
+  EXPECT_EQ(lab.rest(),
+            "UnionFind constructor: Creating 500 nodes \nseeded with 1\nlinked at random; 9 "
+            "groups\nUnionFind constructor: Creating 3 nodes \nsaved 3 nodes to " +
+                path("small.txt") + "\n");
+  EXPECT_EQ(lab.wait(), 1);
+  EXPECT_EQ(lab.errors(),
+            "unionfind-lab: line 3: cannot write " + path("run.txt") +
+                ": File too large\nunionfind-lab: line 4: cannot write " + path("forest.svg") +
+                ": File too large\nunionfind-lab: line 5: "
+                "cannot write " +
+                path("session.html") + ": File too large\nunionfind-lab: cannot write " + endPage +
+                ": File too large\n");
+  for (const char* name : {"run.txt", "forest.svg", "session.html", "end.html"}) {
+    EXPECT_EQ(contentsOf(path(name)), "old") << name;
+  }
+  EXPECT_EQ(contentsOf(path("small.txt")),
+            "UnionFind constructor: Creating 3 nodes \n"
+            "printParents(node#:parent#): 0:0, 1:1, 2:2, \n");
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+
+  // Through a link: the file it names is replaced, keeping its permissions; the link stays.
+  std::filesystem::permissions(path("run.txt"), std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_write |
+                                                    std::filesystem::perms::group_read);
+  std::filesystem::create_symlink(path("run.txt"), path("link.txt"));
+  EXPECT_EQ(runScript("save " + path("link.txt") + "\n").err, "");
+  EXPECT_TRUE(std::filesystem::is_symlink(path("link.txt")));
+  EXPECT_TRUE(contentsOf(path("run.txt")).starts_with("UnionFind constructor: Creating 4 nodes"));
+  EXPECT_EQ(std::filesystem::status(path("run.txt")).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+}
+
+// A signal ends a scripted session as the end of the input does, the page written with what
+// was recorded, and then the lab by that signal, silently: Ctrl-C through a pipe, SIGTERM,
+// SIGHUP, and SIGPIPE once the reader of its output has gone.
+TEST(Lab, EndsBySignalAfterWritingItsPage) {
+  const std::string page = temporary("signalled.html");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::filesystem::remove(page);
+    Streams piped;
+    piped.program = UNIONFIND_LAB_PROGRAM;
+    piped.arguments = {"--html", page.c_str(), "4"};
+    Program lab(piped);
+    lab.send("unify 0 1\nfind 1\n");
+    EXPECT_EQ(lab.readUntil("1 → 0 (1 step)\n"),
+              kCreated4 + "root 1 (1 node) goes under root 0 (1 node); 3 groups\n1 → 0 (1 step)\n");
+    if (signal == SIGPIPE) {
+      lab.closeOutput();
+      lab.send("find 0\n");  // its answer finds no reader
+    } else {
+      lab.sendSignal(signal);
+    }
+    EXPECT_EQ(lab.wait(), 128 + signal);
+    EXPECT_EQ(lab.errors(), "");
+    // The start, unify 0 1 (two walks of one frame, then the link), find 1 (two frames), and
+    // find 0, which ran before its answer found no reader.
+    EXPECT_EQ(occurrences(contentsOf(page), "data-frame=\""), signal == SIGPIPE ? 7U : 6U);
   }
 }
 
@@ -369,44 +768,254 @@ TEST(Lab, EndsWithStatusOneWhenItsInputOrOutputFails) {
   EXPECT_EQ(errors.str(), "unionfind-lab: cannot write to standard output\n");
 }
 
-// The built program on a pseudo-terminal: the prompt, and the forest drawn after a change.
-TEST(Lab, PromptsAndDrawsAtATerminal) {
-  int terminal = -1;
-  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setenv("NO_COLOR", "1", 1);
-    execl(UNIONFIND_LAB_PROGRAM, UNIONFIND_LAB_PROGRAM, "3", static_cast<char*>(nullptr));
-    _exit(127);
+// The built lab on a pseudo-terminal of its own, its history kept in `state`, as someone types
+// at it.
+class TerminalLab {
+ public:
+  explicit TerminalLab(const std::string& state, const char* nodes = "3") {
+    pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      setenv("NO_COLOR", "1", 1);
+      setenv("TERM", "xterm", 1);
+      setenv("XDG_STATE_HOME", state.c_str(), 1);
+      execl(UNIONFIND_LAB_PROGRAM, UNIONFIND_LAB_PROGRAM, nodes, static_cast<char*>(nullptr));
+      _exit(127);
+    }
   }
-  // What the terminal shows until it ends with `end`, without the terminal's "\r".
-  const auto readUntil = [&](const std::string& end) {
+  TerminalLab(const TerminalLab&) = delete;
+  TerminalLab& operator=(const TerminalLab&) = delete;
+  ~TerminalLab() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(terminal_);
+  }
+
+  // Types `keys` at the prompt. With line editing they wait until the editor has the terminal
+  // (it reads keys one at a time, without the terminal's echo), as keys typed before would be
+  // echoed twice; `atThePrompt` off types at once, into a command that runs.
+  void type(std::string_view keys, bool atThePrompt = true) {
+    for (int tries = 0; atThePrompt && lineEditingBuiltIn() && tries < 500; ++tries) {
+      termios modes{};  // a pseudo-terminal's modes, as its other side sets them
+      if (tcgetattr(terminal_, &modes) == 0 && (modes.c_lflag & ICANON) == 0) {
+        break;
+      }
+      usleep(1000);
+    }
+    ASSERT_EQ(write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+  // What the terminal shows until it has shown `part` (or ten seconds pass), without its "\r".
+  std::string readUntil(const std::string& part) {
     std::string got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!got.ends_with(end) && std::chrono::steady_clock::now() < deadline) {
-      pollfd ready{terminal, POLLIN, 0};
-      char chunk[4096];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (got.find(part) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{terminal_, POLLIN, 0};
+      std::array<char, 65536> chunk{};
       ssize_t n = 0;
-      if (poll(&ready, 1, 100) > 0 && (n = read(terminal, chunk, sizeof chunk)) > 0) {
-        got.append(chunk, static_cast<std::size_t>(n));
+      if (poll(&ready, 1, 100) > 0 && (n = read(terminal_, chunk.data(), chunk.size())) > 0) {
+        got.append(chunk.data(), static_cast<std::size_t>(n));
         std::erase(got, '\r');
       }
     }
     return got;
+  }
+
+  // The exit status; a lab that has not ended is stopped.
+  int wait() {
+    int status = -1;
+    for (int tries = 0; tries < 500 && waitpid(pid_, &status, WNOHANG) == 0; ++tries) {
+      usleep(10000);
+    }
+    if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
+      return -1;
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  int terminal_ = -1;
+  pid_t pid_ = -1;
+};
+
+// The prompt, and what a change touched drawn before the result line.
+TEST(Lab, PromptsAndDrawsAtATerminal) {
+  TerminalLab lab(temporary("state-prompts"));
+  EXPECT_EQ(lab.readUntil("lab> "), "UnionFind constructor: Creating 3 nodes \nlab> ");
+  lab.type("unify 2 0\r");
+  EXPECT_EQ(lab.readUntil("lab> "),
+            "unify 2 0\n2 +\n└── 0 *\nuntouched: 1 single-node group\n(* changed, + on a walk)\n"
+            "root 0 (1 node) goes under root 2 (1 node); 2 groups\nlab> ");
+  lab.type("find 0\r");
+  EXPECT_EQ(lab.readUntil("lab> "), "find 0\n0 → 2 (1 step)\nlab> ");
+  lab.type("\x04");
+  // The line editor shows the Ctrl-D that ends the input; the terminal itself shows none.
+  EXPECT_EQ(lab.readUntil("\n"), lineEditingBuiltIn() ? "^D\n" : "\n");
+  EXPECT_EQ(lab.wait(), 0);
+}
+
+// The arrow keys move in the line and go back through the history, which the next session
+// finds again; Tab completes; Ctrl-C drops the line being typed, and the session goes on.
+TEST(Lab, EditsLinesAndKeepsTheirHistory) {
+  if (!lineEditingBuiltIn()) {
+    GTEST_SKIP() << "built without libedit";
+  }
+  const std::string state = temporary("state-edits");
+  std::filesystem::remove_all(state);
+  {
+    TerminalLab lab(state);
+    lab.readUntil("lab> ");
+    lab.type("unify 2 0\r");
+    lab.readUntil("lab> ");
+    lab.type(
+        "find 9\x1b[D\x7f"
+        "1\r");  // ←, then a backspace takes the space: "find19"
+    EXPECT_NE(lab.readUntil("lab> ").find("unknown command find19; did you mean `find`?"),
+              std::string::npos);
+    lab.type("unify 0 1");
+    lab.readUntil("unify 0 1");
+    lab.type("\x03", false);
+    EXPECT_EQ(lab.readUntil("lab> "), "^C\nlab> ");
+    lab.type("\x1b[A\x1b[A\r");  // the line before the last: unify 2 0, not the dropped one
+    EXPECT_TRUE(lab.readUntil("lab> ").ends_with(
+        "unify 2 0\n2 and 0 are already in one group (root 2)\nlab> "));
+    lab.type("con\t0 1\r");
+    EXPECT_TRUE(
+        lab.readUntil("lab> ").ends_with("nected 0 1\nnot connected (roots 2 and 1)\nlab> "));
+    lab.type("\x04");
+    EXPECT_EQ(lab.wait(), 0);
+  }
+  EXPECT_NE(contentsOf(state + "/unionfind/lab_history").find("connected\\0400\\0401"),
+            std::string::npos);
+  TerminalLab again(state);
+  again.readUntil("lab> ");
+  again.type("\x1b[A\r");
+  EXPECT_TRUE(again.readUntil("lab> ").ends_with("not connected (roots 0 and 1)\nlab> "));
+  again.type("quit\r");
+  EXPECT_EQ(again.wait(), 0);
+}
+
+// Ctrl-C while a command writes its output stops the output, not the session, though the
+// terminal holds back the write that was under way when the signal came.
+TEST(Lab, CancelsALongCommandWithCtrlC) {
+  TerminalLab lab(temporary("state-cancels"), "3000000");
+  lab.readUntil("lab> ");
+  lab.type("parents\r");
+  lab.readUntil("printParents(node#:parent#): 0:0, ");
+  lab.type("\x03", false);
+  const std::string shown = lab.readUntil("lab> ");
+  // The message starts a line of its own, after the "^C" of a terminal that shows it.
+  EXPECT_TRUE(shown.ends_with("\nunionfind-lab: interrupted\nlab> "))
+      << shown.substr(shown.size() - std::min<std::size_t>(shown.size(), 200));
+  EXPECT_LT(shown.size(), std::size_t{40} << 20);  // not the whole table
+  lab.type("count\r");
+  EXPECT_EQ(lab.readUntil("lab> "), "count\ncountGroups() 3000000, groupCount 3000000\nlab> ");
+  lab.type("quit\r");
+  EXPECT_EQ(lab.wait(), 0);
+}
+
+// At a terminal, a Ctrl-C while a command runs takes back what it changed, and its output from
+// then on is dropped; the session goes on.
+TEST(Lab, TakesBackACommandThatCtrlCCancels) {
+  static volatile std::sig_atomic_t caught = 0;
+  // Output that takes a Ctrl-C as random says what it did, as though it came during random.
+  class Interrupting : public std::stringbuf {
+   protected:
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+      if (std::string_view(text, static_cast<std::size_t>(count)).starts_with("linked")) {
+        caught = SIGINT;
+      }
+      return std::stringbuf::xsputn(text, count);
+    }
   };
-  EXPECT_EQ(readUntil("lab> "), "UnionFind constructor: Creating 3 nodes \nlab> ");
-  ASSERT_EQ(write(terminal, "unify 2 0\n", 10), 10);
-  EXPECT_EQ(readUntil("lab> "),
-            "unify 2 0\nroot 0 (1 node) goes under root 2 (1 node); 2 groups\n"
-            "1\n2 +\n└── 0 *\n(* changed, + on a walk)\nlab> ");
-  ASSERT_EQ(write(terminal, "find 0\n", 7), 7);
-  EXPECT_EQ(readUntil("lab> "), "find 0\n0 → 2 (1 step)\nlab> ");
-  ASSERT_EQ(write(terminal, "\x04", 1), 1);
-  EXPECT_EQ(readUntil("\n"), "\n");
-  int status = -1;
-  waitpid(pid, &status, 0);
-  close(terminal);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  Interrupting shown;
+  std::ostream out(&shown);
+  std::ostringstream err;
+  std::stringbuf in("seed 1\nrandom\nparents\n");
+  Settings settings;
+  settings.typed = true;
+  settings.caught = &caught;
+  const std::vector<std::string_view> arguments = {"4"};
+  EXPECT_EQ(runLab(arguments, in, out, err, settings), 0);
+  EXPECT_EQ(err.str(), "\nunionfind-lab: interrupted; took back random; 4 groups\n");
+  EXPECT_EQ(shown.str(), kCreated4 + "seeded with 1\nlinked at random; 1 group\n" +
+                             "printParents(node#:parent#): 0:0, 1:1, 2:2, 3:3, \n");
+  EXPECT_EQ(caught, 0);
+}
+
+// On a screen, what a change draws fits it: the trees the command touched, a line for the
+// untouched ones, and the command's result line last, within the screen's rows (the prompt
+// takes the last) and columns.
+TEST(Lab, DrawsWhatAChangeTouchedWithinTheScreen) {
+  struct Case {
+    const char* nodes;
+    std::string script;
+    int rows;
+    int columns;
+    std::vector<std::string> shown;  // lines each command's drawing must hold
+  } cases[] = {
+      {"2000",
+       "unify 5 6\n",
+       45,
+       110,
+       {"5 +", "└── 6 *", "untouched: 1998 single-node groups",
+        "root 6 (1 node) goes under root 5 (1 node); 1999 groups"}},
+      {"2500",
+       "seed 2\nrandom\n",
+       30,
+       80,
+       {"… and 4 more touched trees (2487 nodes)", "linked at random; 6 groups"}},
+      {"40",
+       "seed 3\nrandom\nunify 0 39\ncompress 0\nundo\n",
+       12,
+       40,
+       {"… and 24 more nodes of this tree", "repointed 0 26 29 at root 39"}},
+      {"3", "new 200\n", 10, 80, {"… and 194 more trees (194 nodes)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.nodes) + " nodes: " + c.script);
+    static int rows = 0;  // for the screen's size, as a function without a capture asks it
+    static int columns = 0;
+    rows = c.rows;
+    columns = c.columns;
+    std::stringbuf in(c.script);
+    std::ostringstream out;
+    std::ostringstream err;
+    Settings settings;
+    settings.typed = true;
+    settings.screen = true;
+    settings.screenRoom = [] { return Room{rows, columns}; };
+    const std::vector<std::string_view> arguments = {c.nodes};
+    EXPECT_EQ(runLab(arguments, in, out, err, settings), 0) << err.str();
+    const std::string shown = out.str();
+    // Each command's output stands between two prompts.
+    for (std::size_t at = shown.find("lab> "); at != std::string::npos;) {
+      const std::size_t next = shown.find("lab> ", at + 5);
+      const std::string part =
+          shown.substr(at + 5, next == std::string::npos ? std::string::npos : next - at - 5);
+      at = next;
+      std::vector<std::string> lines;
+      std::istringstream text(part);
+      for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+      }
+      if (lines.empty()) {
+        continue;
+      }
+      // The drawing's lines fit the columns; the result line may wrap, and takes its rows.
+      for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_LT(columnsOf(lines[i]), static_cast<std::size_t>(c.columns)) << lines[i];
+      }
+      const auto width = static_cast<std::size_t>(c.columns);
+      const std::size_t taken = lines.size() - 1 + (columnsOf(lines.back()) + width - 1) / width;
+      EXPECT_LT(taken, static_cast<std::size_t>(c.rows)) << part;
+    }
+    for (const std::string& line : c.shown) {
+      EXPECT_NE(shown.find(line + "\n"), std::string::npos) << line << "\n" << shown;
+    }
+  }
 }
 
 // A plain model: parents, sizes and group count, copied whole before each change.

@@ -53,7 +53,9 @@ TEST(PageFrames, ConnectedCountsItsComparisonOnTheAnswer) {
   forest.compareCount = 4;
   forest.getParentCount = 10;
   SessionPage page(forest);
-  page.connected(forest, 2, 4, "connected 2 4");
+  UnionFind after = forest;  // the lab's forest once it has answered
+  after.isConnected(2, 4);
+  page.connected(forest, after, 2, 4, "connected 2 4");
   const std::vector<Frame>& frames = page.story().frames();
   ASSERT_EQ(frames.size(), 1U + 3 + 2 + 1);
   for (std::size_t i = 1; i + 1 < frames.size(); ++i) {

@@ -30,25 +30,25 @@ int main(int argc, char** argv) {
     int a = 0;
     int b = 0;
     words >> command;
+    const UnionFind before = forest;
     if (command == "unify" && words >> a >> b) {
-      page.unify(forest, a, b, line);
       forest.unify(a, b);
+      page.unify(before, forest, a, b, line);
     } else if (command == "find" && words >> a) {
       page.find(forest, a, line);
       forest.getGroup(a);
     } else if (command == "connected" && words >> a >> b) {
-      page.connected(forest, a, b, line);
       forest.isConnected(a, b);
+      page.connected(before, forest, a, b, line);
     } else if (command == "compress" && words >> what && what == "all") {
-      page.compressAll(forest, line);
       forest.compressAll();
+      page.compressAll(before, forest, line);
     } else if (command == "compress" && (std::istringstream(what) >> a)) {
-      page.compress(forest, a, line);
       forest.doCompress(a, forest.getGroup(a));
+      page.compress(before, forest, a, line);
     } else if (command == "random") {
-      const UnionFind before = forest;
       unionfind::common::linkAtRandom(forest);
-      page.tableChanged(before, forest, line);
+      page.tableChanged(before, forest, line, "linked at random");
     } else if (command == "size" && words >> a) {
       const int root = forest.getGroup(a);
       page.query(forest, line, "size " + std::to_string(forest.groupSize[root]));

@@ -88,49 +88,75 @@ TEST(Session, FramesAndChangedEntriesOfEachCommand) {
     std::string lastStep;
   } cases[] = {
       {"unify: the smaller group's root goes under the larger's",
-       [](SessionPage& page, const UnionFind& before) { page.unify(before, 4, 2, "unify 4 2"); },
+       [](SessionPage& page, const UnionFind& before) {
+         UnionFind after = before;
+         after.unify(4, 2);
+         page.unify(before, after, 4, 2, "unify 4 2");
+       },
        2 + 3 + 1,
        {3},
        "root 3 (size 2) goes under root 0 (size 3): parents[3] = 0, size 5"},
       {"unify: a single node goes under a larger group",
-       [](SessionPage& page, const UnionFind& before) { page.unify(before, 5, 4, "unify 5 4"); },
+       [](SessionPage& page, const UnionFind& before) {
+         UnionFind after = before;
+         after.unify(5, 4);
+         page.unify(before, after, 5, 4, "unify 5 4");
+       },
        1 + 2 + 1,
        {5},
        "root 5 (size 1) goes under root 3 (size 2): parents[5] = 3, size 3"},
       {"unify: one group already",
-       [](SessionPage& page, const UnionFind& before) { page.unify(before, 2, 0, "unify 2 0"); },
+       [](SessionPage& page, const UnionFind& before) {
+         UnionFind after = before;
+         after.unify(2, 0);
+         page.unify(before, after, 2, 0, "unify 2 0");
+       },
        3 + 1 + 1,
        {},
        "2 and 0 are already in one group (root 0): nothing changes"},
       {"compress: the walk, then the repointed entries",
-       [](SessionPage& page, const UnionFind& before) { page.compress(before, 2, "compress 2"); },
+       [](SessionPage& page, const UnionFind& before) {
+         UnionFind after = before;
+         after.doCompress(2, after.getGroup(2));
+         page.compress(before, after, 2, "compress 2");
+       },
        3 + 1,
        {2},
        "repointed 2 at 0"},
       {"compress: nothing to repoint",
-       [](SessionPage& page, const UnionFind& before) { page.compress(before, 4, "compress 4"); },
+       [](SessionPage& page, const UnionFind& before) {
+         UnionFind after = before;
+         after.doCompress(4, after.getGroup(4));
+         page.compress(before, after, 4, "compress 4");
+       },
        2 + 1,
        {},
        "nothing to repoint: the walk from 4 is at most one step"},
       {"compress all",
-       [](SessionPage& page, const UnionFind& before) { page.compressAll(before, "compress all"); },
+       [](SessionPage& page, const UnionFind& before) {
+         UnionFind after = before;
+         after.compressAll();
+         page.compressAll(before, after, "compress all");
+       },
        1,
        {2},
        "1 entry changed"},
       {"connected",
        [](SessionPage& page, const UnionFind& before) {
-         page.connected(before, 2, 4, "connected 2 4");
+         UnionFind after = before;
+         after.isConnected(2, 4);
+         page.connected(before, after, 2, 4, "connected 2 4");
        },
        3 + 2 + 1,
        {},
        "not connected (roots 0 and 3)"},
       {"a table changed by other means, of another size",
        [](SessionPage& page, const UnionFind& before) {
-         page.tableChanged(before, forestOf({0, 0}), "new 2");
+         page.tableChanged(before, forestOf({0, 0}), "new 2", "2 nodes");
        },
        1,
        {0, 1},
-       "2 entries changed"},
+       "2 nodes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,7 +187,9 @@ TEST(Session, CountsTheStartInWordsOfTheRightNumber) {
 TEST(Session, OnATieTheSecondRootGoesUnderTheFirst) {
   UnionFind forest(4, false, nowhere());
   SessionPage page(forest);
-  page.unify(forest, 2, 3, "unify 2 3");
+  UnionFind after = forest;
+  after.unify(2, 3);
+  page.unify(forest, after, 2, 3, "unify 2 3");
   EXPECT_EQ(page.story().frames().back().changed, std::vector<int>{3});
   EXPECT_EQ(page.story().frames().back().counters.groups, 3);
 }
@@ -186,8 +214,9 @@ TEST(Page, EscapesText) {
 TEST(Page, HoldsEveryFrameOnceAndTheInputOnlyAsText) {
   UnionFind forest(5, false, nowhere());
   SessionPage page(forest);
-  page.unify(forest, 0, 1, "unify 0 1 <img src=x onerror=alert(1)>");
+  const UnionFind before = forest;
   forest.unify(0, 1);
+  page.unify(before, forest, 0, 1, "unify 0 1 <img src=x onerror=alert(1)>");
   page.find(forest, 1, "find 1");
   std::ostringstream out;
   page.write(out, "a </title><script>alert(1)</script>");

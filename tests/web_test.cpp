@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/lab.hpp"
+#include "lab/session.hpp"
 #include "web/lab_session.hpp"
 #include "web/outcome_json.hpp"
 
@@ -50,12 +50,13 @@ struct Piped {
   std::string err;
 };
 
-// The lab over `script` through pipes, with `arguments`.
+// The lab over `script` as typed lines (no prompts, no drawings), with `arguments`.
 Piped pipedLab(const std::string& script, std::vector<std::string_view> arguments, unsigned seed) {
   std::stringbuf in(script);
   std::ostringstream out;
   std::ostringstream err;
   lab::Settings settings;
+  settings.typed = true;  // as the page runs it: typed lines, no prompts or drawings
   settings.seed = seed;
   lab::runLab(arguments, in, out, err, settings);
   return {out.str(), err.str()};

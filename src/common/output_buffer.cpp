@@ -15,6 +15,7 @@ bool DescriptorOutput::writeAll(const char* text, std::size_t size) {
     }
     if (written <= 0) {
       failed_ = true;
+      error_ = written < 0 ? errno : EIO;  // a write of nothing for something is no progress
       break;
     }
     text += written;

@@ -21,6 +21,9 @@ class DescriptorOutput : public std::streambuf {
   DescriptorOutput& operator=(const DescriptorOutput&) = delete;
   ~DescriptorOutput() override { writeBuffer(); }
 
+  // The error of the write that failed (an errno value), or 0 while none has. O(1).
+  int error() const { return error_; }
+
  protected:
   // Writes the buffer, then takes `c`. O(buffer).
   int_type overflow(int_type c) override;
@@ -38,6 +41,7 @@ class DescriptorOutput : public std::streambuf {
 
   int fd_;
   bool failed_ = false;
+  int error_ = 0;
   std::array<char, std::size_t{16} * 1024> buffer_;
 };
 

@@ -1,24 +1,22 @@
 #pragma once
-// unionfind-lab: every operation of the UnionFind structure at a prompt, one command a line.
+// The lab's forest and its undo: every operation of the UnionFind structure as one command.
 //
 // A Lab holds the forest and runs the commands on it, one member function per command. Each
-// takes arguments already checked (nodes in range), writes its result lines, and notes what it
-// did: whether it changed the table and which nodes it touched. So every command is one step
-// that whoever calls it (runLab, or a recorder of sessions) can look at before the next one.
-// runLab reads the command lines, checks their words, calls the Lab, and at a terminal draws
-// the forest after each change.
+// takes arguments already checked (nodes in range), leaves its result line in said() (listings
+// and drawings are written to the lab's stream as they go, and say nothing), and notes what it
+// touched: the entries it changed and the walks it took, as the drawings mark them. Every change of
+// the table is kept, so that undo can take it back. The session (session.hpp) reads the commands,
+// writes what they said, and records them on a page.
 //
-//   Lab lab(10, std::cout);  // "UnionFind constructor: Creating 10 nodes "
-//   lab.unify(3, 7);         // "root 7 (1 node) goes under root 3 (1 node); 9 groups"
-//   lab.undo();              // "took back unify 3 7; 10 groups"
+//   Lab lab(10, std::cout);  // writes "UnionFind constructor: Creating 10 nodes "
+//   lab.unify(3, 7);         // said(): "root 7 (1 node) goes under root 3 (1 node); 9 groups"
+//   lab.undo();              // said(): "took back unify 3 7; 10 groups"
 
 #include <array>
 #include <cstddef>
 #include <deque>
 #include <optional>
 #include <ostream>
-#include <span>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <unionfind/union_find.hpp>
@@ -30,15 +28,6 @@ struct Marks;
 
 namespace unionfind::lab {
 
-// A command as undo and a picture's caption name it: "unify 3 7", "load run.txt".
-struct CommandName {
-  std::string_view name;
-  std::array<int, 2> nodes{};  // its node or count arguments, nodeCount of them
-  int nodeCount = 0;
-  std::string file;  // or its file
-  std::string text() const;
-};
-
 // The nodes that a command touched, as the drawings mark them.
 struct Touched {
   std::vector<int> changed;  // nodes whose parent the command changed (or undo restored)
@@ -46,20 +35,40 @@ struct Touched {
   std::vector<int> from;     // the nodes those walks started from, in order
 };
 
+// How much memory undo's history takes at most, by default: 256 MiB.
+inline constexpr std::size_t kDefaultUndoBudget = std::size_t{256} << 20;
+
 class Lab {
  public:
-  // A forest of n single-node groups (0 <= n); writes the creation line to `out`. Throws
-  // std::bad_alloc when the tables cannot be allocated.
-  Lab(int n, std::ostream& out);
+  // A forest of n single-node groups (0 <= n); writes the creation line to `out`, where the
+  // listings and drawings go too. Undo's history keeps its changes within `undoBudget` bytes,
+  // dropping the oldest to make room. Throws std::bad_alloc when the tables cannot be
+  // allocated.
+  Lab(int n, std::ostream& out, std::size_t undoBudget = kDefaultUndoBudget);
 
   const UnionFind& forest() const { return forest_; }
   // Counts the changes to the table, undo's included: a command changed the table when it
   // moved this on.
   std::size_t version() const { return version_; }
-  // What the last command that touched nodes touched, and that command ("unify 3 7"). Commands
-  // that only list or count leave both as they were.
-  const Touched& touched() const { return touched_; }
-  const CommandName& lastCommand() const { return lastCommand_; }
+  // The result line of the last command, ending in '\n'; empty after a listing or a drawing.
+  const std::string& said() const { return said_; }
+  // Forgets the result line once it is written, so that a command that says nothing leaves
+  // said() empty. O(1).
+  void clearSaid();
+  // What the drawings mark: the nodes that the last command that touched nodes changed
+  // (as asked) and walked; empty when nothing is touched. O(N).
+  drawing::Marks marks() const;
+
+  // The memory that undo's history takes, within its budget, and the number of changes
+  // dropped from its start to keep it there (undo cannot go back past them). O(1).
+  std::size_t historyBytes() const { return historyBytes_; }
+  std::size_t undoBudget() const { return undoBudget_; }
+  std::size_t droppedChanges() const { return droppedChanges_; }
+
+  // After a command that failed half-way (std::bad_alloc), given version() before it: takes
+  // back what it changed, so the forest is as it was, and forgets what it said and touched.
+  // Every command notes what it changes before changing it, so this cannot fail. O(the change).
+  void abandon(std::size_t version);
 
   // --- The commands. Nodes must lie in 0 to N-1. ------------------------------------------
 
@@ -69,7 +78,8 @@ class Lab {
   void find(int a);
   // Whether a and b are in one group, through isConnected. O(depth of a + depth of b).
   void connected(int a, int b);
-  // doCompress along a's walk, listing the nodes repointed. O(depth of a).
+  // doCompress along a's walk, listing the nodes repointed; the walk to the root is getGroup's,
+  // counted in getParentCount. O(depth of a).
   void compress(int a);
   // compressAll, saying how many entries changed. O(N).
   void compressAll();
@@ -77,7 +87,7 @@ class Lab {
   void size(int a);
   // a's root and its group's members. O(N).
   void members(int a);
-  // printGroups, printParents. O(N).
+  // printGroups, printParents, written to the lab's stream. O(N).
   void groups();
   void parents();
   // countGroups beside groupCount. O(N).
@@ -88,9 +98,9 @@ class Lab {
   void random();
   // srand(seed). O(1).
   void seed(unsigned value);
-  // A fresh forest of n nodes; writes the creation line. Throws std::bad_alloc, and then
-  // nothing has changed. O(n).
-  void restart(int n);
+  // The command new: a fresh forest of n nodes, its creation line said. Throws std::bad_alloc,
+  // and then nothing has changed. O(n).
+  void newForest(int n);
   // Takes the table of the unionfind transcript in `file`. Returns the reason when it cannot
   // be read or checked; nothing has changed then. O(the file's length).
   std::optional<std::string> load(const std::string& file);
@@ -99,15 +109,23 @@ class Lab {
   std::optional<std::string> save(const std::string& file);
   // Writes the SVG picture of the forest, the last command's nodes marked, to `file`. Returns
   // the reason when it cannot be written. O(N).
-  std::optional<std::string> svg(const std::string& file) const;
-  // Takes back the last change to the table; false (and nothing written) when there is none.
+  std::optional<std::string> svg(const std::string& file);
+  // Takes back the last change to the table; false (and nothing said) when there is none.
   // The counters are not taken back, except that undoing new or load brings back the whole
   // previous structure. O(the entries the change made), O(N) for new and load.
   bool undo();
-  // The text drawing, the last command's nodes marked. O(N).
+  // The text drawing, the last command's nodes marked, written to the lab's stream. O(N).
   void draw(bool colour) const;
 
  private:
+  // A command as undo and a picture's caption name it: "unify 3 7", "load run.txt".
+  struct Invocation {
+    std::string_view name;
+    std::array<int, 2> numbers{};  // its node or count arguments, numberCount of them
+    int numberCount = 0;
+    std::string file;  // its file argument, if it has one
+    std::string text() const;
+  };
   // The values of one node's entries before a change.
   struct Entry {
     int node;
@@ -116,55 +134,58 @@ class Lab {
   };
   // One change to the table, as undo takes it back. Small and plain, as a session keeps one
   // for every change: the command's file and a replaced structure are kept in replaced_.
+  // Entries and changes are numbered from the session's start, the dropped ones included.
   struct Change {
-    std::string_view name;     // the command's, as CommandName has them
-    std::array<int, 2> nodes;  // its node or count arguments, nodeCount of them
-    int nodeCount;
+    std::string_view name;  // the command's, as Invocation has them
+    std::array<int, 2> numbers;
+    int numberCount;
     int groupCount;          // groupCount before it
-    std::size_t firstEntry;  // its entries are entries_[firstEntry, the next change's)
+    std::size_t firstEntry;  // its entries are numbered from firstEntry to the next change's
+    std::size_t bytes;       // the memory it takes in the history, once it is closed
   };
   // The structure that new or load replaced, and load's file.
   struct Replaced {
-    std::size_t change;  // the change, as an index of changes_
+    std::size_t change;  // the change's number
     UnionFind forest;
     std::string file;
   };
 
   // Starts a command that touches nodes: clears what the last one touched.
-  void begin(CommandName command);
+  void begin(Invocation command);
   // Opens a change of the table; note() then keeps an entry's values before it is changed.
+  // Every command notes all it changes before changing it, and closes its change last.
   void openChange();
   void note(int node);
   // Replaces the forest (new, load), keeping the old one for undo.
   void replace(UnionFind forest);
+  // Whether the last change replaced the forest. O(1).
+  bool lastChangeReplaced() const;
+  // Counts the open change's memory in the history, then drops the oldest changes (this one
+  // too, when it alone is larger) while the history is over its budget. O(the dropped changes).
+  void closeChange();
+  void dropOldestChange();
+  // Takes back the last change, adding the nodes whose parent it restores to `restored`
+  // (which has room for them) unless that is null. O(the change).
+  void takeBackLastChange(std::vector<int>* restored);
   // Adds the walk from a to its root to touched_.walked; returns the root.
   int walk(int a);
-  // touched_ as the drawings take it; empty when nothing is touched. O(N).
-  drawing::Marks marks() const;
 
   std::ostream& out_;
   UnionFind forest_;
-  // Deques, so that a long history grows without being copied to a larger place.
+  // Undo's history. Deques, so that it grows without being copied to a larger place and
+  // drops its oldest changes at the front.
   std::deque<Entry> entries_;
   std::deque<Change> changes_;
-  std::vector<Replaced> replaced_;
+  std::deque<Replaced> replaced_;
+  std::size_t droppedEntries_ = 0;  // entries_[i] is entry number droppedEntries_ + i
+  std::size_t droppedChanges_ = 0;  // changes_[i] is change number droppedChanges_ + i
+  std::size_t historyBytes_ = 0;
+  std::size_t undoBudget_;
   std::size_t version_ = 0;
+  std::string said_;
+  // What the last command that touched nodes touched, and that command.
   Touched touched_;
-  CommandName lastCommand_;
+  Invocation lastTouching_;
 };
-
-struct Settings {
-  bool terminal = false;  // standard input is a terminal: prompts and drawings
-  bool colour = false;    // colour in the drawings
-  unsigned seed = 1;      // for rand(), until a seed command
-};
-
-// Runs `unionfind-lab [N]` with the arguments after the program's name, reading commands from
-// `in`, results to `out`, messages to `err`. Returns the exit status: 0 at the end of the input
-// or after quit; 1 when the input is not a terminal and a command was refused, when the input
-// fails to read, when `out` cannot be written, or when the forest cannot be allocated; 2 for
-// wrong arguments.
-int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std::ostream& out,
-           std::ostream& err, const Settings& settings);
 
 }  // namespace unionfind::lab

@@ -2,26 +2,25 @@
 
 #include <unistd.h>
 
-#include <ctime>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
-#include "common/colour.hpp"
 #include "common/input_buffer.hpp"
 #include "common/output_buffer.hpp"
-#include "lab/lab.hpp"
+#include "lab/program.hpp"
+#include "lab/session.hpp"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  unionfind::lab::Settings settings;
-  settings.terminal = isatty(STDIN_FILENO) == 1;
-  settings.colour = unionfind::common::colourByDefault(STDOUT_FILENO);
-  settings.seed = static_cast<unsigned>(std::time(nullptr));
+  const unionfind::lab::Settings settings = unionfind::lab::startProgram();
   unionfind::common::DescriptorInput standardInput(STDIN_FILENO);
   // Own buffers for standard output: the lab flushes it before every read that may wait.
   unionfind::common::DescriptorOutput output(STDOUT_FILENO);
   std::ostream out(&output);
-  return unionfind::lab::runLab(arguments, standardInput, out, std::cerr, settings);
+  const int status = unionfind::lab::runLab(arguments, standardInput, out, std::cerr, settings);
+  out.flush();
+  unionfind::lab::endProgramBySignal(settings);
+  return status;
 }

@@ -41,19 +41,19 @@ SessionPage::SessionPage(const UnionFind& start) {
       counted(start.N, "node", "nodes") + " in " + counted(start.countGroups(), "group", "groups"));
 }
 
-void SessionPage::unify(const UnionFind& before, int a, int b, std::string_view command) {
+void SessionPage::unify(const UnionFind& before, const UnionFind& after, int a, int b,
+                        std::string_view command) {
   UnionFind walker = quietCopy(before);
   story_.addWalk(walker, a, command);
   story_.addWalk(walker, b, command);
-  UnionFind linked = quietCopy(before);
-  const int root = linked.unify(a, b);
+  const int root = after.rootOf(a);
   Frame frame;
-  frame.state = story_.stateOf(linked);
+  frame.state = story_.stateOf(after);
   frame.operation = command;
   frame.current = root;
   frame.asked = {a, b};
-  frame.changed = changedEntries(before, linked);
-  frame.counters = countersOf(linked);
+  frame.changed = changedEntries(before, after);
+  frame.counters = countersOf(after);
   if (frame.changed.empty()) {
     frame.step = std::to_string(a) + " and " + std::to_string(b) +
                  " are already in one group (root " + std::to_string(root) + "): nothing changes";
@@ -63,7 +63,7 @@ void SessionPage::unify(const UnionFind& before, int a, int b, std::string_view 
                  std::to_string(before.groupSize[child]) + ") goes under root " +
                  std::to_string(root) + " (size " + std::to_string(before.groupSize[root]) +
                  "): parents[" + std::to_string(child) + "] = " + std::to_string(root) + ", size " +
-                 std::to_string(linked.groupSize[root]);
+                 std::to_string(after.groupSize[root]);
   }
   story_.add(std::move(frame));
 }
@@ -73,34 +73,33 @@ void SessionPage::find(const UnionFind& before, int a, std::string_view command)
   story_.addWalk(walker, a, command);
 }
 
-void SessionPage::connected(const UnionFind& before, int a, int b, std::string_view command) {
+void SessionPage::connected(const UnionFind& before, const UnionFind& after, int a, int b,
+                            std::string_view command) {
   UnionFind walker = quietCopy(before);
   const int rootA = story_.addWalk(walker, a, command);
   const int rootB = story_.addWalk(walker, b, command);
-  UnionFind asked = quietCopy(before);
-  const bool connected = asked.isConnected(a, b);
   Frame frame;
-  frame.state = story_.stateOf(asked);
+  frame.state = story_.stateOf(after);
   frame.operation = command;
   frame.asked = {a, b};
-  frame.counters = countersOf(asked);
-  frame.step = connected ? "connected (root " + std::to_string(rootA) + ")"
-                         : "not connected (roots " + std::to_string(rootA) + " and " +
-                               std::to_string(rootB) + ")";
+  frame.counters = countersOf(after);
+  frame.step = rootA == rootB ? "connected (root " + std::to_string(rootA) + ")"
+                              : "not connected (roots " + std::to_string(rootA) + " and " +
+                                    std::to_string(rootB) + ")";
   story_.add(std::move(frame));
 }
 
-void SessionPage::compress(const UnionFind& before, int a, std::string_view command) {
-  UnionFind forest = quietCopy(before);
-  const int root = story_.addWalk(forest, a, command);
-  forest.doCompress(a, root);
+void SessionPage::compress(const UnionFind& before, const UnionFind& after, int a,
+                           std::string_view command) {
+  UnionFind walker = quietCopy(before);
+  const int root = story_.addWalk(walker, a, command);
   Frame frame;
-  frame.state = story_.stateOf(forest);
+  frame.state = story_.stateOf(after);
   frame.operation = command;
   frame.current = root;
   frame.asked = {a};
-  frame.changed = changedEntries(before, forest);
-  frame.counters = countersOf(forest);
+  frame.changed = changedEntries(before, after);
+  frame.counters = countersOf(after);
   frame.step =
       frame.changed.empty()
           ? "nothing to repoint: the walk from " + std::to_string(a) + " is at most one step"
@@ -108,18 +107,17 @@ void SessionPage::compress(const UnionFind& before, int a, std::string_view comm
   story_.add(std::move(frame));
 }
 
-void SessionPage::compressAll(const UnionFind& before, std::string_view command) {
-  UnionFind forest = quietCopy(before);
-  forest.compressAll();
-  tableChanged(before, forest, command);
-}
-
-void SessionPage::tableChanged(const UnionFind& before, const UnionFind& after,
-                               std::string_view command) {
+void SessionPage::compressAll(const UnionFind& before, const UnionFind& after,
+                              std::string_view command) {
   const std::vector<int> changed = changedEntries(before, after);
   story_.addFrame(after, command,
                   counted(static_cast<long long>(changed.size()), "entry", "entries") + " changed",
                   changed);
+}
+
+void SessionPage::tableChanged(const UnionFind& before, const UnionFind& after,
+                               std::string_view command, std::string_view step) {
+  story_.addFrame(after, command, step, changedEntries(before, after));
 }
 
 void SessionPage::query(const UnionFind& now, std::string_view command, std::string_view result) {

@@ -2,18 +2,21 @@
 // SessionPage: records a session of commands on a UnionFind as the frames of a step-through
 // page, to be written at any time with write().
 //
-// The caller hands over the structure as it stands BEFORE each command, with the command's
-// arguments and its text as typed. The recorder replays the command on a copy of it (writing
-// nothing, whatever the structure's stream and trace switch), so every frame, and every
-// counter on it, comes from the structure's own operations:
+// The caller runs each command, then hands over the structure as the command found it
+// (`before`) and as it left it (`after`), with the command's arguments and its text as typed.
+// The walks are replayed on a copy of `before` (writing nothing, whatever the structure's
+// stream and trace switch), so each step's frame comes from the structure's own getGroup; the
+// frame that ends a command shows `after`, its table and its counters, so the page counts as
+// the caller's structure does:
 //
 //   UnionFind forest(10, false);
-//   unionfind::page::SessionPage page(forest);    // frame 1: the forest at the start
-//   page.unify(forest, 3, 4, "unify 3 4");        // record first, then run the command
+//   unionfind::page::SessionPage page(forest);           // frame 1: the forest at the start
+//   UnionFind before = forest;                           // run the command, then record it
 //   forest.unify(3, 4);
-//   UnionFind before = forest;                    // for a command that the recorder cannot
-//   linkAtRandom(forest);                         // replay: keep a copy, run it, then
-//   page.tableChanged(before, forest, "random");  // show what changed
+//   page.unify(before, forest, 3, 4, "unify 3 4");
+//   before = forest;
+//   linkAtRandom(forest);
+//   page.tableChanged(before, forest, "random", "linked at random");
 //   page.write(file, "unionfind-lab session");
 //
 // The frames of each call:
@@ -24,7 +27,8 @@
 // - compress a: the walk of find(a), then one frame of the entries that were repointed.
 // - compress all: one frame of the entries that changed.
 // - tableChanged (random, new, load, undo, ...): one frame of `after`, the entries that differ
-//   from `before` (every entry, when the node count differs) marked as changed.
+//   from `before` (every entry, when the node count differs) marked as changed, and the
+//   caller's text of the change.
 // - query (size, members, groups, stats, ...): one frame of the structure and the result's text.
 // Texts are kept as given and escaped on the page. Memory: one table per change of the table,
 // and the frames' marks.
@@ -42,17 +46,21 @@ class SessionPage {
   // Starts with one frame of `start`. O(N).
   explicit SessionPage(const UnionFind& start);
 
-  // Each takes `before`, the structure as the command finds it; nodes must be in 0 to
-  // before.N - 1, as the command itself needs. O(N + the walks' steps squared).
-  void unify(const UnionFind& before, int a, int b, std::string_view command);
+  // Each takes `before`, the structure as the command found it, and `after`, as the command
+  // left it (the same nodes); nodes must be in 0 to before.N - 1, as the command itself needs.
+  // A walk's frames count its steps in getParentCount from before's, as getGroup does.
+  // O(N + the walks' steps squared).
+  void unify(const UnionFind& before, const UnionFind& after, int a, int b,
+             std::string_view command);
   void find(const UnionFind& before, int a, std::string_view command);
-  void connected(const UnionFind& before, int a, int b, std::string_view command);
-  // The find's steps are counted in getParentCount, as getGroup counts them.
-  void compress(const UnionFind& before, int a, std::string_view command);
-  void compressAll(const UnionFind& before, std::string_view command);
+  void connected(const UnionFind& before, const UnionFind& after, int a, int b,
+                 std::string_view command);
+  void compress(const UnionFind& before, const UnionFind& after, int a, std::string_view command);
+  void compressAll(const UnionFind& before, const UnionFind& after, std::string_view command);
 
-  // A command that changed the table by other means: `after` is the structure it left. O(N).
-  void tableChanged(const UnionFind& before, const UnionFind& after, std::string_view command);
+  // A command that changed the table by other means, with `step` its text of the change. O(N).
+  void tableChanged(const UnionFind& before, const UnionFind& after, std::string_view command,
+                    std::string_view step);
 
   // A command that changes nothing, with the text of its result. O(N).
   void query(const UnionFind& now, std::string_view command, std::string_view result);

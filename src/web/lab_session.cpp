@@ -12,7 +12,7 @@
 #include <sstream>
 #include <utility>
 
-#include "lab/lab.hpp"
+#include "lab/session.hpp"
 
 namespace unionfind::web {
 
@@ -94,6 +94,7 @@ LabRun runLab(const std::vector<std::string_view>& arguments, const std::string&
   std::ostringstream out;
   std::ostringstream err;
   lab::Settings settings;
+  settings.typed = true;  // someone types each line in the page, so messages name no line
   settings.seed = seed;
   lab::runLab(arguments, in, out, err, settings);
   return {std::move(out).str(), std::move(err).str()};

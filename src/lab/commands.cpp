@@ -1,0 +1,370 @@
+#include "lab/commands.hpp"
+
+#include <algorithm>
+#include <climits>
+
+#include "common/counted.hpp"
+#include "lab/lab.hpp"
+#include "lab/session.hpp"
+#include "page/session_page.hpp"
+
+namespace unionfind::lab {
+
+using common::counted;
+using common::Word;
+
+namespace {
+
+using Refusal = std::optional<std::string>;
+
+// --- How the commands are recorded on the page ------------------------------------------
+
+void recordUnify(page::SessionPage& page, const Ran& ran) {
+  page.unify(ran.before, ran.after, ran.arguments.nodes[0], ran.arguments.nodes[1], ran.typed);
+}
+
+void recordFind(page::SessionPage& page, const Ran& ran) {
+  page.find(ran.before, ran.arguments.nodes[0], ran.typed);
+}
+
+void recordConnected(page::SessionPage& page, const Ran& ran) {
+  page.connected(ran.before, ran.after, ran.arguments.nodes[0], ran.arguments.nodes[1], ran.typed);
+}
+
+void recordCompress(page::SessionPage& page, const Ran& ran) {
+  if (ran.arguments.all) {
+    page.compressAll(ran.before, ran.after, ran.typed);
+  } else {
+    page.compress(ran.before, ran.after, ran.arguments.nodes[0], ran.typed);
+  }
+}
+
+// A change of the table by other means than the structure's own operations, told as the lab
+// told it.
+void recordTableChange(page::SessionPage& page, const Ran& ran) {
+  page.tableChanged(ran.before, ran.after, ran.typed, ran.said);
+}
+
+// A command that changes nothing: one frame of the forest as it stands, with the lab's result.
+void recordQuery(page::SessionPage& page, const Ran& ran) {
+  page.query(ran.after, ran.typed, ran.said);
+}
+
+// A command that the page does not show.
+void recordNothing(page::SessionPage& /*page*/, const Ran& /*ran*/) {}
+
+// --- The table ---------------------------------------------------------------------------
+
+constexpr Command kCommands[] = {
+    {"unify", Takes::kTwoNodes, "a b", "join a's and b's groups, smaller under larger (also union)",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       session.lab().unify(arguments.nodes[0], arguments.nodes[1]);
+       return std::nullopt;
+     },
+     recordUnify},
+    {"find", Takes::kNode, "a", "the walk from a to its root",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       session.lab().find(arguments.nodes[0]);
+       return std::nullopt;
+     },
+     recordFind},
+    {"connected", Takes::kTwoNodes, "a b", "whether a and b are in one group",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       session.lab().connected(arguments.nodes[0], arguments.nodes[1]);
+       return std::nullopt;
+     },
+     recordConnected},
+    {"compress", Takes::kNodeOrAll, "a", "point a's walk at its root (compress all: every node)",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       if (arguments.all) {
+         session.lab().compressAll();
+       } else {
+         session.lab().compress(arguments.nodes[0]);
+       }
+       return std::nullopt;
+     },
+     recordCompress},
+    {"size", Takes::kNode, "a", "the number of nodes in a's group",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       session.lab().size(arguments.nodes[0]);
+       return std::nullopt;
+     },
+     recordQuery},
+    {"members", Takes::kNode, "a", "a's root and the members of its group",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       session.lab().members(arguments.nodes[0]);
+       return std::nullopt;
+     },
+     recordQuery},
+    {"groups", Takes::kNothing, "", "every group with its members (printGroups)",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       session.lab().groups();
+       return std::nullopt;
+     },
+     recordQuery},
+    {"parents", Takes::kNothing, "", "every node's parent (printParents)",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       session.lab().parents();
+       return std::nullopt;
+     },
+     recordQuery},
+    {"count", Takes::kNothing, "", "the number of groups: countGroups() and groupCount",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       session.lab().count();
+       return std::nullopt;
+     },
+     recordQuery},
+    {"stats", Takes::kNothing, "", "getParentCount, compareCount, the tallest tree, the mean depth",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       session.lab().stats();
+       return std::nullopt;
+     },
+     recordQuery},
+    {"random", Takes::kNothing, "", "link the nodes at random, as unionfind does",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       session.lab().random();
+       return std::nullopt;
+     },
+     recordTableChange},
+    {"seed", Takes::kSeed, "S", "seed the random links with S (srand)",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       session.lab().seed(arguments.seed);
+       return std::nullopt;
+     },
+     recordQuery},
+    {"new", Takes::kCount, "N", "start again with N nodes",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       session.lab().newForest(arguments.count);
+       return std::nullopt;
+     },
+     recordTableChange},
+    {"load", Takes::kFile, "FILE", "take the table of a saved unionfind run",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       return session.lab().load(arguments.file);
+     },
+     recordTableChange},
+    {"save", Takes::kFile, "FILE", "write the forest as a run that load and unionfind-view read",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       return session.lab().save(arguments.file);
+     },
+     recordQuery},
+    {"undo", Takes::kNothing, "", "take back the last change to the table",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       if (session.lab().undo()) {
+         return std::nullopt;
+       }
+       if (session.lab().droppedChanges() > 0) {
+         return "nothing more to undo: the older changes were forgotten, as undo keeps at most " +
+                std::to_string(session.lab().undoBudget() >> 20) + " MiB of them";
+       }
+       return "nothing to undo";
+     },
+     recordTableChange},
+    {"draw", Takes::kNothing, "", "draw the forest",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       session.lab().draw(session.settings().colour);
+       return std::nullopt;
+     },
+     recordQuery},
+    {"svg", Takes::kFile, "FILE", "write a picture of the forest, the last command's nodes marked",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       return session.lab().svg(arguments.file);
+     },
+     recordQuery},
+    {"html", Takes::kFile, "FILE", "write a page that steps through the session so far",
+     [](Session& session, const Arguments& arguments) -> Refusal {
+       return session.writePage(arguments.file);
+     },
+     recordNothing},
+    {"help", Takes::kNothing, "", "show this list",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       session.out() << helpText();
+       return std::nullopt;
+     },
+     recordQuery},
+    {"quit", Takes::kNothing, "", "end the session (so does the end of the input)",
+     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
+       session.quit();
+       return std::nullopt;
+     },
+     recordNothing},
+};
+
+std::size_t argumentCount(const Command& command) {
+  if (command.arguments.empty()) {
+    return 0;
+  }
+  return static_cast<std::size_t>(
+             std::count(command.arguments.begin(), command.arguments.end(), ' ')) +
+         1;
+}
+
+std::string usageOf(const Command& command) {
+  return std::string(command.name) +
+         (command.arguments.empty() ? "" : " " + std::string(command.arguments));
+}
+
+// The nodes among words[1...], or the reason one is none.
+Refusal readNodes(std::span<const Word> words, std::span<const std::string_view> texts, int n,
+                  Arguments& arguments) {
+  const auto valid = [n] {
+    return n > 0 ? "nodes are 0 to " + std::to_string(n - 1) : std::string("there are no nodes");
+  };
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const Word& word = words[i];
+    if (word.kind != Word::Kind::kNumber) {
+      return std::string(texts[i]) + " is not a node; " + valid();
+    }
+    if (word.value < 0 || word.value >= n) {
+      return "node " + std::string(texts[i]) + " is out of range; " + valid();
+    }
+    arguments.nodes[i - 1] = static_cast<int>(word.value);
+  }
+  return std::nullopt;
+}
+
+// How many single-character edits (an insertion, a deletion, a change, two neighbours swapped;
+// a change of case costs nothing) make `typed` into `name`. O(length of typed * length of name).
+std::size_t editDistance(std::string_view typed, std::string_view name) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  // distance[i][j]: from typed's first i characters to name's first j.
+  std::vector<std::vector<std::size_t>> distance(typed.size() + 1,
+                                                 std::vector<std::size_t>(name.size() + 1));
+  for (std::size_t i = 0; i <= typed.size(); ++i) {
+    for (std::size_t j = 0; j <= name.size(); ++j) {
+      if (i == 0 || j == 0) {
+        distance[i][j] = i + j;
+        continue;
+      }
+      const std::size_t change = lower(typed[i - 1]) == name[j - 1] ? 0 : 1;
+      distance[i][j] = std::min(
+          {distance[i - 1][j] + 1, distance[i][j - 1] + 1, distance[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && lower(typed[i - 1]) == name[j - 2] &&
+          lower(typed[i - 2]) == name[j - 1]) {
+        distance[i][j] = std::min(distance[i][j], distance[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return distance[typed.size()][name.size()];
+}
+
+// A command is suggested for an unknown word at most this many edits away.
+constexpr std::size_t kFarthestSuggestion = 2;
+
+}  // namespace
+
+const Command* findCommand(std::string_view name) {
+  if (name == "union") {
+    name = "unify";
+  }
+  for (const Command& command : kCommands) {
+    if (command.name == name) {
+      return &command;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<std::string_view> commandNames() {
+  std::vector<std::string_view> names;
+  for (const Command& command : kCommands) {
+    names.push_back(command.name);
+  }
+  names.emplace_back("union");
+  return names;
+}
+
+std::string unknownCommand(std::string_view typed) {
+  const Command* nearest = nullptr;
+  std::size_t nearestDistance = kFarthestSuggestion + 1;
+  for (const Command& command : kCommands) {
+    if (typed.size() > command.name.size() + kFarthestSuggestion) {
+      continue;  // more edits away than that, and not worth the table of editDistance
+    }
+    const std::size_t distance = editDistance(typed, command.name);
+    if (distance < nearestDistance) {
+      nearest = &command;
+      nearestDistance = distance;
+    }
+  }
+  const std::string unknown = "unknown command " + std::string(typed);
+  if (nearest == nullptr) {
+    return unknown + "; help lists the commands";
+  }
+  return unknown + "; did you mean `" + std::string(nearest->name) + "`?";
+}
+
+std::optional<std::string> readArguments(const Command& command, std::span<const Word> words,
+                                         std::span<const std::string_view> texts, int n,
+                                         Arguments& arguments) {
+  const std::size_t given = words.size() - 1;
+  const std::size_t wanted = argumentCount(command);
+  if (given != wanted) {
+    return std::string(texts[0]) + " takes " +
+           counted(static_cast<long long>(wanted), "argument", "arguments") + ", not " +
+           std::to_string(given) + ": " + usageOf(command);
+  }
+  switch (command.takes) {
+    case Takes::kNothing:
+      return std::nullopt;
+    case Takes::kNodeOrAll:
+      arguments.all = texts[1] == "all";
+      if (arguments.all) {
+        return std::nullopt;
+      }
+      return readNodes(words, texts, n, arguments);
+    case Takes::kNode:
+    case Takes::kTwoNodes:
+      return readNodes(words, texts, n, arguments);
+    case Takes::kSeed:
+      if (words[1].kind != Word::Kind::kNumber || words[1].value < 0 || words[1].value > UINT_MAX) {
+        return "the seed must be a number from 0 to " + std::to_string(UINT_MAX) + ", not " +
+               std::string(texts[1]);
+      }
+      arguments.seed = static_cast<unsigned>(words[1].value);
+      return std::nullopt;
+    case Takes::kCount: {
+      std::string refusal;
+      const std::optional<int> count = nodeCount(words[1], texts[1], refusal);
+      if (!count) {
+        return refusal;
+      }
+      arguments.count = *count;
+      return std::nullopt;
+    }
+    case Takes::kFile:
+      arguments.file = std::string(texts[1]);
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> nodeCount(const Word& word, std::string_view text, std::string& refusal) {
+  if (word.kind != Word::Kind::kNumber) {
+    refusal = std::string(text) + " is not a node count; give a number from 0 to " +
+              std::to_string(INT_MAX);
+    return std::nullopt;
+  }
+  if (word.value < 0 || word.value > INT_MAX) {
+    refusal = "the node count must be from 0 to " + std::to_string(INT_MAX) + ", not " +
+              std::string(text);
+    return std::nullopt;
+  }
+  return static_cast<int>(word.value);
+}
+
+std::string helpText() {
+  std::string list;
+  for (const Command& command : kCommands) {
+    std::string usage = usageOf(command);
+    usage.resize(std::max<std::size_t>(usage.size() + 2, 15), ' ');
+    list += usage;
+    list += command.meaning;
+    list += '\n';
+  }
+  return list;
+}
+
+}  // namespace unionfind::lab

@@ -1,0 +1,390 @@
+#include "lab/session.hpp"
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "common/counted.hpp"
+#include "common/diagnostic.hpp"
+#include "common/number_word.hpp"
+#include "common/version.hpp"
+#include "common/whole_file.hpp"
+#include "lab/commands.hpp"
+#include "lab/drawings.hpp"
+#include "lab/interrupts.hpp"
+#include "lab/line_editor.hpp"
+
+namespace unionfind::lab {
+
+using common::counted;
+using common::Word;
+
+namespace {
+
+constexpr std::string_view kProgram = "unionfind-lab";
+
+constexpr std::string_view kUsage =
+    "usage: unionfind-lab [--html FILE] [--undo-memory MIB] [N]\n"
+    "Runs the operations of a union-find forest of N nodes (10 by default), one command a\n"
+    "line from standard input; the command help lists them.\n"
+    "  --html FILE        at the end, write a page that steps through the session to FILE\n"
+    "  --undo-memory MIB  let undo keep MIB mebibytes of changes at most (256 by default)\n"
+    "  --help             show this and exit\n"
+    "  --version          show the version and exit\n";
+
+// A page holds the whole table in every state it shows: it is meant for small sessions, and
+// recording stops past these, so that a long script's memory does not grow without end.
+constexpr int kMostPagedNodes = 2000;
+constexpr std::size_t kMostPagedCommands = 1000;
+
+constexpr std::string_view kNoMemoryForThePage = "there was not enough memory to record the page";
+
+std::string tooManyNodes() {
+  return "the page is for sessions of at most " + std::to_string(kMostPagedNodes) +
+         " nodes, and this one has had more";
+}
+
+}  // namespace
+
+void Session::report(std::string_view message, bool aboutTheLine) {
+  out_.flush();
+  if (aboutTheLine && !settings_.typed) {
+    common::writeDiagnostic(err_, kProgram,
+                            "line " + std::to_string(lineNumber_) + ": " + std::string(message));
+  } else {
+    common::writeDiagnostic(err_, kProgram, message);
+  }
+}
+
+std::string Session::typedLine() const {
+  std::string typed(texts_[0]);
+  for (std::size_t i = 1; i < texts_.size(); ++i) {
+    typed += ' ';
+    typed += texts_[i];
+  }
+  return typed;
+}
+
+void Session::split(std::string_view line) {
+  words_.clear();
+  texts_.clear();
+  std::size_t at = 0;
+  while (true) {
+    while (at < line.size() && common::isSpace(line[at])) {
+      ++at;
+    }
+    if (at == line.size() || line[at] == '#') {
+      return;
+    }
+    const std::size_t start = at;
+    common::NumberWord number;
+    for (; at < line.size() && !common::isSpace(line[at]); ++at) {
+      number.add(line[at]);
+    }
+    texts_.push_back(line.substr(start, at - start));
+    const std::optional<long long> value = number.value();
+    words_.push_back(value ? Word{Word::Kind::kNumber, *value} : Word{Word::Kind::kNotANumber, 0});
+  }
+}
+
+std::optional<std::string> Session::perform() {
+  const Command* command = findCommand(texts_[0]);
+  if (command == nullptr) {
+    return unknownCommand(texts_[0]);
+  }
+  Arguments arguments;
+  if (std::optional<std::string> refusal =
+          readArguments(*command, words_, texts_, lab_->forest().N, arguments)) {
+    return refusal;
+  }
+  std::optional<UnionFind> before;  // for the page: the forest as the command finds it
+  if (page_) {
+    try {
+      before.emplace(lab_->forest());
+    } catch (const std::bad_alloc&) {
+      stopRecording(std::string(kNoMemoryForThePage));
+    }
+  }
+  const std::size_t version = lab_->version();
+  try {
+    if (std::optional<std::string> refusal = command->run(*this, arguments)) {
+      return refusal;
+    }
+  } catch (const std::bad_alloc&) {
+    lab_->abandon(version);
+    outOfMemory_ = true;
+    return "not enough memory for " + typedLine() + "; nothing has changed";
+  }
+  if (page_) {
+    record(*command, *before, arguments);
+  }
+  return std::nullopt;
+}
+
+void Session::show(bool changed) {
+  const std::string& said = lab_->said();
+  if (settings_.screen && changed) {
+    // The drawing leaves room for the result line, however many rows it wraps to, and the
+    // prompt after it.
+    const Room screen = settings_.screenRoom != nullptr ? settings_.screenRoom() : Room{24, 80};
+    const auto columns = static_cast<std::size_t>(std::max(screen.columns, 1));
+    int saidRows = 0;
+    for (std::size_t start = 0; start < said.size();) {
+      const std::size_t end = std::min(said.find('\n', start), said.size());
+      const std::size_t width = columnsOf(std::string_view(said).substr(start, end - start));
+      saidRows += static_cast<int>(std::max<std::size_t>((width + columns - 1) / columns, 1));
+      start = end + 1;
+    }
+    drawChange(out_, lab_->forest(), lab_->marks(), settings_.colour,
+               {screen.rows - saidRows - 1, screen.columns});
+  }
+  out_ << said;
+  lab_->clearSaid();
+  if (lab_->droppedChanges() > 0 && !toldOfDroppedChanges_) {
+    toldOfDroppedChanges_ = true;
+    report("undo keeps at most " + std::to_string(lab_->undoBudget() >> 20) +
+           " MiB of changes; from now on it forgets the oldest");
+  }
+}
+
+void Session::stopRecording(std::string why) {
+  page_.reset();
+  pageRefusal_ = std::move(why);
+}
+
+void Session::record(const Command& command, const UnionFind& before, const Arguments& arguments) {
+  if (++pagedCommands_ > kMostPagedCommands) {
+    stopRecording("the page is for sessions of at most " + std::to_string(kMostPagedCommands) +
+                  " commands, and this one has had more");
+    return;
+  }
+  if (lab_->forest().N > kMostPagedNodes) {
+    stopRecording(tooManyNodes());
+    return;
+  }
+  std::string_view said = lab_->said();
+  said.remove_suffix(said.ends_with('\n') ? 1 : 0);
+  try {
+    command.record(*page_, {before, lab_->forest(), arguments, typedLine(), said});
+  } catch (const std::bad_alloc&) {
+    stopRecording(std::string(kNoMemoryForThePage));
+  }
+}
+
+std::optional<std::string> Session::writePageTo(const std::string& file) const {
+  if (!page_) {
+    return pageRefusal_;
+  }
+  return common::writeWholeFile(
+      file, [&](std::ostream& html) { page_->write(html, "unionfind-lab session"); });
+}
+
+std::optional<std::string> Session::writePage(const std::string& file) {
+  if (std::optional<std::string> refusal = writePageTo(file)) {
+    return refusal;
+  }
+  out_ << "wrote "
+       << counted(static_cast<long long>(page_->story().frames().size()), "frame", "frames")
+       << " to " << file << '\n';
+  return std::nullopt;
+}
+
+int Session::caught() const {
+  return settings_.caught == nullptr ? 0 : *settings_.caught;
+}
+
+void Session::cancel(std::size_t version) {
+  *settings_.caught = 0;
+  // The message starts on a line of its own: the terminal shows "^C" where the command's
+  // output stopped.
+  if (lab_->version() != version && lab_->undo()) {
+    std::string_view said = lab_->said();
+    said.remove_suffix(1);
+    out_.flush();
+    common::writeDiagnostic(err_, kProgram, "interrupted; " + std::string(said), true);
+    lab_->clearSaid();
+  } else {
+    out_.flush();
+    common::writeDiagnostic(err_, kProgram, "interrupted", true);
+  }
+}
+
+int Session::run(int n, std::size_t undoBudget, const std::string& pageFile) {
+  try {
+    lab_.emplace(n, out_, undoBudget);
+  } catch (const std::bad_alloc&) {
+    report("not enough memory for " + counted(n, "node", "nodes"), false);
+    return 1;
+  }
+  if (n <= kMostPagedNodes) {
+    page_.emplace(lab_->forest());
+  } else {
+    pageRefusal_ = tooManyNodes();
+  }
+  bool refused = false;
+  while (out_ && !quit_ && !endsTheSession(caught(), settings_.typed)) {
+    const std::optional<std::string_view> line = lines_.next();
+    if (!line) {
+      break;
+    }
+    ++lineNumber_;
+    if (caught() == SIGINT && settings_.typed) {
+      *settings_.caught = 0;  // it cancelled a line before this one
+    }
+    if (lines_.cut()) {
+      report("the line is longer than " + std::to_string(LineReader::kLongestLine) + " characters");
+      refused = true;
+      continue;
+    }
+    split(*line);
+    if (texts_.empty()) {
+      continue;  // a blank line or a comment
+    }
+    const std::size_t version = lab_->version();
+    if (const std::optional<std::string> refusal = perform()) {
+      report(*refusal);
+      refused = true;
+    } else {
+      show(lab_->version() != version);
+    }
+    if (caught() == SIGINT && settings_.typed) {
+      cancel(version);
+    }
+  }
+  const int ending = endsTheSession(caught(), settings_.typed) ? caught() : 0;
+  int status = (refused && !settings_.typed) || outOfMemory_ ? 1 : 0;
+  if (settings_.screen && !quit_) {
+    out_ << '\n';  // the end of the input came at a prompt
+  }
+  if (lines_.failure()) {
+    report("cannot read standard input: " + lines_.failure().message(), false);
+    status = 1;
+  }
+  if (!pageFile.empty()) {
+    if (const std::optional<std::string> refusal = writePageTo(pageFile)) {
+      report(*refusal, false);
+      status = 1;
+    }
+  }
+  out_.flush();
+  if (!out_ && ending == 0) {
+    report("cannot write to standard output", false);
+    status = 1;
+  }
+  return ending != 0 ? 128 + ending : status;
+}
+
+namespace {
+
+// What the arguments ask for.
+struct Options {
+  int n = 10;
+  std::size_t undoBudget = kDefaultUndoBudget;
+  std::string pageFile;
+};
+
+// The value of a number word, or none.
+std::optional<long long> numberOf(std::string_view word) {
+  common::NumberWord number;
+  for (char c : word) {
+    number.add(c);
+  }
+  return number.value();
+}
+
+// Reads the arguments (not --help or --version) into `options`; the reason when they are
+// wrong. Touches no file.
+std::optional<std::string> readOptions(std::span<const std::string_view> arguments,
+                                       Options& options) {
+  constexpr long long kMostUndoMebibytes = 1LL << 20;  // 1 TiB
+  bool haveCount = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--html" || argument == "--undo-memory") {
+      if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+        return std::string(argument) + (argument == "--html" ? " needs a FILE" : " needs a MIB");
+      }
+      const std::string_view value = arguments[++i];
+      if (argument == "--html") {
+        options.pageFile = value;
+        continue;
+      }
+      const std::optional<long long> mebibytes = numberOf(value);
+      if (!mebibytes || *mebibytes < 0 || *mebibytes > kMostUndoMebibytes) {
+        return "--undo-memory takes a number of MiB from 0 to " +
+               std::to_string(kMostUndoMebibytes) + ", not " + std::string(value);
+      }
+      options.undoBudget = static_cast<std::size_t>(*mebibytes) << 20;
+      continue;
+    }
+    if (argument.starts_with("--")) {
+      return "unknown option " + std::string(argument);
+    }
+    if (haveCount) {
+      return std::string("more than one N");
+    }
+    const std::optional<long long> value = numberOf(argument);
+    std::string refusal;
+    const std::optional<int> count =
+        nodeCount(Word{value ? Word::Kind::kNumber : Word::Kind::kNotANumber, value.value_or(0)},
+                  argument, refusal);
+    if (!count) {
+      return refusal;
+    }
+    options.n = *count;
+    haveCount = true;
+  }
+  // The page is written at the end, but one that cannot be is refused before the session,
+  // once every argument is known to be right, and without touching the file.
+  if (!options.pageFile.empty()) {
+    if (options.n > kMostPagedNodes) {
+      return "--html: the page is for sessions of at most " + std::to_string(kMostPagedNodes) +
+             " nodes, not " + std::to_string(options.n);
+    }
+    return common::checkWritable(options.pageFile);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std::ostream& out,
+           std::ostream& err, const Settings& settings) {
+  for (std::string_view argument : arguments) {
+    if (argument == "--help" || argument == "--version") {
+      out << (argument == "--help"
+                  ? std::string(kUsage)
+                  : std::string(kProgram) + " " + std::string(common::kVersion) +
+                        (lineEditingBuiltIn() ? "\nline editing: libedit\n"
+                                              : "\nline editing: none (built without libedit)\n"));
+      out.flush();
+      return out ? 0 : 1;
+    }
+  }
+  Options options;
+  if (std::optional<std::string> refusal = readOptions(arguments, options)) {
+    common::writeDiagnostic(err, kProgram, *refusal + "\n" + std::string(kUsage));
+    return 2;
+  }
+  std::srand(settings.seed);
+  // At a terminal, the output of a command cancelled with Ctrl-C is dropped.
+  std::optional<CancellableOutput> cancellable;
+  std::optional<std::ostream> shown;
+  if (settings.typed && settings.caught != nullptr) {
+    cancellable.emplace(*out.rdbuf(), *settings.caught);
+    shown.emplace(&*cancellable);
+  }
+  std::ostream& results = shown ? *shown : out;
+  const std::unique_ptr<LineSource> edited =
+      settings.lineEditing ? editedLines(results, settings.historyFile, settings.caught) : nullptr;
+  PlainLines plain(in, results, settings.screen && !edited);
+  Session session(edited ? *edited : plain, results, err, settings);
+  const int status = session.run(options.n, options.undoBudget, options.pageFile);
+  if (!results) {
+    out.setstate(std::ios::badbit);
+  }
+  return status;
+}
+
+}  // namespace unionfind::lab

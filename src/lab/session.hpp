@@ -1,0 +1,121 @@
+#pragma once
+// unionfind-lab's session: reads one command a line, checks its words and runs it through the
+// command table (commands.hpp), writes what it said, draws the forest after a change at a
+// terminal, and records the session's page.
+//
+//   std::stringbuf script("unify 3 7\nfind 7\n");
+//   runLab({{"10"}}, script, std::cout, std::cerr, Settings{});
+
+#include <csignal>
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/word_reader.hpp"
+#include "lab/commands.hpp"
+#include "lab/drawings.hpp"
+#include "lab/lab.hpp"
+#include "lab/line_source.hpp"
+#include "page/session_page.hpp"
+
+namespace unionfind::lab {
+
+struct Settings {
+  bool typed = false;   // standard input is a terminal: someone types the commands
+  bool screen = false;  // standard input and output are terminals: prompts and drawings
+  bool colour = false;  // colour in the drawings
+  unsigned seed = 1;    // for rand(), until a seed command
+  // Where a caught signal is kept (interrupts.hpp), or none: the session ends at an ending
+  // signal, and at a terminal a Ctrl-C cancels the command that runs.
+  volatile std::sig_atomic_t* caught = nullptr;
+  // The size of the screen, asked before each drawing after a change; 24 rows of 80 columns
+  // when none is given.
+  Room (*screenRoom)() = nullptr;
+  // Edit the lines typed on the screen (line_editor.hpp), keeping their history in
+  // historyFile unless it is empty; plain lines when line editing is not built in.
+  bool lineEditing = false;
+  std::string historyFile;
+};
+
+// Runs `unionfind-lab [N]` with the arguments after the program's name, reading commands from
+// `in`, results to `out`, messages to `err`. Returns the exit status: 0 at the end of the input
+// or after quit; 1 when the input is not typed and a command was refused, when the input fails
+// to read, when `out` cannot be written, or when the forest cannot be allocated; 2 for wrong
+// arguments; 128 + the signal that ended the session.
+int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std::ostream& out,
+           std::ostream& err, const Settings& settings);
+
+class Session {
+ public:
+  Session(LineSource& lines, std::ostream& out, std::ostream& err, const Settings& settings)
+      : lines_(lines), out_(out), err_(err), settings_(settings) {}
+
+  // Runs commands on a forest of n nodes, undo's history within `undoBudget` bytes, until the
+  // input ends or quit, then writes the page of the session to `pageFile` unless it is empty.
+  // Returns the status, as runLab's.
+  int run(int n, std::size_t undoBudget, const std::string& pageFile);
+
+  // --- What the commands run on ------------------------------------------------------------
+
+  // The forest. Needs run() to be under way.
+  Lab& lab() { return *lab_; }
+  const Settings& settings() const { return settings_; }
+  std::ostream& out() { return out_; }
+  // Ends the session after this command.
+  void quit() { quit_ = true; }
+  // Writes the page of the session so far to `file`, saying so; the reason when it cannot.
+  std::optional<std::string> writePage(const std::string& file);
+
+ private:
+  // Splits a command line into words_ and texts_: words are runs of characters other than
+  // white space, and a word that starts with '#' begins a comment to the end of the line.
+  void split(std::string_view line);
+  // The line's words, one space apart, as the page and the messages name a command. O(line).
+  std::string typedLine() const;
+  // Runs the line's command and records it; the reason when it is refused (for want of memory
+  // too), when nothing has changed.
+  std::optional<std::string> perform();
+  // Writes what the command just run said, after the trees it touched when it `changed` the
+  // table and the forest is shown on a screen; says once that undo forgets its oldest changes.
+  void show(bool changed);
+  // Ends the recording of the page; html and --html then say `why`.
+  void stopRecording(std::string why);
+  // Adds the frames of `command`, just run, to the page, given the forest as it found it;
+  // stops recording past the page's limits. O(N + the walks' steps squared).
+  void record(const Command& command, const UnionFind& before, const Arguments& arguments);
+  // Writes the page to `file`; the reason when it cannot.
+  std::optional<std::string> writePageTo(const std::string& file) const;
+  // The signal caught last, or 0.
+  int caught() const;
+  // After a Ctrl-C during the command that found the forest at `version`: takes back the change
+  // it made, if it made one, and says so. O(the change).
+  void cancel(std::size_t version);
+  // Writes "unionfind-lab: message" on the error stream, after "line K: " for a message about
+  // a line of input that is not typed.
+  void report(std::string_view message, bool aboutTheLine = true);
+
+  LineSource& lines_;
+  std::ostream& out_;
+  std::ostream& err_;
+  const Settings& settings_;
+  std::optional<Lab> lab_;
+  std::vector<common::Word> words_;
+  std::vector<std::string_view> texts_;  // texts_[i] is words_[i] as typed
+  long long lineNumber_ = 0;
+  bool quit_ = false;
+  bool outOfMemory_ = false;           // a command was refused for want of memory
+  bool toldOfDroppedChanges_ = false;  // the session said that undo forgets its oldest changes
+  // The session's frames, recorded while the forest has at most kMostPagedNodes nodes and for
+  // the first kMostPagedCommands commands (a page is meant for small sessions); none after, and
+  // pageRefusal_ says why.
+  std::optional<page::SessionPage> page_;
+  std::size_t pagedCommands_ = 0;
+  std::string pageRefusal_;
+};
+
+}  // namespace unionfind::lab
