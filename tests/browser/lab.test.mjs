@@ -28,11 +28,15 @@ function expect(what, got, wanted) {
   return same;
 }
 
-// The native lab over `lines` with `arguments`: {out, refusals (its message lines)}.
+// The native lab over `lines` with `arguments`: {out, refusals (its message lines)}. Piped,
+// its messages name their line ("line 11: "); typed in the page they do not, so the names are
+// left out here.
 function nativeLab(build, lines, args) {
   const run = spawnSync(join(build, "unionfind-lab"), args,
     { input: lines.map((line) => line + "\n").join(""), encoding: "utf8" });
-  return { out: run.stdout, refusals: run.stderr.split("\n").filter((line) => line !== "") };
+  const refusals = run.stderr.split("\n").filter((line) => line !== "")
+    .map((line) => line.replace(/^unionfind-lab: line \d+: /, "unionfind-lab: "));
+  return { out: run.stdout, refusals };
 }
 
 // Before the page's scripts: every download is kept in window.downloads as {name, blob}
