@@ -194,11 +194,11 @@ int Session::caught() const {
   return settings_.caught == nullptr ? 0 : *settings_.caught;
 }
 
-void Session::cancel(std::size_t version) {
+void Session::cancel(std::size_t changes) {
   *settings_.caught = 0;
   // The message starts on a line of its own: the terminal shows "^C" where the command's
-  // output stopped.
-  if (lab_->version() != version && lab_->undo()) {
+  // output stopped. A change that undo made stays: there is no taking back an undo.
+  if (lab_->changesMade() > changes && lab_->undo()) {
     std::string_view said = lab_->said();
     said.remove_suffix(1);
     out_.flush();
@@ -242,6 +242,7 @@ int Session::run(int n, std::size_t undoBudget, const std::string& pageFile) {
       continue;  // a blank line or a comment
     }
     const std::size_t version = lab_->version();
+    const std::size_t changes = lab_->changesMade();
     if (const std::optional<std::string> refusal = perform()) {
       report(*refusal);
       refused = true;
@@ -249,7 +250,7 @@ int Session::run(int n, std::size_t undoBudget, const std::string& pageFile) {
       show(lab_->version() != version);
     }
     if (caught() == SIGINT && settings_.typed) {
-      cancel(version);
+      cancel(changes);
     }
   }
   const int ending = endsTheSession(caught(), settings_.typed) ? caught() : 0;

@@ -92,9 +92,9 @@ class Session {
   std::optional<std::string> writePageTo(const std::string& file) const;
   // The signal caught last, or 0.
   int caught() const;
-  // After a Ctrl-C during the command that found the forest at `version`: takes back the change
-  // it made, if it made one, and says so. O(the change).
-  void cancel(std::size_t version);
+  // After a Ctrl-C during a command that found `changes` made (Lab::changesMade): takes back
+  // the change it made, if it made one that undo keeps, and says so. O(the change).
+  void cancel(std::size_t changes);
   // Writes "unionfind-lab: message" on the error stream, after "line K: " for a message about
   // a line of input that is not typed.
   void report(std::string_view message, bool aboutTheLine = true);
