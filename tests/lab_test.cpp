@@ -603,6 +603,18 @@ TEST(Lab, ReadsScriptsWithCommentsAndNamesTheLineOfEachMessage) {
     EXPECT_LE(line.size(), 80U) << line;
   }
   EXPECT_EQ(lines, 21);
+
+  // Typed at a terminal but written to a pipe (`unionfind-lab | tee log`): no prompt and no
+  // drawing lands in the output, and messages name no line.
+  std::stringbuf in("unify 0 1\nfind 9\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  Settings typedOnly;
+  typedOnly.typed = true;
+  const std::vector<std::string_view> arguments = {"4"};
+  EXPECT_EQ(runLab(arguments, in, out, err, typedOnly), 0);
+  EXPECT_EQ(out.str(), kCreated4 + "root 1 (1 node) goes under root 0 (1 node); 3 groups\n");
+  EXPECT_EQ(err.str(), "unionfind-lab: node 9 is out of range; nodes are 0 to 3\n");
 }
 
 TEST(Lab, TakesItsArgumentsAsGnuToolsDo) {

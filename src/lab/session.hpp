@@ -72,6 +72,8 @@ class Session {
   std::optional<std::string> writePage(const std::string& file);
 
  private:
+  // Runs one line of input: its command, unless it is blank, a comment or too long.
+  void runLine(std::string_view line);
   // Splits a command line into words_ and texts_: words are runs of characters other than
   // white space, and a word that starts with '#' begins a comment to the end of the line.
   void split(std::string_view line);
@@ -108,6 +110,7 @@ class Session {
   std::vector<std::string_view> texts_;  // texts_[i] is words_[i] as typed
   long long lineNumber_ = 0;
   bool quit_ = false;
+  bool refused_ = false;               // a command was refused
   bool outOfMemory_ = false;           // a command was refused for want of memory
   bool toldOfDroppedChanges_ = false;  // the session said that undo forgets its oldest changes
   // The session's frames, recorded while the forest has at most kMostPagedNodes nodes and for
