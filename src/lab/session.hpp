@@ -44,9 +44,10 @@ struct Settings {
 
 // Runs `unionfind-lab [N]` with the arguments after the program's name, reading commands from
 // `in`, results to `out`, messages to `err`. Returns the exit status: 0 at the end of the input
-// or after quit; 1 when the input is not typed and a command was refused, when the input fails
-// to read, when `out` cannot be written, or when the forest cannot be allocated; 2 for wrong
-// arguments; 128 + the signal that ended the session.
+// or after quit; 1 when the input is not typed and a command was refused, when a command found
+// no memory, when the input fails to read, when `out` or the page of --html cannot be written,
+// or when the forest cannot be allocated; 2 for wrong arguments; 128 + the signal that ended
+// the session.
 int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std::ostream& out,
            std::ostream& err, const Settings& settings);
 
