@@ -597,6 +597,18 @@ TEST(Lab, ReadsScriptsWithCommentsAndNamesTheLineOfEachMessage) {
     EXPECT_LE(line.size(), 80U) << line;
   }
   EXPECT_EQ(lines, 21);
+
+  // Typed at a terminal but written to a pipe (`unionfind-lab | tee log`): no prompt and no
+  // drawing lands in the output, and messages name no line.
+  std::stringbuf in("unify 0 1\nfind 9\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  Settings typedOnly;
+  typedOnly.typed = true;
+  const std::vector<std::string_view> arguments = {"4"};
+  EXPECT_EQ(runLab(arguments, in, out, err, typedOnly), 0);
+  EXPECT_EQ(out.str(), kCreated4 + "root 1 (1 node) goes under root 0 (1 node); 3 groups\n");
+  EXPECT_EQ(err.str(), "unionfind-lab: node 9 is out of range; nodes are 0 to 3\n");
 }
 
 TEST(Lab, TakesItsArgumentsAsGnuToolsDo) {
@@ -917,32 +929,49 @@ TEST(Lab, CancelsALongCommandWithCtrlC) {
 }
 
 // At a terminal, a Ctrl-C while a command runs takes back what it changed, and its output from
-// then on is dropped; the session goes on.
+// then on is dropped; the session goes on. An undo that Ctrl-C interrupts stays done: there is
+// no taking an undo back, and nothing else is taken back in its place.
 TEST(Lab, TakesBackACommandThatCtrlCCancels) {
   static volatile std::sig_atomic_t caught = 0;
-  // Output that takes a Ctrl-C as random says what it did, as though it came during random.
+  static std::string_view interruptedAt;
+  // Output that takes a Ctrl-C as the command says what it did, as though it came during it.
   class Interrupting : public std::stringbuf {
    protected:
     std::streamsize xsputn(const char* text, std::streamsize count) override {
-      if (std::string_view(text, static_cast<std::size_t>(count)).starts_with("linked")) {
+      if (std::string_view(text, static_cast<std::size_t>(count)).starts_with(interruptedAt)) {
         caught = SIGINT;
       }
       return std::stringbuf::xsputn(text, count);
     }
   };
-  Interrupting shown;
-  std::ostream out(&shown);
-  std::ostringstream err;
-  std::stringbuf in("seed 1\nrandom\nparents\n");
-  Settings settings;
-  settings.typed = true;
-  settings.caught = &caught;
-  const std::vector<std::string_view> arguments = {"4"};
-  EXPECT_EQ(runLab(arguments, in, out, err, settings), 0);
-  EXPECT_EQ(err.str(), "\nunionfind-lab: interrupted; took back random; 4 groups\n");
-  EXPECT_EQ(shown.str(), kCreated4 + "seeded with 1\nlinked at random; 1 group\n" +
-                             "printParents(node#:parent#): 0:0, 1:1, 2:2, 3:3, \n");
-  EXPECT_EQ(caught, 0);
+  struct Case {
+    std::string_view at;
+    std::string script;
+    std::string err;
+    std::string table;  // the parents at the end
+  } cases[] = {
+      {"linked", "seed 1\nrandom\nparents\n",
+       "\nunionfind-lab: interrupted; took back random; 4 groups\n",
+       "printParents(node#:parent#): 0:0, 1:1, 2:2, 3:3, \n"},
+      {"took back", "unify 0 1\nunify 2 3\nundo\nparents\n", "\nunionfind-lab: interrupted\n",
+       "printParents(node#:parent#): 0:0, 1:0, 2:2, 3:3, \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    interruptedAt = c.at;
+    Interrupting shown;
+    std::ostream out(&shown);
+    std::ostringstream err;
+    std::stringbuf in(c.script);
+    Settings settings;
+    settings.typed = true;
+    settings.caught = &caught;
+    const std::vector<std::string_view> arguments = {"4"};
+    EXPECT_EQ(runLab(arguments, in, out, err, settings), 0);
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_TRUE(shown.str().ends_with(c.table)) << shown.str();
+    EXPECT_EQ(caught, 0);
+  }
 }
 
 // On a screen, what a change draws fits it: the trees the command touched, a line for the

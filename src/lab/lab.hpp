@@ -64,6 +64,9 @@ class Lab {
   std::size_t historyBytes() const { return historyBytes_; }
   std::size_t undoBudget() const { return undoBudget_; }
   std::size_t droppedChanges() const { return droppedChanges_; }
+  // The changes made and not undone, the dropped ones included: a command that moves this on
+  // made a change, which undo takes back unless it was dropped. O(1).
+  std::size_t changesMade() const { return droppedChanges_ + changes_.size(); }
 
   // After a command that failed half-way (std::bad_alloc), given version() before it: takes
   // back what it changed, so the forest is as it was, and forgets what it said and touched.

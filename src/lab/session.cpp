@@ -176,8 +176,12 @@ std::optional<std::string> Session::writePageTo(const std::string& file) const {
   if (!page_) {
     return pageRefusal_;
   }
-  return common::writeWholeFile(
-      file, [&](std::ostream& html) { page_->write(html, "unionfind-lab session"); });
+  try {
+    return common::writeWholeFile(
+        file, [&](std::ostream& html) { page_->write(html, "unionfind-lab session"); });
+  } catch (const std::bad_alloc&) {
+    return "not enough memory to write the page to " + file;
+  }
 }
 
 std::optional<std::string> Session::writePage(const std::string& file) {
@@ -194,11 +198,11 @@ int Session::caught() const {
   return settings_.caught == nullptr ? 0 : *settings_.caught;
 }
 
-void Session::cancel(std::size_t version) {
+void Session::cancel(std::size_t changes) {
   *settings_.caught = 0;
   // The message starts on a line of its own: the terminal shows "^C" where the command's
-  // output stopped.
-  if (lab_->version() != version && lab_->undo()) {
+  // output stopped. A change that undo made stays: there is no taking back an undo.
+  if (lab_->changesMade() > changes && lab_->undo()) {
     std::string_view said = lab_->said();
     said.remove_suffix(1);
     out_.flush();
@@ -207,6 +211,32 @@ void Session::cancel(std::size_t version) {
   } else {
     out_.flush();
     common::writeDiagnostic(err_, kProgram, "interrupted", true);
+  }
+}
+
+void Session::runLine(std::string_view line) {
+  if (caught() == SIGINT && settings_.typed) {
+    *settings_.caught = 0;  // it cancelled a line before this one
+  }
+  if (lines_.cut()) {
+    report("the line is longer than " + std::to_string(LineReader::kLongestLine) + " characters");
+    refused_ = true;
+    return;
+  }
+  split(line);
+  if (texts_.empty()) {
+    return;  // a blank line or a comment
+  }
+  const std::size_t version = lab_->version();
+  const std::size_t changes = lab_->changesMade();
+  if (const std::optional<std::string> refusal = perform()) {
+    report(*refusal);
+    refused_ = true;
+  } else {
+    show(lab_->version() != version);
+  }
+  if (caught() == SIGINT && settings_.typed) {
+    cancel(changes);
   }
 }
 
@@ -222,38 +252,22 @@ int Session::run(int n, std::size_t undoBudget, const std::string& pageFile) {
   } else {
     pageRefusal_ = tooManyNodes();
   }
-  bool refused = false;
   while (out_ && !quit_ && !endsTheSession(caught(), settings_.typed)) {
     const std::optional<std::string_view> line = lines_.next();
     if (!line) {
       break;
     }
     ++lineNumber_;
-    if (caught() == SIGINT && settings_.typed) {
-      *settings_.caught = 0;  // it cancelled a line before this one
-    }
-    if (lines_.cut()) {
-      report("the line is longer than " + std::to_string(LineReader::kLongestLine) + " characters");
-      refused = true;
-      continue;
-    }
-    split(*line);
-    if (texts_.empty()) {
-      continue;  // a blank line or a comment
-    }
-    const std::size_t version = lab_->version();
-    if (const std::optional<std::string> refusal = perform()) {
-      report(*refusal);
-      refused = true;
-    } else {
-      show(lab_->version() != version);
-    }
-    if (caught() == SIGINT && settings_.typed) {
-      cancel(version);
+    try {
+      runLine(*line);
+    } catch (const std::bad_alloc&) {  // past the command, which a failure leaves undone
+      lab_->clearSaid();
+      outOfMemory_ = true;
+      report("not enough memory to go on with this line");
     }
   }
   const int ending = endsTheSession(caught(), settings_.typed) ? caught() : 0;
-  int status = (refused && !settings_.typed) || outOfMemory_ ? 1 : 0;
+  int status = (refused_ && !settings_.typed) || outOfMemory_ ? 1 : 0;
   if (settings_.screen && !quit_) {
     out_ << '\n';  // the end of the input came at a prompt
   }

@@ -44,9 +44,10 @@ struct Settings {
 
 // Runs `unionfind-lab [N]` with the arguments after the program's name, reading commands from
 // `in`, results to `out`, messages to `err`. Returns the exit status: 0 at the end of the input
-// or after quit; 1 when the input is not typed and a command was refused, when the input fails
-// to read, when `out` cannot be written, or when the forest cannot be allocated; 2 for wrong
-// arguments; 128 + the signal that ended the session.
+// or after quit; 1 when the input is not typed and a command was refused, when a command found
+// no memory, when the input fails to read, when `out` or the page of --html cannot be written,
+// or when the forest cannot be allocated; 2 for wrong arguments; 128 + the signal that ended
+// the session.
 int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std::ostream& out,
            std::ostream& err, const Settings& settings);
 
@@ -72,6 +73,8 @@ class Session {
   std::optional<std::string> writePage(const std::string& file);
 
  private:
+  // Runs one line of input: its command, unless it is blank, a comment or too long.
+  void runLine(std::string_view line);
   // Splits a command line into words_ and texts_: words are runs of characters other than
   // white space, and a word that starts with '#' begins a comment to the end of the line.
   void split(std::string_view line);
@@ -92,9 +95,9 @@ class Session {
   std::optional<std::string> writePageTo(const std::string& file) const;
   // The signal caught last, or 0.
   int caught() const;
-  // After a Ctrl-C during the command that found the forest at `version`: takes back the change
-  // it made, if it made one, and says so. O(the change).
-  void cancel(std::size_t version);
+  // After a Ctrl-C during a command that found `changes` made (Lab::changesMade): takes back
+  // the change it made, if it made one that undo keeps, and says so. O(the change).
+  void cancel(std::size_t changes);
   // Writes "unionfind-lab: message" on the error stream, after "line K: " for a message about
   // a line of input that is not typed.
   void report(std::string_view message, bool aboutTheLine = true);
@@ -108,6 +111,7 @@ class Session {
   std::vector<std::string_view> texts_;  // texts_[i] is words_[i] as typed
   long long lineNumber_ = 0;
   bool quit_ = false;
+  bool refused_ = false;               // a command was refused
   bool outOfMemory_ = false;           // a command was refused for want of memory
   bool toldOfDroppedChanges_ = false;  // the session said that undo forgets its oldest changes
   // The session's frames, recorded while the forest has at most kMostPagedNodes nodes and for
