@@ -98,7 +98,8 @@ TEST(Lab, AnswersEachCommandOfAScript) {
            "; 1 group\n" + "countGroups() 1, groupCount 1\n"},
       {"seed 4294967295\n", kCreated4 + "seeded with 4294967295\n"},
       {"unify 0 3\ndraw\n", kCreated4 + "root 3 (1 node) goes under root 0 (1 node); 3 groups\n" +
-                                "0 +\n└── 3 *\n1\n2\n(* changed, + on a walk)\n"},
+                                "0 (size 2) *\n└── 3 * ← new link\n1\n2\n"
+                                "(* asked, ← new link: the link the unify made)\n"},
       {"draw\n", kCreated4 + "0\n1\n2\n3\n"},
   };
   for (const Case& c : cases) {
@@ -121,7 +122,8 @@ TEST(Lab, SavesARunTheViewerReadsAndAPicture) {
   const std::string_view arguments[] = {run};
   EXPECT_EQ(view::runViewer(arguments, none, out, err, false), 0) << err.str();
   EXPECT_EQ(out.str(),
-            "0\n├── 1\n└── 2\n3\n\n4 nodes in 2 trees; the tallest has height 1; mean depth 0.50;\n"
+            "0 (size 3)\n├── 1\n└── 2\n3\n\n4 nodes in 2 trees; the tallest has height 1; mean "
+            "depth 0.50;\n"
             "0 questions took 0 steps\n");
   std::ifstream svg(picture);
   const std::string text((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
@@ -398,7 +400,8 @@ TEST(Lab, PromptsAndDrawsAtATerminal) {
   ASSERT_EQ(write(terminal, "unify 2 0\n", 10), 10);
   EXPECT_EQ(readUntil("lab> "),
             "unify 2 0\nroot 0 (1 node) goes under root 2 (1 node); 2 groups\n"
-            "1\n2 +\n└── 0 *\n(* changed, + on a walk)\nlab> ");
+            "1\n2 (size 2) *\n└── 0 * ← new link\n(* asked, ← new link: the link the unify made)\n"
+            "lab> ");
   ASSERT_EQ(write(terminal, "find 0\n", 7), 7);
   EXPECT_EQ(readUntil("lab> "), "find 0\n0 → 2 (1 step)\nlab> ");
   ASSERT_EQ(write(terminal, "\x04", 1), 1);

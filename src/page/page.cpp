@@ -1,6 +1,7 @@
 #include "page/page.hpp"
 
 #include <algorithm>
+#include <numeric>
 #include <sstream>
 #include <vector>
 
@@ -33,28 +34,35 @@ void writeList(std::ostream& out, std::string_view name, const std::vector<int>&
   out << '"';
 }
 
-// What the frames over each state mark, so that the drawing keeps those nodes in view; the
-// page then shows each frame's own marks.
+// What the frames over each state mark, so that the drawing keeps those nodes in view and
+// draws the old links that the frames show; the page then shows each frame's own marks. Every
+// node a frame marks counts as changed here, for the focus alone: the picture shows no marks.
 std::vector<drawing::Marks> marksOfStates(const Story& story) {
   std::vector<drawing::Marks> marks(story.states().size());
-  for (std::size_t state = 0; state < marks.size(); ++state) {
-    const std::size_t n = story.states()[state].size();
-    marks[state].asked.resize(n);
-    marks[state].walked.resize(n);
-  }
   for (const Frame& frame : story.frames()) {
     drawing::Marks& of = marks[static_cast<std::size_t>(frame.state)];
-    for (int node : frame.asked) {
-      of.asked[static_cast<std::size_t>(node)] = true;
+    for (const std::vector<int>* nodes : {&frame.walked, &frame.asked, &frame.changed}) {
+      of.changed.insert(of.changed.end(), nodes->begin(), nodes->end());
     }
-    for (const std::vector<int>* nodes : {&frame.walked, &frame.changed}) {
-      for (int node : *nodes) {
-        of.walked[static_cast<std::size_t>(node)] = true;
+    for (int node : {frame.current, frame.linked}) {
+      if (node >= 0) {
+        of.changed.push_back(node);
       }
     }
-    if (frame.current >= 0) {
-      of.walked[static_cast<std::size_t>(frame.current)] = true;
-    }
+    of.oldLinks.insert(of.oldLinks.end(), frame.oldLinks.begin(), frame.oldLinks.end());
+  }
+  for (drawing::Marks& of : marks) {
+    std::sort(of.changed.begin(), of.changed.end());
+    of.changed.erase(std::unique(of.changed.begin(), of.changed.end()), of.changed.end());
+    const auto byNode = [](const drawing::OldLink& a, const drawing::OldLink& b) {
+      return a.node < b.node;
+    };
+    std::stable_sort(of.oldLinks.begin(), of.oldLinks.end(), byNode);
+    of.oldLinks.erase(std::unique(of.oldLinks.begin(), of.oldLinks.end(),
+                                  [](const drawing::OldLink& a, const drawing::OldLink& b) {
+                                    return a.node == b.node;
+                                  }),
+                      of.oldLinks.end());
   }
   return marks;
 }
@@ -84,10 +92,11 @@ void writePicture(std::ostream& out, const std::vector<int>& table, const drawin
 // of more than kWholeTableUpTo entries shows only the entries that `marks` mark.
 void writeTable(std::ostream& out, const std::vector<int>& table, const drawing::Marks& marks) {
   std::vector<int> shown;
-  for (std::size_t x = 0; x < table.size(); ++x) {
-    if (table.size() <= kWholeTableUpTo || marks.asked[x] || marks.walked[x]) {
-      shown.push_back(static_cast<int>(x));
-    }
+  if (table.size() <= kWholeTableUpTo) {
+    shown.resize(table.size());
+    std::iota(shown.begin(), shown.end(), 0);
+  } else {
+    shown = marks.changed;
   }
   out << "<table class=\"parents\"><caption>parents[node]";
   if (shown.size() < table.size()) {
@@ -118,7 +127,15 @@ void writeFrame(std::ostream& out, int number, const Frame& frame) {
     out << " data-current=\"" << frame.current << '"';
   }
   writeList(out, "asked", frame.asked);
+  if (frame.linked >= 0) {
+    out << " data-linked=\"" << frame.linked << '"';
+  }
   writeList(out, "changed", frame.changed);
+  std::vector<int> oldLinks;
+  for (const drawing::OldLink& link : frame.oldLinks) {
+    oldLinks.push_back(link.node);
+  }
+  writeList(out, "old-links", oldLinks);
   out << (number == 1 ? "" : " hidden") << ">\n<p class=\"operation\">"
       << escapeText(frame.operation) << "</p>\n<p class=\"step\">" << escapeText(frame.step)
       << "</p>\n<p class=\"counters\">getParentCount " << frame.counters.getParentCount
@@ -188,9 +205,11 @@ void writePage(std::ostream& out, std::string_view title, const Story& story) {
   }
   out << "</div>\n<div class=\"stage\"><div id=\"picture\"></div><div id=\"table\"></div></div>\n"
       << "<p class=\"key-page\">In the picture and the table: the asked node and the walk so "
-         "far in orange, the node the step stands on in a blue ring, the entries the step changed "
-         "in green.<br>Keys: ← and → step, Home and End go to the ends, space plays and pauses. "
-         "The address ends in #frame=K for frame K.</p>\n"
+         "far in orange, the node the step stands on in a blue ring; the link that a unify made "
+         "thick and dark; the entries that the step changed dark, in the picture with a dashed "
+         "ring, and the links that they had dashed and grey.<br>Keys: ← and → step, Home and "
+         "End go to the ends, space plays and pauses. The address ends in #frame=K for frame "
+         "K.</p>\n"
       << "<div id=\"states\" hidden>\n";
   const std::vector<drawing::Marks> marks = marksOfStates(story);
   for (std::size_t state = 0; state < story.states().size(); ++state) {
