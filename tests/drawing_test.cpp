@@ -222,7 +222,7 @@ TEST(LayOut, TakesAChainOfAMillionNodes) {
 }
 
 // Random marks of every kind on a forest: a few walks, a new link, changed entries (some with
-// their old links, which name any other node of the same tree).
+// an old link, here to the parent they have).
 Marks randomMarks(std::mt19937& random, const std::vector<int>& parents, int changedEntries) {
   const int n = static_cast<int>(parents.size());
   const auto anyNode = [&] { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -333,6 +333,30 @@ TEST(FocusScene, KeepsEveryMarkAndAccountsForEveryNode) {
   EXPECT_TRUE(scene.isStub(70000));
   EXPECT_EQ(scene.parent[70000], 69999);
   EXPECT_EQ(scene.hidden[70000], 1);
+}
+
+// Every line keeps within the width, whatever the marks: tree lines start with their depth
+// where the branches leave no room, and walk lines break between two steps.
+TEST(DrawTrees, KeepsEveryLineWithinTheWidth) {
+  std::mt19937 random(17);
+  for (const int width : {60, 80, 120}) {
+    for (int round = 0; round < 30; ++round) {
+      const int n = 1 + static_cast<int>(random() % 400);
+      const std::vector<int> parents =
+          round % 4 == 0 ? chain(n) : randomForest(random, n, static_cast<ForestKind>(round % 3));
+      const Marks marks = randomMarks(random, parents, round % 5 == 0 ? n : 4);
+      std::ostringstream text;
+      drawTrees(text, parents.data(), n, marks, false,
+                {.view = round % 2 == 0 ? View::kAuto : View::kFocus, .columns = width});
+      for (const Walk& walk : marks.walks) {
+        text << walkLine(parents.data(), walk.from, walk.steps, false, width) << '\n';
+      }
+      std::istringstream lines(text.str());
+      for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(columns(line), static_cast<std::size_t>(width)) << line;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -280,6 +280,32 @@ TEST(Viewer, DrawsAPictureOfEveryNodeAndQuestion) {
   EXPECT_EQ(r.out.find("k more nodes"), std::string::npos) << "no stub in the key without stubs";
 }
 
+// Every question is on the picture, repeats included, so that the labels add up to the
+// caption: questions 1 3 1 1 6 on the README's run.
+TEST(Viewer, LabelsEveryQuestionAsTheCaptionCountsThem) {
+  const std::vector<int> table = {9, 6, 5, 5, 4, 8, 7, 9, 10, 11, 10, 11};
+  std::string answers;
+  for (const char* node : {"1", "3", "1", "1", "6"}) {
+    answers += kPrompt + "The root for  " + node + " is 0...\n";  // roots are not checked here
+  }
+  const Outcome r = view(tableLine(table) + answers, {"--svg"});
+  ASSERT_NE(r.out.find("5 questions took 18 steps</text>"), std::string::npos) << r.out;
+  static const std::regex label("<g id=\"find-[0-9]+\"[^\\n]*?\\((\\d+) steps?\\)</text></g>");
+  static const std::regex badge("class=\"badge-number w[0-9]\"[^>]*>([0-9]+)<");
+  std::vector<int> numbers;
+  long long steps = 0;
+  for (std::sregex_iterator it(r.out.begin(), r.out.end(), label), end; it != end; ++it) {
+    const std::string group = it->str();
+    for (std::sregex_iterator b(group.begin(), group.end(), badge), none; b != none; ++b) {
+      numbers.push_back(std::stoi((*b)[1]));
+      steps += std::stoi((*it)[1]);
+    }
+  }
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(steps, 18);
+}
+
 // Every link, an elbow of vertical and horizontal lines, passes through no node but its ends.
 TEST(Viewer, DrawsNoLinkThroughANode) {
   std::mt19937 random(5);

@@ -18,8 +18,9 @@
 //       "was P" beside K
 //   <path class="step wI [dashed | dotted]" data-walk="J">  one step of walk J (from 1), in a
 //       lane of its own where walks share a link
-//   <g id="find-K" class="find wI">  the label of asked node K: a badge for each question that
-//       asked it, numbered in question order, and "find(K) = R (S steps)"
+//   <g id="find-K" class="find wI [dashed | dotted]" data-walk="J">  the label of asked node K,
+//       the start of walk J: a badge for each question that asked it, numbered in question
+//       order, and "find(K) = R (S steps)"
 //   <text class="size">  "size S" above each root of a tree of two or more nodes
 //   <text class="depth">  "depth D" at the left of each row
 //   <text class="number [root]">  the number inside a node's circle

@@ -888,12 +888,15 @@ void Picture::writeLabels(Svg& svg) const {
           << "</text>\n";
     }
   }
-  for (const WalkPath& walk : walks_) {
+  for (std::size_t index = 0; index < walks_.size(); ++index) {
+    const WalkPath& walk = walks_[index];
     const int v = walk.from;
     const int colour = walk.style % kWalkColourCount;
     const double y = centreY(v);
     double x = centreX(v) + radius_ + kLabelStart;
-    svg << "<g id=\"find-" << node(v) << "\" class=\"find w" << colour << "\">";
+    svg << "<g id=\"find-" << node(v) << "\" class=\"find w" << colour
+        << kWalkPatterns[walk.style / kWalkColourCount] << "\" data-walk=\""
+        << static_cast<long long>(index) + 1 << "\">";
     for (int q : walk.questions) {
       const double width = badgeWidth(q);
       svg << "<rect class=\"badge w" << colour << "\" x=\"" << coordinate(x) << "\" y=\""
