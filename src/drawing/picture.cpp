@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -508,6 +509,17 @@ double Picture::captionWidth() const {
 std::vector<Picture::KeyEntry> Picture::keyEntries() const {
   std::vector<KeyEntry> entries = {
       {"root", "root"}, {"node", "node"}, {"link", "link to its parent"}};
+  if (!showMarks_) {
+    // For a page, which marks its frames with these: every mark it may show.
+    for (KeyEntry entry : std::initializer_list<KeyEntry>{{"asked", "asked"},
+                                                          {"walk", "on a walk"},
+                                                          {"step", "a walk's step"},
+                                                          {"new link", "new link (unify)"},
+                                                          {"changed", "changed entry"},
+                                                          {"old link", "the link it had"}}) {
+      entries.push_back(std::move(entry));
+    }
+  }
   if (!walks_.empty()) {
     entries.push_back({"asked", "asked"});
     entries.push_back({"walk", "on a walk"});
@@ -531,10 +543,10 @@ std::vector<Picture::KeyEntry> Picture::keyEntries() const {
   if (anyItem(kNewLinkChild)) {
     entries.push_back({"new link", "new link (unify)"});
   }
-  if (anyItem(kChanged) || scene_.foldedChanged > 0) {
+  if (anyItem(kChanged) || (showMarks_ && scene_.foldedChanged > 0)) {
     entries.push_back({"changed", "changed entry"});
   }
-  if (!oldParent_.empty()) {
+  if (showMarks_ && !oldParent_.empty()) {
     entries.push_back({"old link", "the link it had"});
   }
   if (std::find(scene_.node.begin(), scene_.node.end(), Scene::kStub) != scene_.node.end()) {
@@ -585,9 +597,7 @@ void Picture::writeKeySample(Svg& svg, std::string_view kind, double x, double y
   } else if (kind == "changed") {
     svg << "<circle class=\"node changed\" cx=\"" << middle << "\" cy=\"" << cy << "\" r=\"9\"/>";
   } else if (kind == "old link") {
-    svg << "<g class=\"old-link\">";
     line("old-link-path", "arrow-old");
-    svg << "</g>";
   } else if (kind == "stub") {
     svg << "<rect class=\"stub-box\" x=\"" << coordinate(x) << "\" y=\"" << coordinate(y - 9)
         << "\" width=\"24\" height=\"18\" rx=\"5\"/><text class=\"stub-count\" x=\"" << middle
