@@ -131,10 +131,8 @@ class Picture {
     // Every node's number, and every stub's "+k", fits inside a circle of this radius.
     radius_ = std::max(15.0, std::ceil(kDigitWidth * widest / 2 + 4));
     tree_.resize(static_cast<std::size_t>(scene_.size()));
-    depth_.resize(static_cast<std::size_t>(scene_.size()));
     inPreorder(items_, [&](const Visit& visit) {
       tree_[at(visit.item)] = visit.tree;
-      depth_[at(visit.item)] = visit.depth;
       if (visit.depth == 0) {
         treeSize_.push_back(0);
       }
@@ -171,11 +169,14 @@ class Picture {
   long long hidden(int v) const { return scene_.hidden[at(v)]; }
   bool isRoot(int v) const { return scene_.parent[at(v)] == v; }
   bool has(int v, ItemMark mark) const { return showMarks_ && (bits_[at(v)] & mark) != 0; }
+  // The walk asked at item v, or null. O(1).
+  const WalkPath* walkFrom(int v) const {
+    return walkAt_.empty() || walkAt_[at(v)] < 0 ? nullptr : &walks_[at(walkAt_[at(v)])];
+  }
   double centreX(int v) const { return treeX_[at(tree_[at(v)])] + layout_.places[at(v)].x * slot_; }
   double centreY(int v) const {
     return treeY_[at(tree_[at(v)])] + layout_.places[at(v)].row * row_;
   }
-  int rootOf(int v) const { return items_.roots()[at(tree_[at(v)])]; }
 
   // The walks, one for each asked item, numbered in the order first asked, with the questions
   // that asked each; and the lanes of their steps. O(the walks' steps).
@@ -247,7 +248,6 @@ class Picture {
   std::vector<int> oldParent_;  // by item: the item of its old parent, or -1 (or empty)
   Layout layout_;
   std::vector<int> tree_;            // by item: its tree's index
-  std::vector<int> depth_;           // by item
   std::vector<long long> treeSize_;  // by tree: its nodes, those in stubs included
   std::vector<double> treeX_;        // by tree: the x of its slot 0
   std::vector<double> treeY_;        // by tree: the y of its row 0
@@ -374,12 +374,12 @@ void Picture::setLanes() {
 }
 
 std::string Picture::findText(int v) const {
-  if (walkAt_.empty() || walkAt_[at(v)] < 0) {
+  const WalkPath* walk = walkFrom(v);
+  if (walk == nullptr) {
     return "";
   }
-  const WalkPath& walk = walks_[at(walkAt_[at(v)])];
-  return "find(" + std::to_string(node(v)) + ") = " + std::to_string(node(walk.items.back())) +
-         " (" + counted(walk.steps, "step", "steps") + ")";
+  return "find(" + std::to_string(node(v)) + ") = " + std::to_string(node(walk->items.back())) +
+         " (" + counted(walk->steps, "step", "steps") + ")";
 }
 
 std::string Picture::oldParentText(int v) const {
@@ -390,11 +390,12 @@ std::string Picture::oldParentText(int v) const {
 }
 
 double Picture::badgesWidth(int v) const {
-  if (walkAt_.empty() || walkAt_[at(v)] < 0) {
+  const WalkPath* walk = walkFrom(v);
+  if (walk == nullptr) {
     return 0;
   }
   double width = 0;
-  for (int q : walks_[at(walkAt_[at(v)])].questions) {
+  for (int q : walk->questions) {
     width += badgeWidth(q) + kBadgeGap;
   }
   return width;
@@ -876,8 +877,8 @@ void Picture::writeNodes(Svg& svg) const {
     const std::string x = coordinate(centreX(v));
     svg << "<circle id=\"node-" << node(v) << "\" class=\"node" << (root ? " root" : "")
         << (has(v, kOnWalk) ? " walk" : "");
-    if (has(v, kAsked) && !walkAt_.empty() && walkAt_[at(v)] >= 0) {
-      const int style = walks_[at(walkAt_[at(v)])].style;
+    if (const WalkPath* walk = has(v, kAsked) ? walkFrom(v) : nullptr) {
+      const int style = walk->style;
       svg << " asked w" << style % kWalkColourCount << kWalkPatterns[style / kWalkColourCount];
     }
     svg << (has(v, kChanged) ? " changed" : "") << "\" cx=\"" << x << "\" cy=\""

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <string>
 #include <string_view>
 #include <unionfind/text_chunk.hpp>
@@ -32,7 +34,8 @@ std::size_t columnsOf(std::string_view text) {
 // kNoColour, and the text between two runs of the same colour stays in one run.
 class ColouredText {
  public:
-  explicit ColouredText(bool colour) : colour_(colour) {}
+  // Keeps the width only when `measured` is set.
+  explicit ColouredText(bool colour, bool measured = true) : colour_(colour), measured_(measured) {}
 
   // Appends `part` in `colour` (none when empty). O(part).
   void add(std::string_view part, std::string_view colour) {
@@ -44,7 +47,7 @@ class ColouredText {
       current_ = colour;
     }
     text_ += part;
-    width_ += columnsOf(part);
+    width_ += measured_ ? columnsOf(part) : 0;
   }
   // Starts a new line, `indent` columns in, in the colour of the text before.
   void breakLine(std::size_t indent) {
@@ -63,6 +66,7 @@ class ColouredText {
 
  private:
   bool colour_;
+  bool measured_;
   std::string text_;
   std::string_view current_;
   std::size_t width_ = 0;
@@ -237,23 +241,32 @@ std::string walkLine(const int* parent, int node, long long steps, bool colour, 
   constexpr long long kEachEnd = kLongestShown / 2;
   // The walk as words: the asked node, "→ x" for each step shown, and the count of steps. A
   // line breaks only between two words, the next line starting four columns in.
-  ColouredText line(colour);
-  const auto add = [&](const std::string& word, std::string_view wordColour) {
-    if (line.width() > 0) {
+  ColouredText line(colour, columns > 0);
+  bool first = true;
+  const auto add = [&](std::string_view word, std::string_view wordColour) {
+    if (!first) {
       if (columns > 0 && line.width() + 1 + columnsOf(word) > static_cast<std::size_t>(columns)) {
         line.breakLine(4);
       } else {
         line.add(" ", wordColour);
       }
     }
+    first = false;
     line.add(word, wordColour);
+  };
+  // A node's word, made without a string of its own: the lab writes a walk for every find.
+  std::array<char, 32> word{};
+  const auto nodeWord = [&](std::string_view before, int x) {
+    char* end = std::copy(before.begin(), before.end(), word.begin());
+    end = std::to_chars(end, word.end(), x).ptr;
+    return std::string_view(word.data(), static_cast<std::size_t>(end - word.data()));
   };
   int x = node;
   for (long long step = 0;; ++step, x = parent[x]) {
     if (step == 0) {
-      add(std::to_string(x), kAskedColour);
+      add(nodeWord("", x), kAskedColour);
     } else if (steps <= kLongestShown || step < kEachEnd || step > steps - kEachEnd) {
-      add("→ " + std::to_string(x), kWalkColour);
+      add(nodeWord("→ ", x), kWalkColour);
     } else if (step == kEachEnd) {
       add("→ …", kWalkColour);
     }
@@ -261,7 +274,10 @@ std::string walkLine(const int* parent, int node, long long steps, bool colour, 
       break;
     }
   }
-  add("(" + counted(steps, "step", "steps") + ")", "");
+  std::string count = "(";
+  count += counted(steps, "step", "steps");
+  count += ')';
+  add(count, "");
   return line.take();
 }
 

@@ -72,7 +72,12 @@ std::string CommandName::text() const {
 Lab::Lab(int n, std::ostream& out) : out_(out), forest_(n, false, out) {}
 
 void Lab::begin(CommandName command) {
-  touched_ = {};
+  // Cleared in place, so that a long script's commands reuse the room.
+  touched_.walks.clear();
+  touched_.newLink.reset();
+  touched_.changed.clear();
+  touched_.oldLinks.clear();
+  touched_.note.clear();
   lastCommand_ = std::move(command);
 }
 
@@ -120,15 +125,12 @@ void Lab::unify(int a, int b) {
   const int root = forest_.unify(a, b);
   Text text(out_);
   if (rootA == rootB) {
-    touched_.note = std::to_string(a) + " and " + std::to_string(b) +
-                    " are already in one group (root " + std::to_string(root) + "): no link";
     text << a << " and " << b << " are already in one group (root " << root << ")\n";
     return;
   }
   const int under = root == rootA ? rootB : rootA;
   const int* size = forest_.groupSize.get();
   touched_.newLink = drawing::NewLink{under, root, size[under], size[root] - size[under]};
-  touched_.note = drawing::linkNote(a, b, *touched_.newLink);
   text << "root " << under << " (" << Counted{size[under], "node", "nodes"} << ") goes under root "
        << root << " (" << Counted{size[root] - size[under], "node", "nodes"} << "); "
        << Counted{forest_.groupCount, "group", "groups"} << '\n';
@@ -346,7 +348,17 @@ std::optional<std::string> Lab::svg(const std::string& file) const {
   if (!lastCommand_.name.empty()) {
     caption += ", after " + lastCommand_.text();
   }
-  drawing::drawPicture(picture, forest_.parents.get(), forest_.N, touched_, caption);
+  // A unify's note is written only here: a script may run a million of them.
+  drawing::Marks marks = touched_;
+  if (lastCommand_.name == "unify") {
+    const int a = lastCommand_.nodes[0];
+    const int b = lastCommand_.nodes[1];
+    marks.note = marks.newLink ? drawing::linkNote(a, b, *marks.newLink)
+                               : std::to_string(a) + " and " + std::to_string(b) +
+                                     " are already in one group (root " +
+                                     std::to_string(forest_.rootOf(a)) + "): no link";
+  }
+  drawing::drawPicture(picture, forest_.parents.get(), forest_.N, marks, caption);
   picture.close();
   if (!picture) {
     return "cannot write " + file + ": " + reason();
