@@ -253,8 +253,8 @@ Marks randomMarks(std::mt19937& random, const std::vector<int>& parents, int cha
 }
 
 // The focus keeps every marked node with its path to the root, up to its room for changed
-// entries, folds the rest into stubs, keeps the root of every tree with a mark, and accounts
-// for every node.
+// entries, folds the rest into stubs, keeps the root of every tree with a mark while it has
+// room, and accounts for every node.
 TEST(FocusScene, KeepsEveryMarkAndAccountsForEveryNode) {
   std::mt19937 random(11);
   for (int round = 0; round < 80; ++round) {
@@ -302,13 +302,21 @@ TEST(FocusScene, KeepsEveryMarkAndAccountsForEveryNode) {
       expectKept(marks.newLink->child, "the new link's child");
     }
     long long keptChanged = 0;
+    long long leftOut = 0;  // changed entries in trees without room
     for (int x : marks.changed) {
-      markedTree[rootOf[x]] = true;
       keptChanged += kept[x] ? 1 : 0;
-      EXPECT_TRUE(kept[rootOf[x]]) << "the root of the changed entry " << x;
+      if (kept[rootOf[x]]) {
+        markedTree[rootOf[x]] = true;
+      } else {
+        ++leftOut;
+      }
     }
-    EXPECT_EQ(keptChanged + folded, static_cast<long long>(marks.changed.size()));
+    EXPECT_EQ(keptChanged + folded + leftOut, static_cast<long long>(marks.changed.size()));
     EXPECT_EQ(scene.foldedChanged, folded);
+    EXPECT_EQ(scene.undrawnChanged, leftOut);
+    if (leftOut > 0) {  // trees are left out only once the room for them is used up
+      EXPECT_GE(std::count(kept.begin(), kept.end(), true), kMostFocusNodes + kMostFoldedTrees);
+    }
     if (folded == 0) {
       for (int x : marks.changed) {
         expectKept(x, "changed");

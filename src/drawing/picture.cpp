@@ -487,9 +487,16 @@ std::vector<std::string> Picture::captionLines() const {
                                 "walks; +k stands for k more nodes."
                               : "Focus: only the trees with a mark, and in them only the marked "
                                 "nodes and their paths to the root; +k stands for k more nodes.");
-    lines.push_back("Not drawn: " + counted(scene_.undrawnTrees, "tree", "trees") +
-                    (walksOnly ? " without a question, " : " without a mark, ") +
-                    counted(scene_.undrawnNodes, "node", "nodes") + ".");
+    if (scene_.undrawnChanged == 0) {
+      lines.push_back("Not drawn: " + counted(scene_.undrawnTrees, "tree", "trees") +
+                      (walksOnly ? " without a question, " : " without a mark, ") +
+                      counted(scene_.undrawnNodes, "node", "nodes") + ".");
+    } else {
+      lines.push_back("Not drawn: " + counted(scene_.undrawnTrees, "tree", "trees") + ", " +
+                      counted(scene_.undrawnNodes, "node", "nodes") + ", " +
+                      std::to_string(scene_.undrawnChanged) +
+                      " of them changed entries, for which there was no room.");
+    }
     if (scene_.foldedChanged > 0) {
       lines.push_back(
           "Folded: " + counted(scene_.foldedChanged, "changed entry", "changed entries") +
@@ -544,7 +551,7 @@ std::vector<Picture::KeyEntry> Picture::keyEntries() const {
   if (anyItem(kNewLinkChild)) {
     entries.push_back({"new link", "new link (unify)"});
   }
-  if (anyItem(kChanged) || (showMarks_ && scene_.foldedChanged > 0)) {
+  if (anyItem(kChanged) || (showMarks_ && scene_.foldedChanged + scene_.undrawnChanged > 0)) {
     entries.push_back({"changed", "changed entry"});
   }
   if (showMarks_ && !oldParent_.empty()) {

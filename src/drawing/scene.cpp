@@ -114,10 +114,15 @@ void foldAround(const int* parent, int n, const std::vector<int>& folded, Scene&
   if (!folded.empty()) {
     belowFolded.assign(static_cast<std::size_t>(walked), 0);
     for (int x : folded) {
-      ++belowFolded[drawnBy[static_cast<std::size_t>(x)]];
+      const Item item = drawnBy[static_cast<std::size_t>(x)];
+      if (item == kNone) {
+        ++scene.undrawnChanged;
+      } else {
+        ++belowFolded[item];
+        ++scene.foldedChanged;
+      }
     }
     scene.hiddenChanged.assign(static_cast<std::size_t>(walked), 0);
-    scene.foldedChanged = static_cast<long long>(folded.size());
   }
   scene.hidden.assign(static_cast<std::size_t>(walked), 0);
   for (int item = 0; item < walked; ++item) {
@@ -149,12 +154,13 @@ class KeptNodes {
   }
 
   // Folds x, a changed entry, into a stub, keeping the root of its tree when nothing of that
-  // tree is kept yet. Over all calls, O(n): each climb stops at a node climbed before.
-  void fold(int x) {
+  // tree is kept yet and `keepRoot` is set; without it, a tree with nothing kept is not drawn.
+  // Over all calls, O(n): each climb stops at a node climbed before.
+  void fold(int x, bool keepRoot) {
     if (kept_[static_cast<std::size_t>(x)]) {
       return;
     }
-    if (parent_[x] == x) {  // a root, kept whatever the room
+    if (parent_[x] == x && keepRoot) {  // a root is kept, or its tree is not drawn
       keepPath(x);
       return;
     }
@@ -170,7 +176,9 @@ class KeptNodes {
     }
     if (!seen_[static_cast<std::size_t>(top)]) {
       seen_[static_cast<std::size_t>(top)] = true;
-      keepPath(top);  // a root, or a kept node, which stays as it is
+      if (keepRoot) {
+        keepPath(top);  // a root, or a kept node, which stays as it is
+      }
     }
   }
 
@@ -180,12 +188,13 @@ class KeptNodes {
     std::sort(list_.begin(), list_.end());
     return std::move(list_);
   }
+  // The changed entries not kept: in stubs, or in trees not drawn.
   const std::vector<int>& folded() const { return folded_; }
 
  private:
   const int* parent_;
   std::vector<bool> kept_;
-  std::vector<bool> seen_;  // climbed over by fold()
+  std::vector<bool> seen_;  // climbed over by fold(), its root kept or not
   std::vector<int> list_;
   std::vector<int> folded_;
 };
@@ -214,7 +223,7 @@ Scene focusScene(const int* parent, int n, const Marks& marks) {
         kept.keepPath(oldLink->parent);
       }
     } else {
-      kept.fold(x);
+      kept.fold(x, kept.count() < static_cast<std::size_t>(kMostFocusNodes + kMostFoldedTrees));
     }
   }
   scene.node = kept.sorted();

@@ -41,9 +41,10 @@ struct Scene {
   std::vector<long long> hiddenChanged;  // by item; empty when no changed entry is folded
   int nodeItems = 0;                     // the items that show nodes
   bool focus = false;
-  long long undrawnTrees = 0;  // in focus: the trees without a mark, and their nodes
+  long long undrawnTrees = 0;  // in focus: the trees not drawn, and their nodes
   long long undrawnNodes = 0;
-  long long foldedChanged = 0;  // in focus: the changed entries folded into stubs
+  long long undrawnChanged = 0;  // in focus: changed entries in trees not drawn, for lack of room
+  long long foldedChanged = 0;   // in focus: the changed entries folded into stubs
   int size() const { return static_cast<int>(node.size()); }
   bool isStub(int v) const { return node[static_cast<std::size_t>(v)] == kStub; }
   // The item that shows node x, or -1 when none does. O(log items).
@@ -53,18 +54,20 @@ struct Scene {
 // Every node of the forest, each as the item of its own number. O(n).
 Scene wholeScene(const int* parent, int n);
 
-// At most this many nodes are kept in a focus for the changed entries and the new link (the
-// walks are always kept whole); the changed entries past them are folded into stubs, and the
-// trees that hold them keep at least their roots.
-constexpr int kMostFocusNodes = 400;
+// The room of a focus for the changed entries: while it keeps fewer than kMostFocusNodes
+// nodes, a changed entry is kept with its path to the root; past that it is folded into a
+// stub, and its tree keeps at least its root while the focus keeps fewer than kMostFocusNodes
+// + kMostFoldedTrees nodes. A tree with a changed entry but no room is not drawn. The walks and
+// the new link are always kept whole.
+constexpr int kMostFocusNodes = 200;
+constexpr int kMostFoldedTrees = 100;
 
 // The focus: the kept nodes in increasing order, then one stub for each kept node that has
 // other children, counting the nodes below it that are not kept. The kept nodes are the nodes
-// of every walk, both ends of the new link and of each old link, and the changed entries, each
-// with the path from it to its root, the changed entries taken in increasing order while fewer
-// than kMostFocusNodes are kept; a tree with a mark keeps its root at least. parent[0, n) must
-// be a checked forest and the marks must name its nodes. O(n) time, 5 bytes a node besides
-// the scene.
+// of every walk and both ends of the new link, each with the path from it to its root, and the
+// changed entries with the ends of their old links, in increasing order, as the room above
+// allows. parent[0, n) must be a checked forest and the marks must name its nodes. O(n) time,
+// at most 5 bytes a node besides the scene.
 Scene focusScene(const int* parent, int n, const Marks& marks);
 
 // What an item shows of the marks, as bits. An asked item is the start of a walk; an item on

@@ -225,10 +225,15 @@ void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, 
   if (scene.undrawnTrees > 0) {  // "more" only after trees that were drawn
     const bool more = scene.size() > 0;
     text << "… "
-         << counted(scene.undrawnTrees, more ? "more tree" : "tree", more ? "more trees" : "trees")
-         << (marks.changed.empty() && !marks.newLink ? " without a question ("
-                                                     : " without a mark (")
-         << counted(scene.undrawnNodes, "node", "nodes") << ")\n";
+         << counted(scene.undrawnTrees, more ? "more tree" : "tree", more ? "more trees" : "trees");
+    if (scene.undrawnChanged > 0) {
+      text << " (" << counted(scene.undrawnNodes, "node", "nodes") << ", " << scene.undrawnChanged
+           << " of them changed)\n";
+    } else {
+      text << (marks.changed.empty() && !marks.newLink ? " without a question ("
+                                                       : " without a mark (")
+           << counted(scene.undrawnNodes, "node", "nodes") << ")\n";
+    }
   }
   const std::string key = keyLine(marks, bits, columns);
   if (!key.empty()) {
