@@ -217,13 +217,15 @@ Scene focusScene(const int* parent, int n, const Marks& marks) {
     for (; oldLink != marks.oldLinks.end() && oldLink->node < x; ++oldLink) {
     }
     const bool hasOldLink = oldLink != marks.oldLinks.end() && oldLink->node == x;
-    if (kept.count() < static_cast<std::size_t>(kMostFocusNodes)) {
+    constexpr auto kRoomForPaths = static_cast<std::size_t>(kMostFocusNodes);
+    constexpr auto kRoomForRoots = kRoomForPaths + static_cast<std::size_t>(kMostFoldedTrees);
+    if (kept.count() < kRoomForPaths) {
       kept.keepPath(x);
       if (hasOldLink) {
         kept.keepPath(oldLink->parent);
       }
     } else {
-      kept.fold(x, kept.count() < static_cast<std::size_t>(kMostFocusNodes + kMostFoldedTrees));
+      kept.fold(x, kept.count() < kRoomForRoots);
     }
   }
   scene.node = kept.sorted();
