@@ -25,47 +25,89 @@ TEST(DrawTrees, DrawsEachTreeBelowItsRootWithMarks) {
   //         |
   //         6
   const std::vector<int> parents = {4, 4, 5, 4, 4, 5, 3};
-  Marks marks{std::vector<bool>(7), std::vector<bool>(7)};
-  marks.asked[6] = true;
-  for (int x : {6, 3, 4}) {
-    marks.walked[x] = true;
-  }
+  const Marks marks{{{6, 2}}};
   std::ostringstream plain;
   drawTrees(plain, parents.data(), 7, marks, false);
   EXPECT_EQ(plain.str(),
-            "4 +\n"
+            "4 (size 5) +\n"
             "├── 0\n"
             "├── 1\n"
             "└── 3 +\n"
             "    └── 6 *\n"
-            "5\n"
-            "└── 2\n");
+            "5 (size 2)\n"
+            "└── 2\n"
+            "(* asked, + on the walk from an asked node to its root)\n");
 
   std::ostringstream coloured;
   drawTrees(coloured, parents.data(), 7, marks, true);
   EXPECT_NE(coloured.str().find("\x1b[1;31m6 *\x1b[0m"), std::string::npos) << coloured.str();
-  EXPECT_NE(coloured.str().find("\x1b[35m4 +\x1b[0m"), std::string::npos) << coloured.str();
+  EXPECT_NE(coloured.str().find("\x1b[35m4\x1b[0m (size 5)\x1b[35m +\x1b[0m"), std::string::npos)
+      << coloured.str();
   EXPECT_EQ(walkLine(parents.data(), 6, 2, true),
             "\x1b[1;31m6\x1b[0m\x1b[35m → 3 → 4\x1b[0m (2 steps)");
 
   std::ostringstream focus;
   drawTrees(focus, parents.data(), 7, marks, false, {View::kFocus});
   EXPECT_EQ(focus.str(),
-            "4 +\n"
+            "4 (size 5) +\n"
             "├── 3 +\n"
             "│   └── 6 *\n"
             "└── … 2 more nodes\n"
-            "… 1 more tree without a question (2 nodes)\n");
+            "… 1 more tree without a question (2 nodes)\n"
+            "(* asked, + on the walk from an asked node to its root)\n");
 
   // A parent that is not a last child keeps its line going down to its later siblings.
   const std::vector<int> deeper = {3, 0, 3, 3};
   std::ostringstream text;
   drawTrees(text, deeper.data(), 4, {}, false);
   EXPECT_EQ(text.str(),
-            "3\n"
+            "3 (size 4)\n"
             "├── 0\n"
             "│   └── 1\n"
             "└── 2\n");
+}
+
+// The marks of a unify, a compress and a change by other means, each as words of its own.
+TEST(DrawTrees, NamesTheNewLinkAndTheChangedEntries) {
+  // After unify 1 3 on {0 ← 1} and {2 ← 3}: root 2 went under root 0; find(1) and find(3)
+  // were taken before the link.
+  const std::vector<int> unified = {0, 0, 0, 2, 4};
+  Marks unify{{{1, 1}, {3, 1}}};
+  unify.newLink = NewLink{2, 0, 2, 2};
+  std::ostringstream text;
+  drawTrees(text, unified.data(), 5, unify, false);
+  EXPECT_EQ(text.str(),
+            "0 (size 4) +\n"
+            "├── 1 *\n"
+            "└── 2 + ← new link\n"
+            "    └── 3 *\n"
+            "4\n"
+            "(* asked, + on the walk from an asked node to its root,\n"
+            "← new link: the link the unify made)\n");
+  EXPECT_EQ(linkNote(1, 3, *unify.newLink),
+            "root 2 (2 nodes) goes under root 0 (2 nodes): equal sizes, so 3's root goes under "
+            "1's");
+  EXPECT_EQ(linkNote(3, 1, NewLink{0, 2, 1, 3}),
+            "root 0 (1 node) goes under root 2 (3 nodes): the smaller group goes under the larger");
+
+  // After compress 3 on the chain 3 → 2 → 1 → 0: 3 and 2 were repointed; then after an undo
+  // that changed 4's entry.
+  const std::vector<int> compressed = {0, 0, 0, 0, 4};
+  const Marks compress{{}, std::nullopt, {2, 3}, {{2, 1}, {3, 2}}};
+  std::ostringstream repointed;
+  drawTrees(repointed, compressed.data(), 5, compress, true);
+  EXPECT_EQ(repointed.str(),
+            "0 (size 4)\n"
+            "├── 1\n"
+            "├── 2\x1b[1;36m ← changed, was under 1\x1b[0m\n"
+            "└── 3\x1b[1;36m ← changed, was under 2\x1b[0m\n"
+            "4\n"
+            "(← changed: an entry the command changed, was under p: its old parent)\n");
+  const Marks undone{{}, std::nullopt, {4}};
+  std::ostringstream changed;
+  drawTrees(changed, compressed.data(), 5, undone, false);
+  EXPECT_TRUE(changed.str().ends_with("4 ← changed\n(← changed: an entry the command changed)\n"))
+      << changed.str();
 }
 
 // The width of a line of text in terminal columns (one a code point).
@@ -179,53 +221,150 @@ TEST(LayOut, TakesAChainOfAMillionNodes) {
   EXPECT_EQ(layout.places[0].x, 0);
 }
 
-// The focus draws the walks of the trees with a question and accounts for every other node.
-TEST(FocusScene, AccountsForEveryNode) {
-  std::mt19937 random(11);
-  for (int round = 0; round < 60; ++round) {
-    const int n = 1 + static_cast<int>(random() % 300);
-    const std::vector<int> parents = randomForest(random, n, static_cast<ForestKind>(round % 3));
-    Marks marks{std::vector<bool>(n), std::vector<bool>(n)};
-    // A few questions, or (for the wider item numbers) one for every node.
-    for (int q = round % 4 == 3 ? n : static_cast<int>(random() % 4); q > 0; --q) {
-      int x = static_cast<int>(random() % static_cast<unsigned>(n));
-      marks.asked[x] = true;
-      for (marks.walked[x] = true; parents[x] != x; marks.walked[x] = true) {
-        x = parents[x];
-      }
+// Random marks of every kind on a forest: a few walks, a new link, changed entries (some with
+// an old link, here to the parent they have).
+Marks randomMarks(std::mt19937& random, const std::vector<int>& parents, int changedEntries) {
+  const int n = static_cast<int>(parents.size());
+  const auto anyNode = [&] { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  Marks marks;
+  for (int q = static_cast<int>(random() % 4); q > 0; --q) {
+    const int x = anyNode();
+    long long depth = 0;
+    for (int y = x; parents[y] != y; y = parents[y]) {
+      ++depth;
     }
+    marks.walks.push_back({x, depth});
+  }
+  if (random() % 3 == 0) {
+    const int child = anyNode();
+    marks.newLink = NewLink{child, parents[child], 1, 1};
+  }
+  for (int c = 0; c < changedEntries; ++c) {
+    marks.changed.push_back(anyNode());
+  }
+  std::sort(marks.changed.begin(), marks.changed.end());
+  marks.changed.erase(std::unique(marks.changed.begin(), marks.changed.end()), marks.changed.end());
+  for (int x : marks.changed) {
+    if (random() % 2 == 0) {
+      marks.oldLinks.push_back({x, parents[x]});
+    }
+  }
+  return marks;
+}
+
+// The focus keeps every marked node with its path to the root, up to its room for changed
+// entries, folds the rest into stubs, keeps the root of every tree with a mark while it has
+// room, and accounts for every node.
+TEST(FocusScene, KeepsEveryMarkAndAccountsForEveryNode) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 80; ++round) {
+    const int n = 1 + static_cast<int>(random() % (round % 5 == 4 ? 3000 : 300));
+    const std::vector<int> parents = randomForest(random, n, static_cast<ForestKind>(round % 3));
+    // Few changed entries, or (for the wider item numbers and the folds) as many as nodes.
+    const Marks marks = randomMarks(random, parents, round % 4 == 3 ? n : round % 5);
     const Scene scene = focusScene(parents.data(), n, marks);
-    const int walked = static_cast<int>(std::count(marks.walked.begin(), marks.walked.end(), true));
+    std::vector<int> rootOf(static_cast<std::size_t>(n));
+    for (int x = 0; x < n; ++x) {
+      int root = x;
+      for (; parents[root] != root; root = parents[root]) {
+      }
+      rootOf[x] = root;
+    }
+    std::vector<bool> kept(static_cast<std::size_t>(n));
+    std::vector<bool> markedTree(static_cast<std::size_t>(n));
     long long stubbed = 0;
+    long long folded = 0;
     for (int v = 0; v < scene.size(); ++v) {
       if (scene.isStub(v)) {
         EXPECT_GT(scene.hidden[v], 0);
         stubbed += scene.hidden[v];
+        folded += scene.hiddenChanged.empty() ? 0 : scene.hiddenChanged[v];
       } else {
-        EXPECT_TRUE(marks.walked[scene.node[v]]);
+        kept[scene.node[v]] = true;
+        EXPECT_EQ(scene.itemOf(scene.node[v]), v);
         const int p = scene.parent[v];
         EXPECT_EQ(scene.node[p], parents[scene.node[v]]) << "the parent kept";
       }
     }
-    long long rootsUnasked = 0;
-    for (int x = 0; x < n; ++x) {
-      rootsUnasked += parents[x] == x && !marks.walked[x] ? 1 : 0;
+    const auto expectKept = [&](int x, const char* what) {
+      markedTree[rootOf[x]] = true;
+      for (int y = x;; y = parents[y]) {
+        EXPECT_TRUE(kept[y]) << what << " " << x << ", on its path " << y;
+        if (parents[y] == y) {
+          break;
+        }
+      }
+    };
+    for (const Walk& walk : marks.walks) {
+      expectKept(walk.from, "asked");
     }
-    EXPECT_EQ(walked + stubbed + scene.undrawnNodes, n);
-    EXPECT_EQ(scene.undrawnTrees, rootsUnasked);
+    if (marks.newLink) {
+      expectKept(marks.newLink->child, "the new link's child");
+    }
+    long long keptChanged = 0;
+    long long leftOut = 0;  // changed entries in trees without room
+    for (int x : marks.changed) {
+      keptChanged += kept[x] ? 1 : 0;
+      if (kept[rootOf[x]]) {
+        markedTree[rootOf[x]] = true;
+      } else {
+        ++leftOut;
+      }
+    }
+    EXPECT_EQ(keptChanged + folded + leftOut, static_cast<long long>(marks.changed.size()));
+    EXPECT_EQ(scene.foldedChanged, folded);
+    EXPECT_EQ(scene.undrawnChanged, leftOut);
+    if (leftOut > 0) {  // trees are left out only once the room for them is used up
+      EXPECT_GE(std::count(kept.begin(), kept.end(), true), kMostFocusNodes + kMostFoldedTrees);
+    }
+    if (folded == 0) {
+      for (int x : marks.changed) {
+        expectKept(x, "changed");
+      }
+      for (const OldLink& old : marks.oldLinks) {
+        expectKept(old.parent, "an old parent");
+      }
+    }
+    long long treesUnmarked = 0;
+    for (int x = 0; x < n; ++x) {
+      treesUnmarked += parents[x] == x && !markedTree[x] ? 1 : 0;
+    }
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), true) + stubbed + scene.undrawnNodes, n);
+    EXPECT_EQ(scene.undrawnTrees, treesUnmarked);
   }
   // More walked nodes than two bytes number: a chain of 70,000 asked at its foot, and one
   // more node below its root.
   std::vector<int> parents = chain(70000);
   parents.push_back(69999);
-  Marks marks{std::vector<bool>(70001), std::vector<bool>(70001, true)};
-  marks.walked[70000] = false;
-  marks.asked[0] = true;
-  const Scene scene = focusScene(parents.data(), 70001, marks);
+  const Scene scene = focusScene(parents.data(), 70001, Marks{{{0, 69999}}});
   ASSERT_EQ(scene.size(), 70001);
   EXPECT_TRUE(scene.isStub(70000));
   EXPECT_EQ(scene.parent[70000], 69999);
   EXPECT_EQ(scene.hidden[70000], 1);
+}
+
+// Every line keeps within the width, whatever the marks: tree lines start with their depth
+// where the branches leave no room, and walk lines break between two steps.
+TEST(DrawTrees, KeepsEveryLineWithinTheWidth) {
+  std::mt19937 random(17);
+  for (const int width : {60, 80, 120}) {
+    for (int round = 0; round < 30; ++round) {
+      const int n = 1 + static_cast<int>(random() % 400);
+      const std::vector<int> parents =
+          round % 4 == 0 ? chain(n) : randomForest(random, n, static_cast<ForestKind>(round % 3));
+      const Marks marks = randomMarks(random, parents, round % 5 == 0 ? n : 4);
+      std::ostringstream text;
+      drawTrees(text, parents.data(), n, marks, false,
+                {.view = round % 2 == 0 ? View::kAuto : View::kFocus, .columns = width});
+      for (const Walk& walk : marks.walks) {
+        text << walkLine(parents.data(), walk.from, walk.steps, false, width) << '\n';
+      }
+      std::istringstream lines(text.str());
+      for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(columns(line), static_cast<std::size_t>(width)) << line;
+      }
+    }
+  }
 }
 
 }  // namespace

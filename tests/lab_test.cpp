@@ -115,7 +115,8 @@ TEST(Lab, AnswersEachCommandOfAScript) {
            "printGroups(group#:node#s): 0:0 1, 2:2, 3:3, \n" + "countGroups() 3, groupCount 3\n"},
       {"seed 4294967295\n", kCreated4 + "seeded with 4294967295\n"},
       {"unify 0 3\ndraw\n", kCreated4 + "root 3 (1 node) goes under root 0 (1 node); 3 groups\n" +
-                                "0 +\n└── 3 *\n1\n2\n(* changed, + on a walk)\n"},
+                                "0 (size 2) *\n└── 3 * ← new link\n1\n2\n"
+                                "(* asked, ← new link: the link the unify made)\n"},
       {"draw\n", kCreated4 + "0\n1\n2\n3\n"},
   };
   for (const Case& c : cases) {
@@ -138,7 +139,8 @@ TEST(Lab, SavesARunTheViewerReadsAndAPicture) {
   const std::string_view arguments[] = {run};
   EXPECT_EQ(view::runViewer(arguments, none, out, err, false), 0) << err.str();
   EXPECT_EQ(out.str(),
-            "0\n├── 1\n└── 2\n3\n\n4 nodes in 2 trees; the tallest has height 1; mean depth 0.50;\n"
+            "0 (size 3)\n├── 1\n└── 2\n3\n\n4 nodes in 2 trees; the tallest has height 1; mean "
+            "depth 0.50;\n"
             "0 questions took 0 steps\n");
   std::ifstream svg(picture);
   const std::string text((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
@@ -304,6 +306,89 @@ TEST(Lab, ItsPageSaysWhatItSaidAndCountsAsItCounts) {
   for (std::size_t i = 1; i < frames.size(); ++i) {
     EXPECT_GE(frames[i].getParentCount, frames[i - 1].getParentCount) << "frame " << i + 1;
     EXPECT_GE(frames[i].compareCount, frames[i - 1].compareCount) << "frame " << i + 1;
+  }
+}
+
+// The page of a session whose large forest every entry of changes: written, status 0.
+TEST(Lab, WritesThePageAfterChangesToALargeForest) {
+  const std::string page = temporary("large.html");
+  for (const char* n : {"1000", "1500", "2000"}) {
+    const Outcome run = runScript("seed 1\nrandom\ncompress all\nundo\n", {"--html", page, n});
+    EXPECT_EQ(run.status, 0) << n << ": " << run.err;
+    std::ifstream html(page);
+    const std::string text((std::istreambuf_iterator<char>(html)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(occurrences(text, "data-frame=\""), 5U) << n;  // the start, seed and each change
+    EXPECT_TRUE(text.ends_with("</html>\n")) << n;
+  }
+}
+
+std::string contentOf(const std::string& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// After every command that changes the table by other means, the picture draws the changed
+// entries (or counts those it folds), never a find that was not taken, never nothing.
+TEST(Lab, DrawsTheChangedEntriesOfEveryChange) {
+  const std::string run = temporary("changes.txt");
+  const std::vector<std::string> commands = {"random", "compress all", "undo", "new", "load"};
+  const auto pictureOf = [](std::string command) {
+    std::replace(command.begin(), command.end(), ' ', '-');
+    return temporary(command + ".svg");
+  };
+  for (const int n : {40, 100, 200, 2000}) {
+    std::string script = "seed 3\n";
+    for (const std::string& command : commands) {
+      script += (command == "new"    ? "save " + run + "\nnew " + std::to_string(n)
+                 : command == "load" ? "load " + run
+                                     : command) +
+                "\nsvg " + pictureOf(command) + "\n";
+    }
+    const Outcome done = runScript(script, {std::to_string(n)});
+    ASSERT_EQ(done.status, 0) << done.err;
+    for (const std::string& command : commands) {
+      SCOPED_TRACE(std::to_string(n) + " nodes, " + command);
+      const std::string svg = contentOf(pictureOf(command));
+      EXPECT_GT(occurrences(svg, "<circle id=\"node-"), 0U);
+      EXPECT_EQ(occurrences(svg, "find("), 0U);
+      EXPECT_GT(occurrences(svg, " changed\" cx=") + occurrences(svg, "Folded: "), 0U);
+    }
+  }
+}
+
+// A unify draws its two finds as they were before the link, the new link, and why; a compress
+// its repointed entries with the links they had, and no find.
+TEST(Lab, DrawsAUnifyAndACompressAsWhatTheyDid) {
+  const std::string unified = temporary("unify.svg");
+  const std::string compressed = temporary("compress.svg");
+  std::string script;
+  for (int base : {0, 8}) {  // two trees of 8: 0 over 0 to 7, and 8 over 8 to 15
+    for (const auto& [a, b] : {std::pair{0, 1}, {2, 3}, {0, 2}, {4, 5}, {6, 7}, {4, 6}, {0, 4}}) {
+      script += "unify " + std::to_string(base + a) + " " + std::to_string(base + b) + "\n";
+    }
+  }
+  script += "unify 7 15\nsvg " + unified + "\ncompress 15\nsvg " + compressed + "\n";
+  const Outcome run = runScript(script, {"16"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string unify = contentOf(unified);
+  EXPECT_NE(unify.find(">find(7) = 0 (3 steps)<"), std::string::npos);
+  EXPECT_NE(unify.find(">find(15) = 8 (3 steps)<"), std::string::npos);
+  EXPECT_EQ(occurrences(unify, "class=\"find-text\""), 2U);
+  EXPECT_NE(unify.find(">root 8 (8 nodes) goes under root 0 (8 nodes): equal sizes, so 15's root "
+                       "goes under 7's</text>"),
+            std::string::npos);
+  EXPECT_NE(unify.find("id=\"link-8\" class=\"link new-link\""), std::string::npos);
+  const std::string compress = contentOf(compressed);
+  EXPECT_EQ(occurrences(compress, "find("), 0U);
+  EXPECT_NE(compress.find(">repointed 3 entries at root 0</text>"), std::string::npos);
+  for (const auto& [node, old] : {std::pair{12, 8}, {14, 12}, {15, 14}}) {
+    EXPECT_NE(compress.find("id=\"link-" + std::to_string(node) + "\" class=\"link changed\""),
+              std::string::npos)
+        << node;
+    EXPECT_NE(compress.find("<g id=\"old-link-" + std::to_string(node) + "\""), std::string::npos)
+        << node;
+    EXPECT_NE(compress.find(">was " + std::to_string(old) + "</text>"), std::string::npos) << node;
   }
 }
 
@@ -858,7 +943,8 @@ TEST(Lab, PromptsAndDrawsAtATerminal) {
   EXPECT_EQ(lab.readUntil("lab> "), "UnionFind constructor: Creating 3 nodes \nlab> ");
   lab.type("unify 2 0\r");
   EXPECT_EQ(lab.readUntil("lab> "),
-            "unify 2 0\n2 +\n└── 0 *\nuntouched: 1 single-node group\n(* changed, + on a walk)\n"
+            "unify 2 0\n2 *\n└── 0 * ← new link\nuntouched: 1 single-node group\n"
+            "(* asked, ← new link: the link the unify made)\n"
             "root 0 (1 node) goes under root 2 (1 node); 2 groups\nlab> ");
   lab.type("find 0\r");
   EXPECT_EQ(lab.readUntil("lab> "), "find 0\n0 → 2 (1 step)\nlab> ");
@@ -989,7 +1075,7 @@ TEST(Lab, DrawsWhatAChangeTouchedWithinTheScreen) {
        "unify 5 6\n",
        45,
        110,
-       {"5 +", "└── 6 *", "untouched: 1998 single-node groups",
+       {"5 *", "└── 6 * ← new link", "untouched: 1998 single-node groups",
         "root 6 (1 node) goes under root 5 (1 node); 1999 groups"}},
       {"2500",
        "seed 2\nrandom\n",
@@ -1001,7 +1087,7 @@ TEST(Lab, DrawsWhatAChangeTouchedWithinTheScreen) {
        12,
        40,
        {"… and 24 more nodes of this tree", "repointed 0 26 29 at root 39"}},
-      {"3", "new 200\n", 10, 80, {"… and 194 more trees (194 nodes)"}},
+      {"3", "new 200\n", 10, 80, {"… and 194 more touched trees (194 nodes)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.nodes) + " nodes: " + c.script);

@@ -84,7 +84,9 @@ TEST(Session, FramesAndChangedEntriesOfEachCommand) {
     const char* name;
     void (*record)(SessionPage&, const UnionFind&);
     std::size_t frames;  // the command's frames
+    int linked;          // the last frame's new link, or -1
     std::vector<int> changed;
+    std::vector<drawing::OldLink> oldLinks;
     std::string lastStep;
   } cases[] = {
       {"unify: the smaller group's root goes under the larger's",
@@ -94,7 +96,9 @@ TEST(Session, FramesAndChangedEntriesOfEachCommand) {
          page.unify(before, after, 4, 2, "unify 4 2");
        },
        2 + 3 + 1,
-       {3},
+       3,
+       {},
+       {},
        "root 3 (size 2) goes under root 0 (size 3): parents[3] = 0, size 5"},
       {"unify: a single node goes under a larger group",
        [](SessionPage& page, const UnionFind& before) {
@@ -103,7 +107,9 @@ TEST(Session, FramesAndChangedEntriesOfEachCommand) {
          page.unify(before, after, 5, 4, "unify 5 4");
        },
        1 + 2 + 1,
-       {5},
+       5,
+       {},
+       {},
        "root 5 (size 1) goes under root 3 (size 2): parents[5] = 3, size 3"},
       {"unify: one group already",
        [](SessionPage& page, const UnionFind& before) {
@@ -112,16 +118,20 @@ TEST(Session, FramesAndChangedEntriesOfEachCommand) {
          page.unify(before, after, 2, 0, "unify 2 0");
        },
        3 + 1 + 1,
+       -1,
+       {},
        {},
        "2 and 0 are already in one group (root 0): nothing changes"},
-      {"compress: the walk, then the repointed entries",
+      {"compress: the walk, then the repointed entries with their old links",
        [](SessionPage& page, const UnionFind& before) {
          UnionFind after = before;
          after.doCompress(2, after.getGroup(2));
          page.compress(before, after, 2, "compress 2");
        },
        3 + 1,
+       -1,
        {2},
+       {{2, 1}},
        "repointed 2 at 0"},
       {"compress: nothing to repoint",
        [](SessionPage& page, const UnionFind& before) {
@@ -130,6 +140,8 @@ TEST(Session, FramesAndChangedEntriesOfEachCommand) {
          page.compress(before, after, 4, "compress 4");
        },
        2 + 1,
+       -1,
+       {},
        {},
        "nothing to repoint: the walk from 4 is at most one step"},
       {"compress all",
@@ -139,7 +151,9 @@ TEST(Session, FramesAndChangedEntriesOfEachCommand) {
          page.compressAll(before, after, "compress all");
        },
        1,
+       -1,
        {2},
+       {{2, 1}},
        "1 entry changed"},
       {"connected",
        [](SessionPage& page, const UnionFind& before) {
@@ -148,6 +162,8 @@ TEST(Session, FramesAndChangedEntriesOfEachCommand) {
          page.connected(before, after, 2, 4, "connected 2 4");
        },
        3 + 2 + 1,
+       -1,
+       {},
        {},
        "not connected (roots 0 and 3)"},
       {"a table changed by other means, of another size",
@@ -155,7 +171,9 @@ TEST(Session, FramesAndChangedEntriesOfEachCommand) {
          page.tableChanged(before, forestOf({0, 0}), "new 2", "2 nodes");
        },
        1,
+       -1,
        {0, 1},
+       {},
        "2 nodes"},
   };
   for (const Case& c : cases) {
@@ -165,10 +183,13 @@ TEST(Session, FramesAndChangedEntriesOfEachCommand) {
     c.record(page, before);
     const std::vector<Frame>& frames = page.story().frames();
     ASSERT_EQ(frames.size(), 1 + c.frames);
+    EXPECT_EQ(frames.back().linked, c.linked);
     EXPECT_EQ(frames.back().changed, c.changed);
+    EXPECT_EQ(frames.back().oldLinks, c.oldLinks);
     EXPECT_EQ(frames.back().step, c.lastStep);
     // A change of the table is a new state; the frames before it show the old one.
-    EXPECT_EQ(page.story().states().size(), c.changed.empty() ? 1U : 2U);
+    const bool changes = c.linked >= 0 || !c.changed.empty();
+    EXPECT_EQ(page.story().states().size(), changes ? 2U : 1U);
     EXPECT_EQ(frames[frames.size() - 2].state, 0);
   }
 }
@@ -190,7 +211,7 @@ TEST(Session, OnATieTheSecondRootGoesUnderTheFirst) {
   UnionFind after = forest;
   after.unify(2, 3);
   page.unify(forest, after, 2, 3, "unify 2 3");
-  EXPECT_EQ(page.story().frames().back().changed, std::vector<int>{3});
+  EXPECT_EQ(page.story().frames().back().linked, 3);
   EXPECT_EQ(page.story().frames().back().counters.groups, 3);
 }
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "drawing/marks.hpp"
 #include "drawing/scene.hpp"
 
 namespace unionfind::drawing {
@@ -18,15 +19,13 @@ TEST(FocusItems, KeepEveryStubAndCountWhereTheirWidthChanges) {
   for (const int walked : {253, 254, 255, 256}) {
     const int n = 2 * walked + 3;
     std::vector<int> parent(static_cast<std::size_t>(n));
-    Marks marks{std::vector<bool>(static_cast<std::size_t>(n)),
-                std::vector<bool>(static_cast<std::size_t>(n))};
     for (int x = 0; x < walked; ++x) {
       parent[static_cast<std::size_t>(x)] = x + 1 < walked ? x + 1 : x;
       parent[static_cast<std::size_t>(walked + x)] = x;
-      marks.walked[static_cast<std::size_t>(x)] = true;
     }
-    marks.asked[0] = true;
-    const int other = 2 * walked;  // the root of the tree without a question
+    Marks marks;
+    marks.walks = {{0, walked - 1}};  // asked at 0, up the chain to its root
+    const int other = 2 * walked;     // the root of the tree without a question
     parent[static_cast<std::size_t>(other)] = other;
     parent[static_cast<std::size_t>(other + 1)] = other;
     parent[static_cast<std::size_t>(other + 2)] = other + 1;

@@ -35,10 +35,10 @@ TEST(Viewer, DrawsTreesWalksAndASummary) {
       view(tableLine({1, 1, 2, 4, 4}) + kPrompt + "The root for  0 is 1...\n" + kPrompt +
            "The root for  3 is 4...\n" + kPrompt + "The root for  2 is 2...\n");
   EXPECT_EQ(r.out,
-            "1 +\n"
+            "1 (size 2) +\n"
             "└── 0 *\n"
             "2 *\n"
-            "4 +\n"
+            "4 (size 2) +\n"
             "└── 3 *\n"
             "(* asked, + on the walk from an asked node to its root)\n"
             "\n"
@@ -50,7 +50,7 @@ TEST(Viewer, DrawsTreesWalksAndASummary) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(view(tableLine({0, 0}), {"-"}).out,
-            "0\n└── 1\n\n2 nodes in 1 tree; the tallest has height 1; mean depth 0.50;\n0 "
+            "0 (size 2)\n└── 1\n\n2 nodes in 1 tree; the tallest has height 1; mean depth 0.50;\n0 "
             "questions took 0 steps\n")
       << "- is standard input, and no key without a mark";
 }
@@ -62,7 +62,7 @@ TEST(Viewer, DrawsTheFocusAbove2000Nodes) {
   EXPECT_NE(whole.out.find("├── 1997\n└── 1998\n"), std::string::npos);
   const Outcome focus =
       view(tableLine(std::vector<int>(2001, 2000)) + "The root for  0 is 2000...\n");
-  EXPECT_TRUE(focus.out.starts_with("2000 +\n├── 0 *\n└── … 1999 more nodes\n(* asked"))
+  EXPECT_TRUE(focus.out.starts_with("2000 (size 2001) +\n├── 0 *\n└── … 1999 more nodes\n(* asked"))
       << focus.out;
   EXPECT_TRUE(view(tableLine(std::vector<int>(2001, 2000)))
                   .out.starts_with("… 1 tree without a question (2001 nodes)\n\n"));
@@ -192,17 +192,23 @@ TEST(Viewer, RefusesWhatItCannotDraw) {
   EXPECT_EQ(version.out, "unionfind-view " + std::string(kVersion) + "\n");
 }
 
+// Walk lines break between two steps to keep within the width: 80 columns, or the terminal's.
 TEST(Viewer, ShowsWalksOfUpTo20StepsWhole) {
   const Outcome whole = view(tableLine(chain(21)) + "The root for  0 is 20...\n");
   EXPECT_NE(whole.out.find("\n0 → 1 → 2 → 3 → 4 → 5 → 6 → 7 → 8 → 9 → 10 → 11 → 12 → 13 → 14 → "
-                           "15 → 16 → 17 → 18 → 19 → 20 (20 steps)\n"),
+                           "15 → 16 → 17\n    → 18 → 19 → 20 (20 steps)\n"),
             std::string::npos)
       << whole.out;
   const Outcome shortened = view(tableLine(chain(22)) + "The root for  0 is 21...\n");
   EXPECT_NE(shortened.out.find("\n0 → 1 → 2 → 3 → 4 → 5 → 6 → 7 → 8 → 9 → … → 12 → 13 → 14 → 15 "
-                               "→ 16 → 17 → 18 → 19 → 20 → 21 (21 steps)\n"),
+                               "→ 16 → 17 → 18\n    → 19 → 20 → 21 (21 steps)\n"),
             std::string::npos)
       << shortened.out;
+  std::stringbuf input(tableLine(chain(21)) + "The root for  0 is 20...\n");
+  std::ostringstream wide;
+  std::ostringstream err;
+  EXPECT_EQ(runViewer({}, input, wide, err, false, nullptr, 120), 0);
+  EXPECT_NE(wide.str().find("→ 19 → 20 (20 steps)\n21 nodes"), std::string::npos) << wide.str();
 }
 
 // A hand-made chain of a million nodes: a walk to shorten, and deep lines to mark.
@@ -210,8 +216,8 @@ TEST(Viewer, ShortensALongWalk) {
   const Outcome r = view(tableLine(chain(1000000)) + "The root for  0 is 999999...\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.out.ends_with(
-      "\n0 → 1 → 2 → 3 → 4 → 5 → 6 → 7 → 8 → 9 → … → 999990 → 999991 → 999992 → "
-      "999993 → 999994 → 999995 → 999996 → 999997 → 999998 → 999999 (999999 steps)\n"
+      "\n0 → 1 → 2 → 3 → 4 → 5 → 6 → 7 → 8 → 9 → … → 999990 → 999991 → 999992 → 999993\n"
+      "    → 999994 → 999995 → 999996 → 999997 → 999998 → 999999 (999999 steps)\n"
       "1000000 nodes in 1 tree; the tallest has height 999999; mean depth 499999.50;\n"
       "1 question took 999999 steps\n"));
   EXPECT_NE(r.out.find("\n[depth 999999] └── 0 *\n"), std::string::npos);
@@ -239,18 +245,32 @@ TEST(Viewer, DrawsAPictureOfEveryNodeAndQuestion) {
     }
     return found;
   };
-  EXPECT_EQ(all("<circle id=\"node-([0-9]+)\" class=\"([a-z0-9 ]+)\""),
-            (std::vector<std::string>{"0:node", "1:node", "2:node walk w1 asked", "3:node walk w0",
-                                      "4:node root walk w0", "5:node root walk w1",
-                                      "6:node walk w0 asked"}));
-  // Walk links come after, so above, every plain link.
-  EXPECT_EQ(all("<path id=\"link-([0-9]+)\" class=\"([a-z0-9 ]+)\""),
-            (std::vector<std::string>{"0:link", "1:link", "2:link walk w1", "3:link walk w0",
-                                      "6:link walk w0"}));
+  EXPECT_EQ(
+      all("<circle id=\"node-([0-9]+)\" class=\"([a-z0-9 ]+)\""),
+      (std::vector<std::string>{"0:node", "1:node", "2:node walk asked w1", "3:node walk",
+                                "4:node root walk", "5:node root walk", "6:node walk asked w0"}));
+  EXPECT_EQ(all("<path id=\"link-([0-9]+)\" class=\"([a-z0-9 -]+)\""),
+            (std::vector<std::string>{"0:link", "1:link", "2:link", "3:link", "6:link"}));
+  // Each walk's steps in its own colour, walk 1 from 6 and walk 2 from 2.
+  EXPECT_EQ(all("<path class=\"(step w[0-9])\" data-walk=\"([0-9]+)\""),
+            (std::vector<std::string>{"step w0:1", "step w0:1", "step w1:2"}));
+  // Questions 1 and 3 asked about 6, question 2 about 2: a badge for each, in question order.
   EXPECT_EQ(all("<g id=\"find-([0-9]+)\".*?>([0-9]+)</text>"),
-            (std::vector<std::string>{"2:2", "6:1"}));
+            (std::vector<std::string>{"6:1", "2:2"}));
+  const auto badges = [&](int node) {
+    const std::size_t start = r.out.find("<g id=\"find-" + std::to_string(node) + "\"");
+    const std::string label = r.out.substr(start, r.out.find('\n', start) - start);
+    std::vector<int> numbers;
+    static const std::regex badge("class=\"badge-number w[0-9]\"[^>]*>([0-9]+)<");
+    for (std::sregex_iterator it(label.begin(), label.end(), badge), end; it != end; ++it) {
+      numbers.push_back(std::stoi((*it)[1]));
+    }
+    return numbers;
+  };
+  EXPECT_EQ(badges(6), (std::vector<int>{1, 3}));
+  EXPECT_EQ(badges(2), (std::vector<int>{2}));
   EXPECT_EQ(all("class=\"find-text\"[^>]*>(find)\\(([^<]*)</text>"),
-            (std::vector<std::string>{"find:2) = 5 (1 step)", "find:6) = 4 (2 steps)"}));
+            (std::vector<std::string>{"find:6) = 4 (2 steps)", "find:2) = 5 (1 step)"}));
   EXPECT_EQ(all("class=\"(size)\" x=\"[0-9.]+\" y=\"[0-9.]+\">size ([0-9]+)<"),
             (std::vector<std::string>{"size:5", "size:2"}));
   EXPECT_NE(r.out.find(">depth 2</text>"), std::string::npos);
@@ -258,6 +278,32 @@ TEST(Viewer, DrawsAPictureOfEveryNodeAndQuestion) {
   // The caption counts the steps of all questions.
   EXPECT_NE(r.out.find("3 questions took 5 steps</text>"), std::string::npos);
   EXPECT_EQ(r.out.find("k more nodes"), std::string::npos) << "no stub in the key without stubs";
+}
+
+// Every question is on the picture, repeats included, so that the labels add up to the
+// caption: questions 1 3 1 1 6 on the README's run.
+TEST(Viewer, LabelsEveryQuestionAsTheCaptionCountsThem) {
+  const std::vector<int> table = {9, 6, 5, 5, 4, 8, 7, 9, 10, 11, 10, 11};
+  std::string answers;
+  for (const char* node : {"1", "3", "1", "1", "6"}) {
+    answers += kPrompt + "The root for  " + node + " is 0...\n";  // roots are not checked here
+  }
+  const Outcome r = view(tableLine(table) + answers, {"--svg"});
+  ASSERT_NE(r.out.find("5 questions took 18 steps</text>"), std::string::npos) << r.out;
+  static const std::regex label("<g id=\"find-[0-9]+\"[^\\n]*?\\((\\d+) steps?\\)</text></g>");
+  static const std::regex badge("class=\"badge-number w[0-9]\"[^>]*>([0-9]+)<");
+  std::vector<int> numbers;
+  long long steps = 0;
+  for (std::sregex_iterator it(r.out.begin(), r.out.end(), label), end; it != end; ++it) {
+    const std::string group = it->str();
+    for (std::sregex_iterator b(group.begin(), group.end(), badge), none; b != none; ++b) {
+      numbers.push_back(std::stoi((*b)[1]));
+      steps += std::stoi((*it)[1]);
+    }
+  }
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(steps, 18);
 }
 
 // Every link, an elbow of vertical and horizontal lines, passes through no node but its ends.

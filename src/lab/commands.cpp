@@ -162,7 +162,10 @@ constexpr Command kCommands[] = {
      recordTableChange},
     {"draw", Takes::kNothing, "", "draw the forest",
      [](Session& session, const Arguments& /*arguments*/) -> Refusal {
-       session.lab().draw(session.settings().colour);
+       // Within the terminal's columns, or 80 when the drawing goes to no terminal.
+       const Settings& settings = session.settings();
+       const bool terminal = settings.screen && settings.screenRoom != nullptr;
+       session.lab().draw(settings.colour, terminal ? settings.screenRoom().columns : 80);
        return std::nullopt;
      },
      recordQuery},

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unionfind/text_chunk.hpp>
@@ -12,11 +13,12 @@
 
 #include "common/counted.hpp"
 #include "drawing/drawing.hpp"
+#include "drawing/marks.hpp"
+#include "drawing/scene.hpp"
 
 namespace unionfind::lab {
 
 using common::counted;
-using drawing::isSet;
 using drawing::Marks;
 using drawing::Scene;
 
@@ -25,9 +27,11 @@ namespace {
 // The drawing's lines, written in chunks.
 using Lines = TextChunk<std::size_t{64} * 1024>;
 
-// As unionfind-view colours its marks: bold red and magenta read on dark and light.
-constexpr std::string_view kChangedColour = "\x1b[1;31m";
-constexpr std::string_view kWalkColour = "\x1b[35m";
+// As the drawing layer's text drawing colours its marks.
+constexpr std::string_view kAskedColour = "\x1b[1;31m";    // bold red: reads on dark and light
+constexpr std::string_view kWalkColour = "\x1b[35m";       // magenta: reads on dark and light
+constexpr std::string_view kNewLinkColour = "\x1b[1;32m";  // bold green
+constexpr std::string_view kChangedColour = "\x1b[1;36m";  // bold cyan
 constexpr std::string_view kNoColour = "\x1b[0m";
 
 // Past this depth the branches give way to a depth marker, so that no line is wider than 120
@@ -76,35 +80,111 @@ std::vector<int> rootsOf(const UnionFind& forest) {
   return root;
 }
 
-bool isMarked(const Marks& marks, int x) {
-  return isSet(marks.asked, x) || isSet(marks.walked, x);
-}
+// What the marks show at each node of the table as it stands, as drawing::ItemMark bits: the
+// start of each walk asked, the nodes it stepped through on a walk, the new link's child, the
+// changed entries. O(N + the walks' steps).
+struct NodeMarks {
+  const Marks& marks;
+  std::vector<std::uint8_t> bits;
+  bool any = false;
 
-// The marked nodes and every node on their paths to the root, as a focus keeps them. O(N).
-Marks pathsOfMarked(const UnionFind& forest, const Marks& marks) {
-  const int* parent = forest.parents.get();
-  Marks kept{{}, std::vector<bool>(static_cast<std::size_t>(forest.N))};
-  for (int x = 0; x < forest.N; ++x) {
-    if (!isMarked(marks, x)) {
-      continue;
+  NodeMarks(const UnionFind& forest, const Marks& given)
+      : marks(given), bits(static_cast<std::size_t>(forest.N)) {
+    const int* parent = forest.parents.get();
+    for (const drawing::Walk& walk : marks.walks) {
+      int x = walk.from;
+      bits[static_cast<std::size_t>(x)] |= drawing::kAsked;
+      for (long long step = 0; step < walk.steps; ++step) {
+        x = parent[x];
+        bits[static_cast<std::size_t>(x)] |= drawing::kOnWalk;
+      }
     }
-    for (int at = x; !kept.walked[static_cast<std::size_t>(at)]; at = parent[at]) {
-      kept.walked[static_cast<std::size_t>(at)] = true;
+    if (marks.newLink) {
+      bits[static_cast<std::size_t>(marks.newLink->child)] |= drawing::kNewLinkChild;
+    }
+    for (int x : marks.changed) {
+      bits[static_cast<std::size_t>(x)] |= drawing::kChanged;
+    }
+    any = !marks.empty();
+  }
+
+  bool marked(int x) const { return bits[static_cast<std::size_t>(x)] != 0; }
+};
+
+// A focus that keeps `kept` nodes and their paths to the root, each as a walk of no steps. O(N).
+Scene focusOn(const UnionFind& forest, const std::vector<bool>& kept) {
+  Marks marks;
+  for (int x = 0; x < forest.N; ++x) {
+    if (kept[static_cast<std::size_t>(x)]) {
+      marks.walks.push_back({x, 0});
     }
   }
-  return kept;
+  return drawing::focusScene(forest.parents.get(), forest.N, marks);
+}
+
+// The key of the marks shown at the nodes that `drawn` tells, in lines of at most `columns`.
+std::vector<std::string> keyLines(const NodeMarks& marks, const std::vector<bool>& drawn,
+                                  std::size_t columns) {
+  std::vector<std::uint8_t> shown;
+  for (std::size_t x = 0; x < marks.bits.size(); ++x) {
+    if (marks.bits[x] != 0 && drawn[x]) {
+      shown.push_back(marks.bits[x]);
+    }
+  }
+  const std::string key = drawing::keyLine(marks.marks, shown, columns);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < key.size();) {
+    const std::size_t end = std::min(key.find('\n', start), key.size());
+    lines.push_back(key.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// A node's label and its marks, in the drawing layer's words: " *" asked, " +" on a walk,
+// " ← new link", " ← changed" (", was under P" for an old link); each mark in its colour.
+void addLabel(std::string& plain, std::string& coloured, int node, const NodeMarks& marks) {
+  const std::uint8_t bits = marks.bits[static_cast<std::size_t>(node)];
+  const bool asked = (bits & drawing::kAsked) != 0;
+  const bool walked = (bits & drawing::kOnWalk) != 0;
+  const auto add = [&](const std::string& part, std::string_view colour) {
+    plain += part;
+    if (colour.empty()) {
+      coloured += part;
+    } else {
+      coloured += std::string(colour) + part + std::string(kNoColour);
+    }
+  };
+  const std::string_view colour = asked ? kAskedColour : walked ? kWalkColour : "";
+  add(std::to_string(node) + (asked ? " *" : walked ? " +" : ""), colour);
+  if ((bits & drawing::kNewLinkChild) != 0) {
+    add(" ← new link", kNewLinkColour);
+  }
+  if ((bits & drawing::kChanged) != 0) {
+    std::string changed = " ← changed";
+    const std::vector<drawing::OldLink>& old = marks.marks.oldLinks;
+    const auto at =
+        std::lower_bound(old.begin(), old.end(), node,
+                         [](const drawing::OldLink& link, int x) { return link.node < x; });
+    if (at != old.end() && at->node == node) {
+      changed += ", was under " + std::to_string(at->parent);
+    }
+    add(changed, kChangedColour);
+  }
 }
 
 // Writes the items of `scene` in preorder, each child behind its branches, at most `most`
 // lines. Returns the nodes left out: one for each item not drawn, and a stub's hidden nodes.
 // O(the scene).
-long long drawScene(Lines& text, const Scene& scene, const Marks& marks, const Style& style,
+long long drawScene(Lines& text, const Scene& scene, const NodeMarks& marks, const Style& style,
                     std::size_t most) {
   const drawing::Children items(scene.parent.data(), scene.size());
   std::vector<bool> lastAt;  // lastAt[d]: the item on the current path at depth d is a last child
   std::size_t drawn = 0;
   long long leftOut = 0;
   std::string line;
+  std::string label;
+  std::string colouredLabel;
   drawing::inPreorder(items, [&](const drawing::Visit& at) {
     const std::size_t item = static_cast<std::size_t>(at.item);
     if (drawn == most) {
@@ -131,15 +211,15 @@ long long drawScene(Lines& text, const Scene& scene, const Marks& marks, const S
       return;
     }
     const int node = scene.node[item];
-    const bool changed = isSet(marks.asked, node);
-    const bool walked = isSet(marks.walked, node);
-    const std::string label = std::to_string(node) + (changed ? " *" : walked ? " +" : "");
+    label.clear();
+    colouredLabel.clear();
+    addLabel(label, colouredLabel, node, marks);
     const std::string whole = line + label;
-    if (!style.colour || !(changed || walked) || cutTo(whole, style.width) != whole) {
+    if (!style.colour || !marks.marked(node) || cutTo(whole, style.width) != whole) {
       text << cutTo(whole, style.width) << '\n';
       return;
     }
-    text << line << (changed ? kChangedColour : kWalkColour) << label << kNoColour << '\n';
+    text << line << colouredLabel << '\n';
   });
   return leftOut;
 }
@@ -189,24 +269,6 @@ std::string leftOutLine(std::string_view heading, const UnionFind& forest,
   return line;
 }
 
-// The roots whose trees `scene` draws. O(N).
-std::vector<bool> rootsDrawn(const UnionFind& forest, const Scene& scene) {
-  std::vector<bool> drawn(static_cast<std::size_t>(forest.N));
-  for (int item = 0; item < scene.size(); ++item) {
-    if (!scene.isStub(item) && scene.parent[static_cast<std::size_t>(item)] == item) {
-      drawn[static_cast<std::size_t>(scene.node[static_cast<std::size_t>(item)])] = true;
-    }
-  }
-  return drawn;
-}
-
-constexpr std::string_view kKey = "(* changed, + on a walk)";
-
-bool anyMarked(const Marks& marks) {
-  return std::find(marks.asked.begin(), marks.asked.end(), true) != marks.asked.end() ||
-         std::find(marks.walked.begin(), marks.walked.end(), true) != marks.walked.end();
-}
-
 }  // namespace
 
 Room roomOfTerminal() {
@@ -222,37 +284,25 @@ std::size_t columnsOf(std::string_view text) {
       std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-void drawForest(std::ostream& out, const UnionFind& forest, const Marks& marks, bool colour) {
-  const Style style{colour, kDeepestBranches, 0};
-  const bool focus = forest.N > drawing::kMostTextNodes;
-  const Scene scene =
-      focus ? drawing::focusScene(forest.parents.get(), forest.N, pathsOfMarked(forest, marks))
-            : drawing::wholeScene(forest.parents.get(), forest.N);
-  Lines text(out);
-  drawScene(text, scene, marks, style, static_cast<std::size_t>(scene.size()));
-  if (focus) {
-    const std::string untouched =
-        leftOutLine("untouched: ", forest, rootsOf(forest), rootsDrawn(forest, scene));
-    if (!untouched.empty()) {
-      text << untouched << '\n';
-    }
-  }
-  if (!marks.asked.empty()) {
-    text << kKey << '\n';
-  }
+void drawForest(std::ostream& out, const UnionFind& forest, const Marks& marks, bool colour,
+                int columns) {
+  drawing::DrawOptions options;
+  options.columns = columns;
+  drawing::drawTrees(out, forest.parents.get(), forest.N, marks, colour, options);
 }
 
-void drawChange(std::ostream& out, const UnionFind& forest, const Marks& marks, bool colour,
+void drawChange(std::ostream& out, const UnionFind& forest, const Marks& given, bool colour,
                 Room room) {
+  const NodeMarks marks(forest, given);
   const Style style{colour, std::clamp((room.columns - 16) / 4, 0, kDeepestBranches),
                     static_cast<std::size_t>(std::max(room.columns - 1, 1))};
   const std::vector<int> roots = rootsOf(forest);
-  const bool marked = anyMarked(marks);
+  const bool marked = marks.any;
   // The trees to draw: those that hold a marked node (every tree when none is marked), in
   // increasing root order while they fit, and at least the first.
   std::vector<bool> candidate(static_cast<std::size_t>(forest.N), !marked);
   for (int x = 0; marked && x < forest.N; ++x) {
-    if (isMarked(marks, x)) {
+    if (marks.marked(x)) {
       candidate[static_cast<std::size_t>(roots[static_cast<std::size_t>(x)])] = true;
     }
   }
@@ -275,9 +325,9 @@ void drawChange(std::ostream& out, const UnionFind& forest, const Marks& marks, 
       moreNodes += static_cast<long long>(size);
     }
   }
-  Marks selection{{}, std::vector<bool>(static_cast<std::size_t>(forest.N))};
+  std::vector<bool> inChosen(static_cast<std::size_t>(forest.N));
   for (int x = 0; x < forest.N; ++x) {
-    selection.walked[static_cast<std::size_t>(x)] =
+    inChosen[static_cast<std::size_t>(x)] =
         chosen[static_cast<std::size_t>(roots[static_cast<std::size_t>(x)])];
   }
   // What is not drawn, in a line each below the trees.
@@ -295,19 +345,17 @@ void drawChange(std::ostream& out, const UnionFind& forest, const Marks& marks, 
   if (std::string line = leftOutLine("untouched: ", forest, roots, accounted); !line.empty()) {
     below.push_back(std::move(line));
   }
-  if (marked) {
-    below.emplace_back(kKey);
+  for (std::string& line : keyLines(marks, inChosen, style.width)) {
+    below.push_back(std::move(line));
   }
   const std::size_t most = rows - std::min(below.size(), rows - 1);
-  Scene scene = drawing::focusScene(forest.parents.get(), forest.N, selection);
+  Scene scene = focusOn(forest, inChosen);
   if (static_cast<std::size_t>(scene.size()) > most && marked) {  // the chosen tree in focus
-    Marks paths = pathsOfMarked(forest, marks);
+    std::vector<bool> kept(static_cast<std::size_t>(forest.N));
     for (int x = 0; x < forest.N; ++x) {
-      paths.walked[static_cast<std::size_t>(x)] =
-          paths.walked[static_cast<std::size_t>(x)] &&
-          chosen[static_cast<std::size_t>(roots[static_cast<std::size_t>(x)])];
+      kept[static_cast<std::size_t>(x)] = marks.marked(x) && inChosen[static_cast<std::size_t>(x)];
     }
-    scene = drawing::focusScene(forest.parents.get(), forest.N, paths);
+    scene = focusOn(forest, kept);
   }
   Lines text(out);
   if (static_cast<std::size_t>(scene.size()) <= most) {

@@ -1,11 +1,12 @@
 #pragma once
 // The lab's text drawings of its forest, in the style of tree(1) as unionfind-view draws:
-// each root at the start of a line, each child below its parent behind "├── " or "└── ", the
-// nodes that the last command changed marked " *" and the nodes on its walks " +".
+// each root at the start of a line, each child below its parent behind "├── " or "└── ", and
+// the last command's marks in the drawing layer's words (drawing/marks.hpp): " *" at the start
+// of a walk, " +" on a walk, " ← new link" at the child of a unify's link, " ← changed" at a
+// changed entry (", was under P" with its old link).
 //
-// - draw: every node of a forest of up to 2000 nodes; a larger one in focus (the trees that
-//   hold a marked node, in them the marked nodes and their paths to the root, the other nodes
-//   folded into "… k more nodes"), and one line for the untouched trees.
+// - draw: the drawing layer's text drawing, within the given columns: every node of a forest
+//   of up to 2000 nodes; a larger one in focus.
 // - After a change at a terminal: the trees that the command touched, then one line for the
 //   untouched ones ("untouched: 1990 single-node groups and 3 other trees (25 nodes)"), within
 //   the rows and columns given, so that the command's result line, written after it, stays on
@@ -16,7 +17,7 @@
 #include <string_view>
 #include <unionfind/union_find.hpp>
 
-#include "drawing/scene.hpp"
+#include "drawing/marks.hpp"
 
 namespace unionfind::lab {
 
@@ -33,9 +34,9 @@ Room roomOfTerminal();
 // The columns that UTF-8 `text` takes on a terminal, one a character. O(its length).
 std::size_t columnsOf(std::string_view text);
 
-// The drawing of `draw`. O(N).
+// The drawing of `draw`, its lines within `columns`. O(N).
 void drawForest(std::ostream& out, const UnionFind& forest, const drawing::Marks& marks,
-                bool colour);
+                bool colour, int columns);
 
 // The drawing after a change: the trees that hold a marked node (all of them when nothing is
 // marked), whole when they fit in room.rows - 2 lines, else in focus, else their first lines;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <numeric>
 #include <sstream>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "common/random_links.hpp"
 #include "common/whole_file.hpp"
 #include "drawing/drawing.hpp"
+#include "drawing/marks.hpp"
 #include "lab/drawings.hpp"
 #include "run/forest_check.hpp"
 #include "run/saved_run.hpp"
@@ -61,10 +63,17 @@ std::string Lab::Invocation::text() const {
 Lab::Lab(int n, std::ostream& out, std::size_t undoBudget)
     : out_(out), forest_(n, false, out), undoBudget_(undoBudget) {}
 
-void Lab::begin(Invocation command) {
+void Lab::clearTouched() {
+  // Cleared in place, so that a long script's commands reuse the room.
+  touched_.walks.clear();
+  touched_.newLink.reset();
   touched_.changed.clear();
-  touched_.walked.clear();
-  touched_.from.clear();
+  touched_.oldLinks.clear();
+  touched_.note.clear();
+}
+
+void Lab::begin(Invocation command) {
+  clearTouched();
   lastTouching_ = std::move(command);
 }
 
@@ -146,22 +155,24 @@ void Lab::abandon(std::size_t version) {
     takeBackLastChange(nullptr);
   }
   version_ = version;
-  touched_.changed.clear();
-  touched_.walked.clear();
-  touched_.from.clear();
+  clearTouched();
   said_.clear();
 }
 
 int Lab::walk(int a) {
   const int* parent = forest_.parents.get();
   int x = a;
-  touched_.from.push_back(a);
-  touched_.walked.push_back(x);
-  while (parent[x] != x) {
-    x = parent[x];
-    touched_.walked.push_back(x);
+  long long steps = 0;
+  for (; parent[x] != x; x = parent[x]) {
+    ++steps;
   }
+  touched_.walks.push_back({a, steps});
   return x;
+}
+
+void Lab::markEveryEntry() {
+  touched_.changed.resize(static_cast<std::size_t>(forest_.N));
+  std::iota(touched_.changed.begin(), touched_.changed.end(), 0);
 }
 
 void Lab::unify(int a, int b) {
@@ -180,8 +191,8 @@ void Lab::unify(int a, int b) {
     return;
   }
   const int under = root == rootA ? rootB : rootA;
-  touched_.changed.push_back(under);
   const int* size = forest_.groupSize.get();
+  touched_.newLink = drawing::NewLink{under, root, size[under], size[root] - size[under]};
   line << "root " << under << " (" << counted(size[under], "node", "nodes") << ") goes under root "
        << root << " (" << counted(size[root] - size[under], "node", "nodes") << "); "
        << counted(forest_.groupCount, "group", "groups") << '\n';
@@ -211,27 +222,35 @@ void Lab::connected(int a, int b) {
 
 void Lab::compress(int a) {
   begin({"compress", {a, 0}, 1, {}});
-  walk(a);
-  // The root as the structure finds it for doCompress, its steps counted.
+  // The root as the structure finds it for doCompress, its steps counted. The marks name the
+  // entries repointed and their old links, in the table after the change, so no walk.
   const int root = forest_.getGroup(a);
-  for (int x : touched_.walked) {
-    if (forest_.parents[x] != root && x != root) {
-      touched_.changed.push_back(x);
+  for (int x = a; forest_.parents[x] != x; x = forest_.parents[x]) {
+    if (forest_.parents[x] != root) {
+      touched_.oldLinks.push_back({x, forest_.parents[x]});
     }
   }
   Line line(said_);
-  if (touched_.changed.empty()) {
+  if (touched_.oldLinks.empty()) {
     line << "nothing to repoint: every node on the walk points at root " << root << '\n';
     return;
   }
   openChange();
   line << "repointed";
-  for (int x : touched_.changed) {
-    note(x);
-    line << ' ' << x;
+  for (const drawing::OldLink& old : touched_.oldLinks) {  // in the walk's order
+    note(old.node);
+    line << ' ' << old.node;
   }
   line << " at root " << root << '\n';
   forest_.doCompress(a, root);
+  std::sort(touched_.oldLinks.begin(), touched_.oldLinks.end(),
+            [](const drawing::OldLink& p, const drawing::OldLink& q) { return p.node < q.node; });
+  for (const drawing::OldLink& old : touched_.oldLinks) {
+    touched_.changed.push_back(old.node);
+  }
+  touched_.note = "repointed " +
+                  counted(static_cast<long long>(touched_.oldLinks.size()), "entry", "entries") +
+                  " at root " + std::to_string(root);
   closeChange();
 }
 
@@ -254,7 +273,11 @@ void Lab::compressAll() {
   entries_.resize(kept);
   for (std::size_t i = first; i < kept; ++i) {
     touched_.changed.push_back(entries_[i].node);
+    touched_.oldLinks.push_back({entries_[i].node, entries_[i].parent});
   }
+  touched_.note = "repointed " +
+                  counted(static_cast<long long>(touched_.changed.size()), "entry", "entries") +
+                  " at their roots";
   Line(said_) << (touched_.changed.empty()
                       ? std::string("no entry")
                       : counted(static_cast<long long>(touched_.changed.size()), "entry",
@@ -323,6 +346,9 @@ void Lab::random() {
       touched_.changed.push_back(x);
     }
   }
+  touched_.note = "linked at random: " +
+                  counted(static_cast<long long>(touched_.changed.size()), "entry", "entries") +
+                  " changed";
   Line(said_) << "linked at random; " << counted(forest_.groupCount, "group", "groups") << '\n';
   closeChange();
 }
@@ -343,6 +369,8 @@ void Lab::newForest(int n) {
   fresh.out = &out_;
   begin({"new", {n, 0}, 1, {}});
   replace(std::move(fresh));
+  markEveryEntry();
+  touched_.note = "a new forest: every entry is new";
   said_ = creation.str();
   closeChange();
 }
@@ -367,6 +395,8 @@ std::optional<std::string> Lab::load(const std::string& file) {
   taken.recountGroups();
   begin({"load", {}, 0, file});
   replace(std::move(taken));
+  markEveryEntry();
+  touched_.note = "loaded: every entry is new";
   Line(said_) << "loaded " << counted(n, "node", "nodes") << " in "
               << counted(forest_.groupCount, "group", "groups") << " from " << file << '\n';
   closeChange();
@@ -388,7 +418,16 @@ std::optional<std::string> Lab::svg(const std::string& file) {
   if (!lastTouching_.name.empty()) {
     caption += ", after " + lastTouching_.text();
   }
-  const drawing::Marks marked = marks();
+  // A unify's note is written only here: a script may run a million of them.
+  drawing::Marks marked = touched_;
+  if (lastTouching_.name == "unify") {
+    const int a = lastTouching_.numbers[0];
+    const int b = lastTouching_.numbers[1];
+    marked.note = marked.newLink ? drawing::linkNote(a, b, *marked.newLink)
+                                 : std::to_string(a) + " and " + std::to_string(b) +
+                                       " are already in one group (root " +
+                                       std::to_string(forest_.rootOf(a)) + "): no link";
+  }
   if (std::optional<std::string> fault = common::writeWholeFile(file, [&](std::ostream& picture) {
         drawing::drawPicture(picture, forest_.parents.get(), forest_.N, marked, caption);
       })) {
@@ -407,37 +446,35 @@ bool Lab::undo() {
   const Change& change = changes_.back();
   Invocation undone{change.name, change.numbers, change.numberCount, {}};
   int groups = change.groupCount;
-  if (lastChangeReplaced()) {
+  const bool replaced = lastChangeReplaced();
+  if (replaced) {
     undone.file = replaced_.back().file;
     groups = replaced_.back().forest.groupCount;
   }
   begin({"undo", {}, 0, {}});
-  touched_.changed.reserve(droppedEntries_ + entries_.size() - change.firstEntry);
-  Line(said_) << "took back " << undone.text() << "; " << counted(groups, "group", "groups")
-              << '\n';
+  // Room for every entry marked: the restored ones, or every entry of the forest brought back.
+  touched_.changed.reserve(replaced ? static_cast<std::size_t>(replaced_.back().forest.N)
+                                    : droppedEntries_ + entries_.size() - change.firstEntry);
+  const std::string undoneText = undone.text();
+  Line(said_) << "took back " << undoneText << "; " << counted(groups, "group", "groups") << '\n';
+  touched_.note.reserve(undoneText.size() + 64);
   takeBackLastChange(&touched_.changed);
+  if (replaced) {
+    markEveryEntry();  // within the room reserved
+  } else {
+    std::sort(touched_.changed.begin(), touched_.changed.end());
+    touched_.changed.erase(std::unique(touched_.changed.begin(), touched_.changed.end()),
+                           touched_.changed.end());
+  }
+  const auto marked = static_cast<long long>(touched_.changed.size());
+  Line(touched_.note) << "took back " << undoneText << ": " << marked
+                      << (marked == 1 ? " entry" : " entries") << " changed";
   ++version_;
   return true;
 }
 
-drawing::Marks Lab::marks() const {
-  if (touched_.changed.empty() && touched_.walked.empty()) {
-    return {};
-  }
-  drawing::Marks marks{std::vector<bool>(static_cast<std::size_t>(forest_.N)),
-                       std::vector<bool>(static_cast<std::size_t>(forest_.N))};
-  for (int x : touched_.changed) {
-    marks.asked[static_cast<std::size_t>(x)] = true;
-  }
-  for (int x : touched_.walked) {
-    marks.walked[static_cast<std::size_t>(x)] = true;
-  }
-  marks.questions = touched_.from;  // the picture labels each walk at its start
-  return marks;
-}
-
-void Lab::draw(bool colour) const {
-  drawForest(out_, forest_, marks(), colour);
+void Lab::draw(bool colour, int columns) const {
+  drawForest(out_, forest_, touched_, colour, columns);
 }
 
 }  // namespace unionfind::lab

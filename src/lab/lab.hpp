@@ -22,18 +22,9 @@
 #include <unionfind/union_find.hpp>
 #include <vector>
 
-namespace unionfind::drawing {
-struct Marks;
-}
+#include "drawing/marks.hpp"
 
 namespace unionfind::lab {
-
-// The nodes that a command touched, as the drawings mark them.
-struct Touched {
-  std::vector<int> changed;  // nodes whose parent the command changed (or undo restored)
-  std::vector<int> walked;   // nodes on the walks that the command took, roots included
-  std::vector<int> from;     // the nodes those walks started from, in order
-};
 
 // How much memory undo's history takes at most, by default: 256 MiB.
 inline constexpr std::size_t kDefaultUndoBudget = std::size_t{256} << 20;
@@ -55,9 +46,10 @@ class Lab {
   // Forgets the result line once it is written, so that a command that says nothing leaves
   // said() empty. O(1).
   void clearSaid();
-  // What the drawings mark: the nodes that the last command that touched nodes changed
-  // (as asked) and walked; empty when nothing is touched. O(N).
-  drawing::Marks marks() const;
+  // What the last command that touched nodes did, as the drawings mark it: its walks, the
+  // link a unify made, the entries it changed (with their old links after compress) and a
+  // note; empty when nothing is touched. A unify's note is written only for a picture. O(1).
+  const drawing::Marks& marks() const { return touched_; }
 
   // The memory that undo's history takes, within its budget, and the number of changes
   // dropped from its start to keep it there (undo cannot go back past them). O(1).
@@ -117,8 +109,9 @@ class Lab {
   // The counters are not taken back, except that undoing new or load brings back the whole
   // previous structure. O(the entries the change made), O(N) for new and load.
   bool undo();
-  // The text drawing, the last command's nodes marked, written to the lab's stream. O(N).
-  void draw(bool colour) const;
+  // The text drawing, the last command's marks shown, its lines within `columns`, written to
+  // the lab's stream. O(N).
+  void draw(bool colour, int columns) const;
 
  private:
   // A command as undo and a picture's caption name it: "unify 3 7", "load run.txt".
@@ -170,8 +163,12 @@ class Lab {
   // Takes back the last change, adding the nodes whose parent it restores to `restored`
   // (which has room for them) unless that is null. O(the change).
   void takeBackLastChange(std::vector<int>* restored);
-  // Adds the walk from a to its root to touched_.walked; returns the root.
+  // Adds the walk from a to its root to touched_.walks; returns the root. O(depth of a).
   int walk(int a);
+  // Marks every entry as changed, for a forest that replaced the last one. O(N).
+  void markEveryEntry();
+  // Forgets what the last command touched, keeping the room. O(1).
+  void clearTouched();
 
   std::ostream& out_;
   UnionFind forest_;
@@ -187,7 +184,7 @@ class Lab {
   std::size_t version_ = 0;
   std::string said_;
   // What the last command that touched nodes touched, and that command.
-  Touched touched_;
+  drawing::Marks touched_;
   Invocation lastTouching_;
 };
 

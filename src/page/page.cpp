@@ -1,6 +1,7 @@
 #include "page/page.hpp"
 
 #include <algorithm>
+#include <numeric>
 #include <sstream>
 #include <vector>
 
@@ -33,45 +34,35 @@ void writeList(std::ostream& out, std::string_view name, const std::vector<int>&
   out << '"';
 }
 
-// Marks every node on the path from a marked node up to its root, as the focus picture needs
-// its walks whole: a changed entry is marked without its walk. O(n): each node is marked once.
-void completeWalks(const std::vector<int>& table, std::vector<bool>& walked) {
-  for (std::size_t x = 0; x < table.size(); ++x) {
-    if (!walked[x]) {
-      continue;
-    }
-    for (auto up = static_cast<std::size_t>(table[x]); !walked[up];
-         up = static_cast<std::size_t>(table[up])) {
-      walked[up] = true;
-    }
-  }
-}
-
-// What the frames over each state mark, so that the drawing keeps those nodes in view; the
-// page then shows each frame's own marks.
+// What the frames over each state mark, so that the drawing keeps those nodes in view and
+// draws the old links that the frames show; the page then shows each frame's own marks. Every
+// node a frame marks counts as changed here, for the focus alone: the picture shows no marks.
 std::vector<drawing::Marks> marksOfStates(const Story& story) {
   std::vector<drawing::Marks> marks(story.states().size());
-  for (std::size_t state = 0; state < marks.size(); ++state) {
-    const std::size_t n = story.states()[state].size();
-    marks[state].asked.resize(n);
-    marks[state].walked.resize(n);
-  }
   for (const Frame& frame : story.frames()) {
     drawing::Marks& of = marks[static_cast<std::size_t>(frame.state)];
-    for (int node : frame.asked) {
-      of.asked[static_cast<std::size_t>(node)] = true;
+    for (const std::vector<int>* nodes : {&frame.walked, &frame.asked, &frame.changed}) {
+      of.changed.insert(of.changed.end(), nodes->begin(), nodes->end());
     }
-    for (const std::vector<int>* nodes : {&frame.walked, &frame.changed}) {
-      for (int node : *nodes) {
-        of.walked[static_cast<std::size_t>(node)] = true;
+    for (int node : {frame.current, frame.linked}) {
+      if (node >= 0) {
+        of.changed.push_back(node);
       }
     }
-    if (frame.current >= 0) {
-      of.walked[static_cast<std::size_t>(frame.current)] = true;
-    }
+    of.oldLinks.insert(of.oldLinks.end(), frame.oldLinks.begin(), frame.oldLinks.end());
   }
-  for (std::size_t state = 0; state < marks.size(); ++state) {
-    completeWalks(story.states()[state], marks[state].walked);
+  for (drawing::Marks& of : marks) {
+    std::sort(of.changed.begin(), of.changed.end());
+    of.changed.erase(std::unique(of.changed.begin(), of.changed.end()), of.changed.end());
+    const auto byNode = [](const drawing::OldLink& a, const drawing::OldLink& b) {
+      return a.node < b.node;
+    };
+    std::stable_sort(of.oldLinks.begin(), of.oldLinks.end(), byNode);
+    of.oldLinks.erase(std::unique(of.oldLinks.begin(), of.oldLinks.end(),
+                                  [](const drawing::OldLink& a, const drawing::OldLink& b) {
+                                    return a.node == b.node;
+                                  }),
+                      of.oldLinks.end());
   }
   return marks;
 }
@@ -98,12 +89,25 @@ void writePicture(std::ostream& out, const std::vector<int>& table, const drawin
 }
 
 // The parent table, kEntriesPerRow entries to a row: node numbers above their parents. A table
-// of more than kWholeTableUpTo entries shows only the entries that `marks` mark.
+// of more than kWholeTableUpTo entries shows only the entries that `marks` mark, each with its
+// path to the root, as the focus picture draws them. O(n): each entry is visited once.
 void writeTable(std::ostream& out, const std::vector<int>& table, const drawing::Marks& marks) {
   std::vector<int> shown;
-  for (std::size_t x = 0; x < table.size(); ++x) {
-    if (table.size() <= kWholeTableUpTo || marks.asked[x] || marks.walked[x]) {
-      shown.push_back(static_cast<int>(x));
+  if (table.size() <= kWholeTableUpTo) {
+    shown.resize(table.size());
+    std::iota(shown.begin(), shown.end(), 0);
+  } else {
+    std::vector<bool> kept(table.size());
+    for (int x : marks.changed) {
+      for (auto at = static_cast<std::size_t>(x); !kept[at];
+           at = static_cast<std::size_t>(table[at])) {
+        kept[at] = true;
+      }
+    }
+    for (std::size_t x = 0; x < table.size(); ++x) {
+      if (kept[x]) {
+        shown.push_back(static_cast<int>(x));
+      }
     }
   }
   out << "<table class=\"parents\"><caption>parents[node]";
@@ -135,7 +139,15 @@ void writeFrame(std::ostream& out, int number, const Frame& frame) {
     out << " data-current=\"" << frame.current << '"';
   }
   writeList(out, "asked", frame.asked);
+  if (frame.linked >= 0) {
+    out << " data-linked=\"" << frame.linked << '"';
+  }
   writeList(out, "changed", frame.changed);
+  std::vector<int> oldLinks;
+  for (const drawing::OldLink& link : frame.oldLinks) {
+    oldLinks.push_back(link.node);
+  }
+  writeList(out, "old-links", oldLinks);
   out << (number == 1 ? "" : " hidden") << ">\n<p class=\"operation\">"
       << escapeText(frame.operation) << "</p>\n<p class=\"step\">" << escapeText(frame.step)
       << "</p>\n<p class=\"counters\">getParentCount " << frame.counters.getParentCount
@@ -205,9 +217,11 @@ void writePage(std::ostream& out, std::string_view title, const Story& story) {
   }
   out << "</div>\n<div class=\"stage\"><div id=\"picture\"></div><div id=\"table\"></div></div>\n"
       << "<p class=\"key-page\">In the picture and the table: the asked node and the walk so "
-         "far in orange, the node the step stands on in a blue ring, the entries the step changed "
-         "in green.<br>Keys: ← and → step, Home and End go to the ends, space plays and pauses. "
-         "The address ends in #frame=K for frame K.</p>\n"
+         "far in orange, the node the step stands on in a blue ring; the link that a unify made "
+         "thick and dark; the entries that the step changed dark, in the picture with a dashed "
+         "ring, and the links that they had dashed and grey.<br>Keys: ← and → step, Home and "
+         "End go to the ends, space plays and pauses. The address ends in #frame=K for frame "
+         "K.</p>\n"
       << "<div id=\"states\" hidden>\n";
   const std::vector<drawing::Marks> marks = marksOfStates(story);
   for (std::size_t state = 0; state < story.states().size(); ++state) {

@@ -1,3 +1,6 @@
+// The step-through page's behaviour: it shows one frame at a time and turns the frame's marks
+// into classes of the picture's nodes and links and of the table's cells; it computes nothing
+// about the forest.
 "use strict";
 (() => {
   const frames = Array.from(document.querySelectorAll("#frames > [data-frame]"));
@@ -17,21 +20,18 @@
 
   const numbers = (list) => (list ? list.split(" ").map(Number) : []);
 
+  // The picture of a state marks nothing; each frame marks its own nodes, links and cells.
   function showState(index) {
     if (index === shownState) return;
     const content = states[index].content;
     picture.replaceChildren(content.querySelector("svg").cloneNode(true));
     table.replaceChildren(content.querySelector("table").cloneNode(true));
-    // The drawing marks what every frame of this state marks; each frame marks its own. The
-    // key, which has no id, keeps its samples.
-    const drawn = '[id^="node-"], [id^="link-"]';
-    for (const element of picture.querySelectorAll(drawn)) {
-      element.classList.remove("walk", "asked");
-    }
     shownState = index;
     marked = [];
   }
 
+  // Adds the class `kind` to each node's circle and table cell, and to its link when
+  // `withLinks` is set.
   function mark(kind, nodes, withLinks) {
     for (const node of nodes) {
       const elements = [document.getElementById("node-" + node),
@@ -70,7 +70,14 @@
     marked = [];
     mark("walk", numbers(frame.dataset.walked), true);
     mark("asked", numbers(frame.dataset.asked), false);
+    mark("new-link", numbers(frame.dataset.linked), true);
     mark("changed", numbers(frame.dataset.changed), true);
+    for (const node of numbers(frame.dataset.oldLinks)) {
+      const old = document.getElementById("old-link-" + node);
+      if (!old) continue;
+      old.classList.add("shown");
+      marked.push([old, "shown"]);
+    }
     const current = numbers(frame.dataset.current);
     mark("current", current, false);
     if (current.length) keepInView(current[0]);

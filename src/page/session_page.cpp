@@ -23,6 +23,16 @@ std::vector<int> changedEntries(const UnionFind& before, const UnionFind& after)
   return changed;
 }
 
+// The old links of the `changed` entries of `before`. O(changed).
+std::vector<drawing::OldLink> oldLinksOf(const UnionFind& before, const std::vector<int>& changed) {
+  std::vector<drawing::OldLink> links;
+  links.reserve(changed.size());
+  for (int x : changed) {
+    links.push_back({x, before.parents[x]});
+  }
+  return links;
+}
+
 // "3, 5 and 8"
 std::string listed(const std::vector<int>& nodes) {
   std::string text;
@@ -52,13 +62,14 @@ void SessionPage::unify(const UnionFind& before, const UnionFind& after, int a, 
   frame.operation = command;
   frame.current = root;
   frame.asked = {a, b};
-  frame.changed = changedEntries(before, after);
+  const std::vector<int> changed = changedEntries(before, after);
   frame.counters = countersOf(after);
-  if (frame.changed.empty()) {
+  if (changed.empty()) {
     frame.step = std::to_string(a) + " and " + std::to_string(b) +
                  " are already in one group (root " + std::to_string(root) + "): nothing changes";
   } else {
-    const int child = frame.changed.front();
+    const int child = changed.front();
+    frame.linked = child;
     frame.step = "root " + std::to_string(child) + " (size " +
                  std::to_string(before.groupSize[child]) + ") goes under root " +
                  std::to_string(root) + " (size " + std::to_string(before.groupSize[root]) +
@@ -99,6 +110,7 @@ void SessionPage::compress(const UnionFind& before, const UnionFind& after, int 
   frame.current = root;
   frame.asked = {a};
   frame.changed = changedEntries(before, after);
+  frame.oldLinks = oldLinksOf(before, frame.changed);
   frame.counters = countersOf(after);
   frame.step =
       frame.changed.empty()
@@ -109,15 +121,24 @@ void SessionPage::compress(const UnionFind& before, const UnionFind& after, int 
 
 void SessionPage::compressAll(const UnionFind& before, const UnionFind& after,
                               std::string_view command) {
-  const std::vector<int> changed = changedEntries(before, after);
-  story_.addFrame(after, command,
-                  counted(static_cast<long long>(changed.size()), "entry", "entries") + " changed",
-                  changed);
+  addChange(before, after, command, {}, true);
 }
 
 void SessionPage::tableChanged(const UnionFind& before, const UnionFind& after,
                                std::string_view command, std::string_view step) {
-  story_.addFrame(after, command, step, changedEntries(before, after));
+  addChange(before, after, command, step, false);
+}
+
+void SessionPage::addChange(const UnionFind& before, const UnionFind& after,
+                            std::string_view command, std::string_view step, bool withOldLinks) {
+  std::vector<int> changed = changedEntries(before, after);
+  const std::string text =
+      step.empty()
+          ? counted(static_cast<long long>(changed.size()), "entry", "entries") + " changed"
+          : std::string(step);
+  std::vector<drawing::OldLink> oldLinks =
+      withOldLinks ? oldLinksOf(before, changed) : std::vector<drawing::OldLink>{};
+  story_.addFrame(after, command, text, std::move(changed), std::move(oldLinks));
 }
 
 void SessionPage::query(const UnionFind& now, std::string_view command, std::string_view result) {

@@ -21,11 +21,12 @@
 //
 // The frames of each call:
 // - unify a b: the walk of find(a) and of find(b), one frame per step as addWalk makes them,
-//   then one frame of the link (the entry that changed, or that nothing changed).
+//   then one frame of the new link (or of nothing changed).
 // - find a: the walk of find(a).
 // - connected a b: the walks of find(a) and find(b), then the answer; compareCount counts it.
-// - compress a: the walk of find(a), then one frame of the entries that were repointed.
-// - compress all: one frame of the entries that changed.
+// - compress a: the walk of find(a), then one frame of the entries that were repointed, with
+//   their old links.
+// - compress all: one frame of the entries that changed, with their old links.
 // - tableChanged (random, new, load, undo, ...): one frame of `after`, the entries that differ
 //   from `before` (every entry, when the node count differs) marked as changed, and the
 //   caller's text of the change.
@@ -71,6 +72,12 @@ class SessionPage {
   void write(std::ostream& out, std::string_view title) const;
 
  private:
+  // One frame of `after`, the entries that differ from `before` marked as changed, with their
+  // old links when `withOldLinks` is set; `step` its text, or "K entries changed" when empty.
+  // O(N).
+  void addChange(const UnionFind& before, const UnionFind& after, std::string_view command,
+                 std::string_view step, bool withOldLinks);
+
   Story story_;
 };
 

@@ -124,30 +124,23 @@ class Walks {
     return node >= 0 && node < static_cast<long long>(parents_.size());
   }
 
-  // Marks the asked nodes and the nodes on their walks, each walk up to the first node marked
-  // before. O(N + questions).
+  // The walk of each answer whose node is in the table, in the order of the answers. O(the
+  // answers).
   Marks marks() const {
-    Marks marks{std::vector<bool>(parents_.size()), std::vector<bool>(parents_.size())};
+    Marks marks;
     for (const Answer& answer : answers_) {
-      if (!inTable(answer.node)) {
-        continue;
+      if (inTable(answer.node)) {
+        const auto node = static_cast<int>(answer.node);
+        marks.walks.push_back({node, depth_[static_cast<std::size_t>(node)]});
       }
-      auto x = static_cast<std::size_t>(answer.node);
-      marks.asked[x] = true;
-      marks.questions.push_back(static_cast<int>(x));
-      for (; !marks.walked[x] && parents_[x] != static_cast<int>(x);
-           x = static_cast<std::size_t>(parents_[x])) {
-        marks.walked[x] = true;
-      }
-      marks.walked[x] = true;  // the root, or a node marked before
     }
     return marks;
   }
 
-  // Writes one line per answer ("0 → 1 → 3 (2 steps)") and reports every answer that the
-  // table contradicts on `err`. Returns whether all answers were right, and adds up the steps
-  // of the walks for steps(). O(the steps of the walks).
-  bool write(std::ostream& out, std::ostream& err, bool colour) {
+  // Writes one line per answer ("0 → 1 → 3 (2 steps)", broken into lines of at most `columns`)
+  // and reports every answer that the table contradicts on `err`. Returns whether all answers
+  // were right, and adds up the steps of the walks for steps(). O(the steps of the walks).
+  bool write(std::ostream& out, std::ostream& err, bool colour, int columns) {
     bool allRight = true;
     WalkLines text(out);
     for (const Answer& answer : answers_) {
@@ -166,7 +159,7 @@ class Walks {
       }
       const int steps = depth_[static_cast<std::size_t>(node)];
       steps_ += steps;
-      text << walkLine(parents_.data(), node, steps, colour);
+      text << walkLine(parents_.data(), node, steps, colour, columns);
       if (answer.root != root) {
         text << "  ✗ the transcript says " << answer.root;
         report(err, "the root for " + std::to_string(node) + " is " + std::to_string(root) +
@@ -235,7 +228,7 @@ struct Drawing {
   const run::SavedRun& saved;
   Walks& walks;
   std::size_t questions;  // the answers whose node is in the table
-  DrawOptions options;
+  DrawOptions options;    // its columns also for the walk lines and the summary
 };
 
 // The text drawing, the key, the walk lines and the summary. Returns whether every answer was
@@ -244,12 +237,12 @@ bool writeText(std::ostream& out, std::ostream& err, const Drawing& drawing, boo
   const std::vector<int>& parents = drawing.saved.transcript.parents;
   drawTrees(out, parents.data(), static_cast<int>(parents.size()), drawing.walks.marks(), colour,
             drawing.options);
-  if (drawing.questions > 0) {
-    out << "(* asked, + on the walk from an asked node to its root)\n";
-  }
   out << '\n';
-  const bool allRight = drawing.walks.write(out, err, colour);
-  out << joined(summary(drawing.saved.depth, drawing.questions, drawing.walks.steps()), 80) << '\n';
+  const int columns = drawing.options.columns;
+  const bool allRight = drawing.walks.write(out, err, colour, columns);
+  out << joined(summary(drawing.saved.depth, drawing.questions, drawing.walks.steps()),
+                static_cast<std::size_t>(columns))
+      << '\n';
   return allRight;
 }
 
@@ -258,7 +251,7 @@ bool writeText(std::ostream& out, std::ostream& err, const Drawing& drawing, boo
 bool writeSvg(std::ostream& out, std::ostream& err, const Drawing& drawing) {
   // The walks first: they count the steps that the caption gives.
   std::ostream nowhere(nullptr);
-  const bool allRight = drawing.walks.write(nowhere, err, false);
+  const bool allRight = drawing.walks.write(nowhere, err, false, 0);
   const std::vector<int>& parents = drawing.saved.transcript.parents;
   drawPicture(
       out, parents.data(), static_cast<int>(parents.size()), drawing.walks.marks(),
@@ -278,13 +271,14 @@ bool writeHtml(std::ostream& out, std::ostream& err, const Drawing& drawing) {
       static_cast<int>(parents.size()), false, nowhere,
       [&](int* table, int /*n*/) { std::copy(parents.begin(), parents.end(), table); });
   page::writeRunPage(out, forest, drawing.saved.transcript.answers);
-  return drawing.walks.write(nowhere, err, false);
+  return drawing.walks.write(nowhere, err, false, 0);
 }
 
 }  // namespace
 
 int runViewer(std::span<const std::string_view> arguments, std::streambuf& standardInput,
-              std::ostream& out, std::ostream& err, bool colour, void (*afterReading)()) {
+              std::ostream& out, std::ostream& err, bool colour, void (*afterReading)(),
+              int columns) {
   const std::optional<Options> options = parseArguments(arguments, err);
   if (!options) {
     return 2;
@@ -311,7 +305,8 @@ int runViewer(std::span<const std::string_view> arguments, std::streambuf& stand
   for (const Answer& answer : transcript.answers) {
     questions += walks.inTable(answer.node) ? 1 : 0;
   }
-  const Drawing drawing{*saved, walks, questions, DrawOptions{options->view}};
+  const Drawing drawing{*saved, walks, questions,
+                        DrawOptions{.view = options->view, .columns = columns}};
   bool allRight = options->html  ? writeHtml(out, err, drawing)
                   : options->svg ? writeSvg(out, err, drawing)
                                  : writeText(out, err, drawing, options->colour.value_or(colour));

@@ -111,6 +111,10 @@ function shownState(page) {
       .map((link) => Number(link.id.slice(5))).sort((a, b) => a - b);
     // A root has no link: of the entries marked, those whose link is drawn.
     const linked = (list) => numbers(list).filter((k) => document.getElementById(`link-${k}`));
+    // The old links shown: drawn, and not hidden by the page's style.
+    const oldLinks = () => [...document.querySelectorAll('#picture [id^="old-link-"]')]
+      .filter((old) => getComputedStyle(old).display !== "none")
+      .map((old) => Number(old.id.slice(9))).sort((a, b) => a - b);
     const visible = [...document.querySelectorAll("[data-frame]")].filter((frame) => !frame.hidden);
     const frame = visible[0];
     const k = Number(frame.dataset.frame);
@@ -126,6 +130,7 @@ function shownState(page) {
         changedLinks: links("changed"),
         currentCells: cells("current"), currentNodes: nodes("current"),
         walkCells: cells("walk"), walkNodes: nodes("walk"), walkLinks: links("walk"),
+        linkedCells: cells("new-link"), linkedLinks: links("new-link"), oldLinks: oldLinks(),
       },
       wanted: {
         changedCells: numbers(frame.dataset.changed), changedNodes: numbers(frame.dataset.changed),
@@ -133,6 +138,8 @@ function shownState(page) {
         currentCells: numbers(frame.dataset.current), currentNodes: numbers(frame.dataset.current),
         walkCells: numbers(frame.dataset.walked), walkNodes: numbers(frame.dataset.walked),
         walkLinks: linked(frame.dataset.walked),
+        linkedCells: numbers(frame.dataset.linked), linkedLinks: numbers(frame.dataset.linked),
+        oldLinks: numbers(frame.dataset.oldLinks),
       },
       disabled: ["first", "previous", "next", "last"]
         .filter((id) => document.getElementById(id).disabled),
@@ -286,15 +293,20 @@ async function testSessionPage(browser, browserName, file, shots) {
   expect(`${name}: the heading as text`, facts.heading, facts.title);
   expect(`${name}: only the page's own script`, facts.scripts, 1);
   const anchors = [
-    // unify 0 1: root 1 goes under 0 (a tie: b's root under a's)
-    { k: 4, operation: "unify 0 1", changed: [1], step: /^root 1 \(size 1\) goes under root 0/ },
+    // unify 0 1: root 1 goes under 0 (a tie: b's root under a's), the new link
+    { k: 4, operation: "unify 0 1", linked: [1], changed: [],
+      step: /^root 1 \(size 1\) goes under root 0/ },
     // unify 4 2: the smaller group's root, 3, goes under 0
-    { k: 13, operation: "unify 4 2", changed: [], step: /^find\(4\) = 3 \(1 step\)$/ },
-    { k: 16, operation: "unify 4 2", changed: [3], step: /^root 3 \(size 2\) goes under root 0/ },
-    { k: 19, operation: "find 4", changed: [], step: /^find\(4\) = 0 \(2 steps\)$/ },
-    { k: 23, operation: "compress 4", changed: [4], step: /^repointed 4 at 0$/ },
-    { k: 27, operation: "connected 5 4", changed: [], step: /^not connected \(roots 5 and 0\)$/ },
-    { k: 28, operation: "size 0", changed: [], step: /^size 5$/ },
+    { k: 13, operation: "unify 4 2", linked: [], changed: [], step: /^find\(4\) = 3 \(1 step\)$/ },
+    { k: 16, operation: "unify 4 2", linked: [3], changed: [],
+      step: /^root 3 \(size 2\) goes under root 0/ },
+    { k: 19, operation: "find 4", linked: [], changed: [], step: /^find\(4\) = 0 \(2 steps\)$/ },
+    // compress 4: 4 repointed at 0, its old link to 3 shown
+    { k: 23, operation: "compress 4", linked: [], changed: [4], oldLinks: [4],
+      step: /^repointed 4 at 0$/ },
+    { k: 27, operation: "connected 5 4", linked: [], changed: [],
+      step: /^not connected \(roots 5 and 0\)$/ },
+    { k: 28, operation: "size 0", linked: [], changed: [], step: /^size 5$/ },
   ];
   for (const anchor of anchors) {
     await page.evaluate((k) => { location.hash = `#frame=${k}`; }, anchor.k);
@@ -304,6 +316,8 @@ async function testSessionPage(browser, browserName, file, shots) {
     expect(`${name}: frame ${anchor.k}'s operation`, state.operation, anchor.operation);
     expect(`${name}: frame ${anchor.k}'s changed cells`, state.marks.changedCells, anchor.changed);
     expect(`${name}: frame ${anchor.k}'s changed links`, state.marks.changedLinks, anchor.changed);
+    expect(`${name}: frame ${anchor.k}'s new link`, state.marks.linkedCells, anchor.linked);
+    expect(`${name}: frame ${anchor.k}'s old links`, state.marks.oldLinks, anchor.oldLinks ?? []);
     expect(`${name}: frame ${anchor.k}'s step ${state.step}`, anchor.step.test(state.step), true);
     if (anchor.k === 16) {
       await page.screenshot({ path: join(shots, `${browserName}-session-unify.png`), fullPage: true });
