@@ -142,13 +142,14 @@ TEST(Lab, WritesTheStepThroughPageOfItsSession) {
                            std::istreambuf_iterator<char>());
     return occurrences(text, "data-frame=\"");
   };
-  // The start, unify 1 0 (two walks of one frame, then the link) and find 1 (a root: one frame).
+  // The start, unify 1 0 (two walks of one frame, the sizes compared, then the link) and
+  // find 1 (a root: one frame).
   const Outcome run =
       runScript("unify 1 0\nfind 1\nhtml " + page + "\nsize 0\n", {"--html", atEnd, "4"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("wrote 5 frames to " + page + "\n"), std::string::npos) << run.out;
-  EXPECT_EQ(frames(page), 5U);
-  EXPECT_EQ(frames(atEnd), 6U);  // and size 0
+  EXPECT_NE(run.out.find("wrote 6 frames to " + page + "\n"), std::string::npos) << run.out;
+  EXPECT_EQ(frames(page), 6U);
+  EXPECT_EQ(frames(atEnd), 7U);  // and size 0
   const Outcome large = runScript("new 2001\nhtml " + page + "\n");
   EXPECT_EQ(large.status, 1);
   EXPECT_EQ(large.err,

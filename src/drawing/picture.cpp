@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -65,7 +66,9 @@ constexpr double kStubHeight = 22;
 // Everything the picture needs, measured before a line of it is written.
 class Picture {
  public:
-  Picture(const Marks& marks, Scene scene, std::string_view caption)
+  // With an arrangement the trees go where it says, else in shelves of their own.
+  Picture(const Marks& marks, Scene scene, std::string_view caption,
+          const Arrangement* arrangement = nullptr)
       : marks_(marks),
         scene_(std::move(scene)),
         items_(scene_.parent.data(), scene_.size()),
@@ -96,11 +99,26 @@ class Picture {
       }
     }
     layout_ = layOut(items_, room);
-    setShelves();
+    measureBoxes();
+    if (arrangement != nullptr) {
+      setArranged(*arrangement);
+    } else {
+      setShelves();
+    }
   }
 
   double width() const { return width_; }
   double height() const { return height_; }
+
+  // Each tree's box as measureTrees gives it. O(trees).
+  std::vector<TreeBox> treeBoxes() const {
+    std::vector<TreeBox> boxes;
+    for (std::size_t t = 0; t < boxWidth_.size(); ++t) {
+      boxes.push_back({node(items_.roots()[t]), boxWidth_[t] + slot_, shelfHeight(layout_.rows[t]),
+                       layout_.rows[t]});
+    }
+    return boxes;
+  }
 
   // Writes the SVG document, its size scaled by `scale`.
   void write(std::ostream& out, double scale) const;
@@ -168,13 +186,12 @@ class Picture {
   }
   std::string sizeLabel(int tree) const { return "size " + std::to_string(treeSize_[at(tree)]); }
 
-  // Sets the trees in shelves, left to right in root order, each shelf no wider than
-  // kWidestShelf or than its one tree.
-  void setShelves() {
+  // Each tree's box: its width, and the distance from its left edge to the centre of the
+  // tree's slot 0; the box holds the tree and the size label above its root. O(trees).
+  void measureBoxes() {
     const std::size_t trees = items_.roots().size();
-    std::vector<double> left(trees);   // from the tree's box to its slot 0 centre
-    std::vector<double> boxes(trees);  // box widths
-    double widest = 0;
+    boxLeft_.resize(trees);
+    boxWidth_.resize(trees);
     for (std::size_t t = 0; t < trees; ++t) {
       const int root = items_.roots()[t];
       const double rootX = radius_ + layout_.places[at(root)].x * slot_;
@@ -185,10 +202,22 @@ class Picture {
         boxLeft = std::min(boxLeft, rootX - half);
         boxRight = std::max(boxRight, rootX + half);
       }
-      left[t] = radius_ - boxLeft;
-      boxes[t] = boxRight - boxLeft;
-      widest = std::max(widest, boxes[t]);
+      boxLeft_[t] = radius_ - boxLeft;
+      boxWidth_[t] = boxRight - boxLeft;
     }
+  }
+
+  // The height of a shelf of `rows` rows, the gap below it included.
+  double shelfHeight(int rows) const {
+    return kSizeStrip + 2 * radius_ + (rows - 1) * row_ + kShelfGap;
+  }
+
+  // Sets the trees in shelves, left to right in root order, each shelf no wider than
+  // kWidestShelf or than its one tree.
+  void setShelves() {
+    const std::size_t trees = items_.roots().size();
+    const double widest =
+        boxWidth_.empty() ? 0 : *std::max_element(boxWidth_.begin(), boxWidth_.end());
     const double start = kMargin + kDepthColumn;
     const double limit = std::max(kWidestShelf - start - kMargin, widest);
     treeX_.resize(trees);
@@ -198,19 +227,19 @@ class Picture {
     int shelfRows = 0;
     const auto endShelf = [&] {
       shelves_.push_back({top, shelfRows});
-      top += kSizeStrip + 2 * radius_ + (shelfRows - 1) * row_ + kShelfGap;
+      top += shelfHeight(shelfRows);
       shelfRows = 0;
       x = start;
     };
     width_ = 0;
     for (std::size_t t = 0; t < trees; ++t) {
-      if (x > start && x + boxes[t] > start + limit) {
+      if (x > start && x + boxWidth_[t] > start + limit) {
         endShelf();
       }
-      treeX_[t] = x + left[t];
+      treeX_[t] = x + boxLeft_[t];
       treeY_[t] = top + kSizeStrip + radius_;
       shelfRows = std::max(shelfRows, layout_.rows[t]);
-      x += boxes[t];
+      x += boxWidth_[t];
       width_ = std::max(width_, x + kMargin);
       x += slot_;
     }
@@ -219,6 +248,28 @@ class Picture {
     }
     width_ = std::max({width_, captionWidth(), keyWidth() + 2 * kMargin});
     width_ = std::ceil(width_);
+    height_ = top;
+  }
+
+  // Sets the trees where `arrangement` says. Needs one shelf and one left edge for each tree.
+  // O(trees + shelves).
+  void setArranged(const Arrangement& arrangement) {
+    const std::size_t trees = items_.roots().size();
+    assert(arrangement.shelfOf.size() == trees && arrangement.leftOf.size() == trees);
+    const double start = kMargin + kDepthColumn;
+    double top = topHeight();
+    for (int rows : arrangement.shelfRows) {
+      shelves_.push_back({top, rows});
+      top += shelfHeight(rows);
+    }
+    treeX_.resize(trees);
+    treeY_.resize(trees);
+    for (std::size_t t = 0; t < trees; ++t) {
+      treeX_[t] = start + arrangement.leftOf[t] + boxLeft_[t];
+      treeY_[t] = shelves_[at(arrangement.shelfOf[t])].top + kSizeStrip + radius_;
+    }
+    width_ = std::ceil(
+        std::max({start + arrangement.width + kMargin, captionWidth(), keyWidth() + 2 * kMargin}));
     height_ = top;
   }
 
@@ -268,6 +319,8 @@ class Picture {
   std::vector<int> colour_;      // by item: the palette index of its walk, or -1
   int walks_ = 0;
   Layout layout_;
+  std::vector<double> boxLeft_;      // by tree: from its box's left edge to its slot 0 centre
+  std::vector<double> boxWidth_;     // by tree
   std::vector<int> tree_;            // by item: its tree's index
   std::vector<int> depth_;           // by item
   std::vector<long long> treeSize_;  // by tree: its nodes, those in stubs included
@@ -507,6 +560,11 @@ void Picture::write(std::ostream& out, double scale) const {
 
 }  // namespace
 
+std::vector<TreeBox> measureTrees(const int* parent, int n) {
+  const Marks none;
+  return Picture(none, wholeScene(parent, n), "").treeBoxes();
+}
+
 void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks,
                  std::string_view caption, const DrawOptions& options) {
   // Two nodes in one row are a slot of at least 42 pixels apart and two rows at least 66, so
@@ -514,6 +572,10 @@ void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks
   constexpr double kFewestPixelsANode = 42.0 * 66.0;
   const Marks none;
   const Marks& shown = options.showMarks ? marks : none;
+  if (options.arrangement != nullptr) {
+    Picture(shown, wholeScene(parent, n), caption, options.arrangement).write(out, 1);
+    return;
+  }
   bool focus = options.view == View::kFocus;
   if (options.view == View::kAuto) {
     focus = n * kFewestPixelsANode > kLargestFullPicture * kLargestFullPicture;
