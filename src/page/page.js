@@ -114,7 +114,7 @@
       if (circle) {
         const ring = svgElement("circle", { class: "current-ring", cx: circle.getAttribute("cx"),
           cy: circle.getAttribute("cy"), r: Number(circle.getAttribute("r")) + 6 });
-        circle.after(ring);
+        circle.before(ring);  // under the node, so that the node's number still follows it
         undo.push(() => ring.remove());
       }
     }
@@ -291,8 +291,8 @@
     svg.setAttribute("aria-label", `${label}. ${svg.querySelector("title")?.textContent ?? ""}`);
     slider.value = String(index + 1);
     position.textContent = whereText(index);
-    announce.textContent = `${textOf(frame, ".where")}. ${textOf(frame, ".phase")} ` +
-      (asking() ? textOf(frame, ".question") : textOf(frame, ".step"));
+    announce.textContent = [textOf(frame, ".where"), textOf(frame, ".phase"),
+      asking() ? textOf(frame, ".question") : textOf(frame, ".step")].filter(Boolean).join(". ");
     setEnabled(first, index > 0);
     setEnabled(previous, index > 0);
     setEnabled(next, index < frames.length - 1);
@@ -354,7 +354,9 @@
     verdict.textContent = node === wanted ? `Right: ${wanted}.`
       : `Not quite: you chose ${node}, and it is ${wanted}.`;
     guess.value = "";
+    const typed = guessForm.contains(document.activeElement);
     stepTo(shown + 1);
+    if (typed) next.focus();  // the form hides itself: the focus goes on to Next
   }
   predictMode.addEventListener("change", () => {
     answers.clear();

@@ -15,7 +15,7 @@ namespace {
 // The shelves' width is chosen for pictures about this much wider than tall, within these
 // bounds (a tree wider than the largest gets a shelf of its own).
 constexpr double kAspect = 1.4;
-constexpr double kNarrowestShelves = 700;
+constexpr double kNarrowestShelves = 480;
 constexpr double kWidestShelves = 1600;
 
 struct Place {
