@@ -23,6 +23,7 @@
   const moveTime = 300;
   let shown = -1;
   let shownState = -1;
+  let shownView = null;
   let unmark = [];
   let timer = null;
   const answers = new Map();  // by frame index: whether the prediction there was right
@@ -44,13 +45,26 @@
     return element;
   }
 
-  // Marks the nodes, links and cells that `frame` names in `svg` and `cells` (a picture and a
-  // table of its state), and returns the functions that take the marks off again.
-  function markView(frame, svg, cells) {
+  // A picture and a table of one state, with their nodes, links and cells by number.
+  function viewOf(svg, cells) {
+    const byNumber = (elements, number) => new Map(Array.from(elements,
+      (element) => [number(element), element]));
+    return {
+      svg,
+      nodes: byNumber(svg.querySelectorAll('[id^="node-"]'), (node) => Number(node.id.slice(5))),
+      links: byNumber(svg.querySelectorAll('[id^="link-"]'), (link) => Number(link.id.slice(5))),
+      cells: byNumber(cells.querySelectorAll("td[data-node]"), (cell) => Number(cell.dataset.node)),
+    };
+  }
+
+  // Marks the nodes, links and cells that `frame` names in `view` (a picture and a table of
+  // its state), and returns the functions that take the marks off again.
+  function markView(frame, view) {
     const undo = [];
-    const node = (k) => svg.querySelector(`[id="node-${k}"]`);
-    const link = (k) => svg.querySelector(`[id="link-${k}"]`);
-    const cell = (k) => cells.querySelector(`td[data-node="${k}"]`);
+    const svg = view.svg;
+    const node = (k) => view.nodes.get(k);
+    const link = (k) => view.links.get(k);
+    const cell = (k) => view.cells.get(k);
     const addClass = (element, kind) => {
       if (!element) return;
       element.classList.add(kind);
@@ -179,14 +193,39 @@
     const svg = content.querySelector("svg").cloneNode(true);
     svg.setAttribute("role", "img");
     svg.setAttribute("preserveAspectRatio", "xMidYMin meet");
+    const cells = content.querySelector("table").cloneNode(true);
+    svg.dataset.scale = String(Number(svg.getAttribute("width")) /
+      Number(svg.getAttribute("viewBox").split(" ")[2]));
     picture.replaceChildren(svg);
-    table.replaceChildren(content.querySelector("table").cloneNode(true));
+    table.replaceChildren(cells);
+    shownView = viewOf(svg, cells);
     shownState = index;
+    sizePicture();
     unmark = [];
     if (oldSvg) {
       animateFrom(before, oldSvg.getAttribute("viewBox") === svg.getAttribute("viewBox"));
     }
   }
+
+  // Sizes the shown picture: in its box at full size, or, with "fit", as large as its box
+  // holds it (the style sheet's --fit says whether the box's height counts, or only its width
+  // and most of the window's height), at most twice its size. The size is set in pixels, so
+  // that a step's changes elsewhere on the page do not lay the picture out again.
+  function sizePicture() {
+    const svg = shownView?.svg;
+    if (!svg) return;
+    const [width, height] = svg.getAttribute("viewBox").split(" ").slice(2).map(Number);
+    let scale = Number(svg.dataset.scale);
+    if (picture.classList.contains("fit")) {
+      const tall = getComputedStyle(picture).getPropertyValue("--fit").trim() === "box"
+        ? picture.clientHeight : 0.7 * innerHeight;
+      scale = Math.min(2, picture.clientWidth / width, tall / height);
+    }
+    const [w, h] = [String(Math.floor(width * scale)), String(Math.floor(height * scale))];
+    if (svg.getAttribute("width") !== w) svg.setAttribute("width", w);
+    if (svg.getAttribute("height") !== h) svg.setAttribute("height", h);
+  }
+  new ResizeObserver(sizePicture).observe(picture);
 
   // Scrolls `box`, and not the page, so that `element` is in view in it.
   function keepInView(box, element) {
@@ -238,7 +277,7 @@
       }
     }
     code.append(shownListing);
-    keepInView(code.parentElement, current);
+    return current;
   }
 
   const setEnabled = (button, enabled) => button.setAttribute("aria-disabled", String(!enabled));
@@ -274,18 +313,10 @@
     shown = index;
     showState(Number(frame.dataset.state));
     for (const undo of unmark) undo();
-    unmark = markView(frame, picture.querySelector("svg"), table);
-    const current = numbers(frame.dataset.current);
-    const focus = current.length ? current[0] : numbers(frame.dataset.changed)[0];
-    if (focus !== undefined) {
-      keepInView(tableBox, table.querySelector(`td[data-node="${focus}"]`));
-      if (!picture.classList.contains("fit")) {
-        keepInView(picture, picture.querySelector(`[id="node-${focus}"]`));
-      }
-    }
-    showCode(frame);
+    unmark = markView(frame, shownView);
+    const codeLine = showCode(frame);
     showPrediction();
-    const svg = picture.querySelector("svg");
+    const svg = shownView.svg;
     const label = `${textOf(frame, ".where")}: ${asking() ? textOf(frame, ".question")
       : textOf(frame, ".step")}`;
     svg.setAttribute("aria-label", `${label}. ${svg.querySelector("title")?.textContent ?? ""}`);
@@ -297,6 +328,14 @@
     setEnabled(previous, index > 0);
     setEnabled(next, index < frames.length - 1);
     setEnabled(last, index < frames.length - 1);
+    // The reads of the layout last, after every change: one layout for the step.
+    const current = numbers(frame.dataset.current);
+    const focus = current.length ? current[0] : numbers(frame.dataset.changed)[0];
+    if (focus !== undefined) {
+      keepInView(tableBox, shownView.cells.get(focus));
+      if (!picture.classList.contains("fit")) keepInView(picture, shownView.nodes.get(focus));
+    }
+    keepInView(code.parentElement, codeLine);
     const fragment = "#frame=" + (index + 1);
     if (location.hash !== fragment) {
       try {
@@ -380,9 +419,10 @@
 
   $("full-size").addEventListener("change", (event) => {
     picture.classList.toggle("fit", !event.target.checked);
+    sizePicture();
     const current = numbers(frames[shown].dataset.current)[0];
     if (event.target.checked && current !== undefined) {
-      keepInView(picture, picture.querySelector(`[id="node-${current}"]`));
+      keepInView(picture, shownView.nodes.get(current));
     }
   });
 
@@ -421,7 +461,7 @@
     const cells = content.querySelector("table").cloneNode(true);
     svg.setAttribute("role", "img");
     svg.setAttribute("aria-label", `${textOf(frame, ".where")}: ${textOf(frame, ".step")}`);
-    markView(frame, svg, cells);
+    markView(frame, viewOf(svg, cells));
     // Each copy's ids made its own, and the arrowheads' references with them.
     for (const element of svg.querySelectorAll("[id]")) element.id += `-h${index}`;
     for (const element of svg.querySelectorAll("[marker-end]")) {
