@@ -316,10 +316,13 @@
     unmark = markView(frame, shownView);
     const codeLine = showCode(frame);
     showPrediction();
+    // The picture says what the frame shows, in its title and its label.
     const svg = shownView.svg;
-    const label = `${textOf(frame, ".where")}: ${asking() ? textOf(frame, ".question")
-      : textOf(frame, ".step")}`;
-    svg.setAttribute("aria-label", `${label}. ${svg.querySelector("title")?.textContent ?? ""}`);
+    const title = svg.querySelector("title");
+    title.dataset.caption ??= title.textContent;
+    title.textContent = `${textOf(frame, ".where")}: ${asking() ? textOf(frame, ".question")
+      : textOf(frame, ".step")}. ${title.dataset.caption}`;
+    svg.setAttribute("aria-label", title.textContent);
     slider.value = String(index + 1);
     position.textContent = whereText(index);
     announce.textContent = [textOf(frame, ".where"), textOf(frame, ".phase"),

@@ -155,6 +155,9 @@ function shownState(page) {
       step: frame.querySelector(".step").textContent,
       why: frame.querySelector(".why")?.textContent ?? "",
       announced: document.getElementById("announce").textContent,
+      picture: [document.querySelector("#picture svg").getAttribute("role"),
+        document.querySelector("#picture svg title").textContent,
+        document.querySelector("#picture svg").getAttribute("aria-label")],
       marks: {
         changedCells: cells("changed"), changedNodes: nodes("changed"),
         currentCells: cells("current"), currentNodes: rings,
@@ -181,6 +184,9 @@ async function expectFrame(page, name, k) {
   expect(`${name}: marks of frame ${k}`, state.marks, state.wanted);
   expect(`${name}: frame ${k} announced`, state.announced,
     [state.where, state.phase, state.step].filter(Boolean).join(". "));
+  const [role, title, label] = state.picture;
+  expect(`${name}: frame ${k}'s picture`, [role, title.startsWith(`${state.where}: ${state.step}. `),
+    label], ["img", true, title]);
   return state;
 }
 
