@@ -16,16 +16,20 @@
 //   page.tableChanged(before, forest, "random");  // show what changed
 //   page.write(file, "unionfind-lab session");
 //
-// The frames of each call:
+// The frames of each call, each call one chapter ("command K of M"):
 // - unify a b: the walk of find(a) and of find(b), one frame per step as addWalk makes them,
-//   then one frame of the link (the entry that changed, or that nothing changed).
+//   then one frame comparing the sizes of the roots and naming the rule applied, and one frame
+//   of the link (the entry that changed); or one frame saying that a and b share a root.
 // - find a: the walk of find(a).
 // - connected a b: the walks of find(a) and find(b), then the answer; compareCount counts it.
-// - compress a: the walk of find(a), then one frame of the entries that were repointed.
-// - compress all: one frame of the entries that changed.
+// - compress a: the walk of find(a), then one frame for each entry that doCompress repoints,
+//   in its order up the path, with its old parent, and one frame of them all.
+// - compress all: one frame of the entries that changed, with their old parents.
 // - tableChanged (random, new, load, undo, ...): one frame of `after`, the entries that differ
-//   from `before` (every entry, when the node count differs) marked as changed.
+//   from `before` (every entry, when the node count differs) marked as changed, with their old
+//   parents when the node count is the same.
 // - query (size, members, groups, stats, ...): one frame of the structure and the result's text.
+// The frames of the structure's own operations stand at the lines of its source that they run.
 // Texts are kept as given and escaped on the page. Memory: one table per change of the table,
 // and the frames' marks.
 
