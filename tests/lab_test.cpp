@@ -98,7 +98,8 @@ TEST(Lab, AnswersEachCommandOfAScript) {
            "; 1 group\n" + "countGroups() 1, groupCount 1\n"},
       {"seed 4294967295\n", kCreated4 + "seeded with 4294967295\n"},
       {"unify 0 3\ndraw\n", kCreated4 + "root 3 (1 node) goes under root 0 (1 node); 3 groups\n" +
-                                "0 +\n└── 3 *\n1\n2\n(* changed, + on a walk)\n"},
+                                "0 (size 2) *\n└── 3 * ← new link\n1\n2\n"
+                                "(* asked, ← new link: the link the unify made)\n"},
       {"draw\n", kCreated4 + "0\n1\n2\n3\n"},
   };
   for (const Case& c : cases) {
@@ -121,7 +122,8 @@ TEST(Lab, SavesARunTheViewerReadsAndAPicture) {
   const std::string_view arguments[] = {run};
   EXPECT_EQ(view::runViewer(arguments, none, out, err, false), 0) << err.str();
   EXPECT_EQ(out.str(),
-            "0\n├── 1\n└── 2\n3\n\n4 nodes in 2 trees; the tallest has height 1; mean depth 0.50;\n"
+            "0 (size 3)\n├── 1\n└── 2\n3\n\n4 nodes in 2 trees; the tallest has height 1; mean "
+            "depth 0.50;\n"
             "0 questions took 0 steps\n");
   std::ifstream svg(picture);
   const std::string text((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
@@ -162,6 +164,89 @@ TEST(Lab, WritesTheStepThroughPageOfItsSession) {
   EXPECT_EQ(runScript(longScript + "html " + page + "\n").err,
             "unionfind-lab: the page is for sessions of at most 1000 commands, and this one has "
             "had more\n");
+}
+
+// The page of a session whose large forest every entry of changes: written, status 0.
+TEST(Lab, WritesThePageAfterChangesToALargeForest) {
+  const std::string page = temporary("large.html");
+  for (const char* n : {"1000", "1500", "2000"}) {
+    const Outcome run = runScript("seed 1\nrandom\ncompress all\nundo\n", {"--html", page, n});
+    EXPECT_EQ(run.status, 0) << n << ": " << run.err;
+    std::ifstream html(page);
+    const std::string text((std::istreambuf_iterator<char>(html)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(occurrences(text, "data-frame=\""), 5U) << n;  // the start, seed and each change
+    EXPECT_TRUE(text.ends_with("</html>\n")) << n;
+  }
+}
+
+std::string contentOf(const std::string& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// After every command that changes the table by other means, the picture draws the changed
+// entries (or counts those it folds), never a find that was not taken, never nothing.
+TEST(Lab, DrawsTheChangedEntriesOfEveryChange) {
+  const std::string run = temporary("changes.txt");
+  const std::vector<std::string> commands = {"random", "compress all", "undo", "new", "load"};
+  const auto pictureOf = [](std::string command) {
+    std::replace(command.begin(), command.end(), ' ', '-');
+    return temporary(command + ".svg");
+  };
+  for (const int n : {40, 100, 200, 2000}) {
+    std::string script = "seed 3\n";
+    for (const std::string& command : commands) {
+      script += (command == "new"    ? "save " + run + "\nnew " + std::to_string(n)
+                 : command == "load" ? "load " + run
+                                     : command) +
+                "\nsvg " + pictureOf(command) + "\n";
+    }
+    const Outcome done = runScript(script, {std::to_string(n)});
+    ASSERT_EQ(done.status, 0) << done.err;
+    for (const std::string& command : commands) {
+      SCOPED_TRACE(std::to_string(n) + " nodes, " + command);
+      const std::string svg = contentOf(pictureOf(command));
+      EXPECT_GT(occurrences(svg, "<circle id=\"node-"), 0U);
+      EXPECT_EQ(occurrences(svg, "find("), 0U);
+      EXPECT_GT(occurrences(svg, " changed\" cx=") + occurrences(svg, "Folded: "), 0U);
+    }
+  }
+}
+
+// A unify draws its two finds as they were before the link, the new link, and why; a compress
+// its repointed entries with the links they had, and no find.
+TEST(Lab, DrawsAUnifyAndACompressAsWhatTheyDid) {
+  const std::string unified = temporary("unify.svg");
+  const std::string compressed = temporary("compress.svg");
+  std::string script;
+  for (int base : {0, 8}) {  // two trees of 8: 0 over 0 to 7, and 8 over 8 to 15
+    for (const auto& [a, b] : {std::pair{0, 1}, {2, 3}, {0, 2}, {4, 5}, {6, 7}, {4, 6}, {0, 4}}) {
+      script += "unify " + std::to_string(base + a) + " " + std::to_string(base + b) + "\n";
+    }
+  }
+  script += "unify 7 15\nsvg " + unified + "\ncompress 15\nsvg " + compressed + "\n";
+  const Outcome run = runScript(script, {"16"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string unify = contentOf(unified);
+  EXPECT_NE(unify.find(">find(7) = 0 (3 steps)<"), std::string::npos);
+  EXPECT_NE(unify.find(">find(15) = 8 (3 steps)<"), std::string::npos);
+  EXPECT_EQ(occurrences(unify, "class=\"find-text\""), 2U);
+  EXPECT_NE(unify.find(">root 8 (8 nodes) goes under root 0 (8 nodes): equal sizes, so 15's root "
+                       "goes under 7's</text>"),
+            std::string::npos);
+  EXPECT_NE(unify.find("id=\"link-8\" class=\"link new-link\""), std::string::npos);
+  const std::string compress = contentOf(compressed);
+  EXPECT_EQ(occurrences(compress, "find("), 0U);
+  EXPECT_NE(compress.find(">repointed 3 entries at root 0</text>"), std::string::npos);
+  for (const auto& [node, old] : {std::pair{12, 8}, {14, 12}, {15, 14}}) {
+    EXPECT_NE(compress.find("id=\"link-" + std::to_string(node) + "\" class=\"link changed\""),
+              std::string::npos)
+        << node;
+    EXPECT_NE(compress.find("<g id=\"old-link-" + std::to_string(node) + "\""), std::string::npos)
+        << node;
+    EXPECT_NE(compress.find(">was " + std::to_string(old) + "</text>"), std::string::npos) << node;
+  }
 }
 
 // The smaller group goes under the larger whichever argument it is; a tie puts b's root
@@ -399,7 +484,8 @@ TEST(Lab, PromptsAndDrawsAtATerminal) {
   ASSERT_EQ(write(terminal, "unify 2 0\n", 10), 10);
   EXPECT_EQ(readUntil("lab> "),
             "unify 2 0\nroot 0 (1 node) goes under root 2 (1 node); 2 groups\n"
-            "1\n2 +\n└── 0 *\n(* changed, + on a walk)\nlab> ");
+            "1\n2 (size 2) *\n└── 0 * ← new link\n(* asked, ← new link: the link the unify made)\n"
+            "lab> ");
   ASSERT_EQ(write(terminal, "find 0\n", 7), 7);
   EXPECT_EQ(readUntil("lab> "), "find 0\n0 → 2 (1 step)\nlab> ");
   ASSERT_EQ(write(terminal, "\x04", 1), 1);

@@ -109,8 +109,10 @@ TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
     void (*record)(SessionPage&, const UnionFind&);
     std::size_t frames;  // the command's frames
     std::vector<std::string> phases;
-    std::vector<int> changed;  // by the last frame, with their old parents
+    int linked;                // the last frame's new link, or -1
+    std::vector<int> changed;  // by the last frame, with their old parents and old links
     std::vector<int> was;
+    std::vector<drawing::OldLink> oldLinks;
     std::string lastStep;
     std::size_t states;
   } cases[] = {
@@ -119,8 +121,10 @@ TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
        [](SessionPage& page, const UnionFind& before) { page.unify(before, 4, 2, "unify 4 2"); },
        2 + 3 + 1 + 1,
        {"find a: find(4)", "find b: find(2)", "compare sizes", "link"},
-       {3},
-       {3},
+       3,
+       {},
+       {},
+       {},
        "root 3 (size 2) goes under root 0 (size 3): parents[3] = 0, size 5; 2 groups",
        2},
       {"unify: a single node goes under a larger group",
@@ -128,8 +132,10 @@ TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
        [](SessionPage& page, const UnionFind& before) { page.unify(before, 5, 4, "unify 5 4"); },
        1 + 2 + 1 + 1,
        {"find a: find(5)", "find b: find(4)", "compare sizes", "link"},
-       {5},
-       {5},
+       5,
+       {},
+       {},
+       {},
        "root 5 (size 1) goes under root 3 (size 2): parents[5] = 3, size 3; 2 groups",
        2},
       {"unify: one group already",
@@ -137,6 +143,8 @@ TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
        [](SessionPage& page, const UnionFind& before) { page.unify(before, 2, 0, "unify 2 0"); },
        3 + 1 + 1,
        {"find a: find(2)", "find b: find(0)", "compare roots"},
+       -1,
+       {},
        {},
        {},
        "2 and 0 are already in one group (root 0): nothing changes",
@@ -148,15 +156,30 @@ TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
        [](SessionPage& page, const UnionFind& before) { page.compress(before, 3, "compress 3"); },
        4 + 2 + 1,
        {"find the root: find(3)", "repoint the path"},
+       -1,
        {2, 3},
        {1, 2},
+       {{2, 1}, {3, 2}},
        "repointed 3 and 2 at 0: parents[3]: 2 → 0, parents[2]: 1 → 0",
        3},
+      {"compress: the repointed entry with its old link",
+       sessionStart,
+       [](SessionPage& page, const UnionFind& before) { page.compress(before, 2, "compress 2"); },
+       3 + 1 + 1,
+       {"find the root: find(2)", "repoint the path"},
+       -1,
+       {2},
+       {1},
+       {{2, 1}},
+       "repointed 2 at 0: parents[2]: 1 → 0",
+       2},
       {"compress: nothing to repoint",
        sessionStart,
        [](SessionPage& page, const UnionFind& before) { page.compress(before, 4, "compress 4"); },
        2 + 1,
        {"find the root: find(4)", "repoint the path"},
+       -1,
+       {},
        {},
        {},
        "nothing to repoint: the walk from 4 is at most one step",
@@ -166,8 +189,10 @@ TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
        [](SessionPage& page, const UnionFind& before) { page.compressAll(before, "compress all"); },
        1,
        {},
+       -1,
        {2},
        {1},
+       {{2, 1}},
        "1 entry changed: parents[2]: 1 → 0",
        2},
       {"connected",
@@ -177,6 +202,8 @@ TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
        },
        3 + 2 + 1,
        {"find a: find(2)", "find b: find(4)", "compare roots"},
+       -1,
+       {},
        {},
        {},
        "not connected (roots 0 and 3)",
@@ -188,8 +215,10 @@ TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
        },
        1,
        {},
+       -1,
        {5},
        {5},
+       {},
        "1 entry changed",
        2},
       {"a table changed by other means, of another size: no old parents",
@@ -199,7 +228,9 @@ TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
        },
        1,
        {},
+       -1,
        {0, 1},
+       {},
        {},
        "2 entries changed",
        2},
@@ -212,8 +243,10 @@ TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
     const std::vector<Frame>& frames = page.story().frames();
     ASSERT_EQ(frames.size(), 1 + c.frames);
     EXPECT_EQ(phasesOf(frames), c.phases);
+    EXPECT_EQ(frames.back().linked, c.linked);
     EXPECT_EQ(frames.back().changed, c.changed);
     EXPECT_EQ(frames.back().was, c.was);
+    EXPECT_EQ(frames.back().oldLinks, c.oldLinks);
     EXPECT_EQ(frames.back().step, c.lastStep);
     EXPECT_EQ(page.story().states().size(), c.states);
     // The command's frames are its chapter; the start comes before it.
@@ -268,7 +301,8 @@ TEST(Session, OnATieTheSecondRootGoesUnderTheFirst) {
   EXPECT_EQ(frames[frames.size() - 2].step,
             "size[2] = 1 and size[3] = 1: equal sizes, so b's root goes under a's, root 3 under "
             "root 2");
-  EXPECT_EQ(frames.back().changed, std::vector<int>{3});
+  EXPECT_EQ(frames.back().linked, 3);
+  EXPECT_TRUE(frames.back().changed.empty());
   EXPECT_EQ(frames.back().counters.groups, 3);
 }
 
@@ -285,6 +319,7 @@ TEST(Session, CompressRepointsOneEntryAFrame) {
   EXPECT_EQ(first.step, "parents[3]: 2 → 0");
   EXPECT_EQ(first.changed, std::vector<int>{3});
   EXPECT_EQ(first.was, std::vector<int>{2});
+  EXPECT_EQ(first.oldLinks, (std::vector<drawing::OldLink>{{3, 2}}));
   EXPECT_EQ(first.code.values, "a = 3 · next = 2 · root = 0");
   EXPECT_EQ(page.story().states()[static_cast<std::size_t>(first.state)],
             (std::vector<int>{0, 0, 1, 0, 4, 5}));

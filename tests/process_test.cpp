@@ -608,8 +608,8 @@ TEST(Process, ViewerDrawsWhatArrivedWhenInterrupted) {
   kill(viewer.pid(), SIGINT);
   const std::string drawn = viewer.readUntil("0 → 1 (1 step)\n");
   EXPECT_TRUE(
-      drawn.starts_with("1 +\n└── 0 *\n(* asked, + on the walk from an asked node to "
-                        "its root)\n\n0 → 1 (1 step)\n"))
+      drawn.starts_with("1 (size 2) +\n└── 0 *\n(* asked, + on the walk from an asked node "
+                        "to its root)\n\n0 → 1 (1 step)\n"))
       << drawn.substr(0, 200);
   waitUntilCatching(viewer.pid(), SIGINT, false);
   kill(viewer.pid(), SIGINT);

@@ -1,508 +1,26 @@
-// unionfind-view: reading transcripts, checking the forest, the drawings and the whole run.
+// unionfind-view: the whole run through the program, as text, picture and messages.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <numeric>
 #include <random>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <unionfind/union_find.hpp>
 #include <vector>
 
 #include "common/version.hpp"
-#include "drawing/drawing.hpp"
-#include "drawing/layout.hpp"
+#include "drawing/scene.hpp"
+#include "forests.hpp"
 #include "program_output.hpp"
-#include "run/forest_check.hpp"
-#include "run/transcript.hpp"
 #include "view/viewer.hpp"
 
 namespace unionfind::view {
 namespace {
 
-using namespace unionfind::drawing;  // NOLINT(google-build-using-namespace)
-using namespace unionfind::run;      // NOLINT(google-build-using-namespace)
 using common::kVersion;
-
-const std::string kHeading = "printParents(node#:parent#): ";
-const std::string kPrompt = "For which node would you like to getGroup()? (between 0 & 4) ? ";
-
-// A table line of unionfind's for `parents`.
-std::string tableLine(const std::vector<int>& parents) {
-  std::string line = kHeading;
-  for (std::size_t x = 0; x < parents.size(); ++x) {
-    line += std::to_string(x) + ":" + std::to_string(parents[x]) + ", ";
-  }
-  return line + "\n";
-}
-
-Transcript parse(const std::string& text, bool byteByByte) {
-  TranscriptParser parser;
-  if (byteByByte) {
-    for (char c : text) {
-      parser.feed(std::string_view(&c, 1));
-    }
-  } else {
-    parser.feed(text);
-  }
-  return parser.finish();
-}
-
-TEST(Transcript, ReadsTheTableAndTheAnswers) {
-  const std::string run =
-      "Union Find\nHow many nodes would you like? (ex 20)UnionFind "
-      "constructor: Creating 5 nodes \nConnecting them in random ways for "
-      "testing...\n" +
-      tableLine({1, 1, 2, 4, 4}) + kPrompt + "The root for  0 is 1...\n" + kPrompt + kPrompt +
-      "The root for  3 is 4...\n" + kPrompt + "\n";
-  struct Case {
-    const char* name;
-    std::string text;
-    bool hasTable;
-    std::vector<int> parents;
-    std::optional<std::string> fault;
-    std::vector<Answer> answers;
-    std::optional<std::string> cutAnswer = std::nullopt;
-  } cases[] = {
-      {"a saved run", run, true, {1, 1, 2, 4, 4}, std::nullopt, {{0, 1}, {3, 4}}},
-      {"a terminal's echo and line ends",
-       tableLine({0, 0}) + kPrompt + "1\r\nThe root for  1 is 0...\r\n",
-       true,
-       {0, 0},
-       std::nullopt,
-       {{1, 0}}},
-      {"a table line without its line end",
-       kHeading + "0:0, ",
-       true,
-       {0},
-       "the table line is cut short after table entry 0",
-       {}},
-      {"an empty table line without its line end",
-       kHeading,
-       true,
-       {},
-       "the table line is cut short",
-       {}},
-      {"an answer cut short",
-       tableLine({0}) + kPrompt + "The root for  0 is 0",
-       true,
-       {0},
-       std::nullopt,
-       {},
-       "The root for  0 is 0"},
-      {"an answer cut short in its first word",
-       tableLine({0}) + "The ro",
-       true,
-       {0},
-       std::nullopt,
-       {},
-       "The ro"},
-      {"a last line that is no answer", tableLine({0}) + kPrompt, true, {0}, std::nullopt, {}},
-      {"a last answer without its line end",
-       "The root for  0 is 0...",
-       false,
-       {},
-       std::nullopt,
-       {{0, 0}}},
-      {"a long answer after a prompt",
-       kPrompt + "The root for  " + std::string(230, '0') + "1 is 1...\n",
-       false,
-       {},
-       std::nullopt,
-       {{1, 1}}},
-      {"the last table counts", tableLine({0, 0}) + tableLine({1, 1, 2}), true, {1, 1, 2}, {}, {}},
-      {"an empty table", kHeading + "\n", true, {}, std::nullopt, {}},
-      {"no table", "The root for  0 is 0...\n", false, {}, std::nullopt, {{0, 0}}},
-      {"other lines and look-alikes are ignored",
-       "x printParents(node#:parent#): 0:0, \nprintParents(node#:parent#)0:0, \n"
-       "said: The root for  1 is 1...\nThe root for  1 is 1... and more\n"
-       "The root for 1 is 1...\nThe root for  x is 1...\n",
-       false,
-       {},
-       std::nullopt,
-       {}},
-      {"answers with numbers past 64 bits keep them out of range",
-       "The root for  18446744073709551616 is -99999999999999999999...\n",
-       false,
-       {},
-       std::nullopt,
-       {{1LL << 32, -(1LL << 32)}}},
-      {"a table cut short", kHeading + "0:1, 1:", true, {1}, "table entry 1 is cut short", {}},
-      {"a table cut after its node",
-       kHeading + "0:0, 1",
-       true,
-       {0},
-       "table entry 1 is cut short",
-       {}},
-      {"a table cut before its gap",
-       kHeading + "0:0,",
-       true,
-       {0},
-       "table entry 0 is cut short",
-       {}},
-      {"entries out of order",
-       kHeading + "0:0, 2:2, \n",
-       true,
-       {0},
-       "table entry 1 is not numbered 1",
-       {}},
-      {"a node that is no number",
-       kHeading + "x:0, \n",
-       true,
-       {},
-       "table entry 0 is not numbered 0",
-       {}},
-      {"a parent that is no number",
-       kHeading + "0:zero, \n",
-       true,
-       {},
-       "table entry 0 has no parent number",
-       {}},
-      {"a missing gap",
-       kHeading + "0:0,1:1, \n",
-       true,
-       {0},
-       "table entry 0 is not followed by \", \"",
-       {}},
-      {"a NUL byte",
-       kHeading + std::string("0:0, 1:\0, \n", 11),
-       true,
-       {0},
-       "table entry 1 has no parent number",
-       {}},
-      {"a huge parent stands as -1",
-       kHeading + "0:99999999999999999999999, \n",
-       true,
-       {-1},
-       std::nullopt,
-       {}},
-      {"a parent below what an int holds stands as -1",
-       kHeading + "0:-4294967296, \n",
-       true,
-       {-1},
-       std::nullopt,
-       {}},
-      {"signs as the dialogue reads them",
-       kHeading + "+0:+0, +1:-0, \n",
-       true,
-       {0, 0},
-       std::nullopt,
-       {}},
-  };
-  for (const Case& c : cases) {
-    for (bool byteByByte : {false, true}) {
-      const Transcript t = parse(c.text, byteByByte);
-      EXPECT_EQ(t.hasTable, c.hasTable) << c.name;
-      EXPECT_EQ(t.parents, c.parents) << c.name;
-      EXPECT_EQ(t.fault, c.fault) << c.name;
-      EXPECT_EQ(t.answers, c.answers) << c.name;
-      EXPECT_EQ(t.cutAnswer, c.cutAnswer) << c.name;
-    }
-  }
-  // Text in front of an answer, short or long, makes it none, however long the line and
-  // wherever the kept end of the line begins.
-  for (const std::string& answer : {std::string("The root for  0 is 0...\n"),
-                                    "The root for  " + std::string(238, '0') + " is 0...\n"}) {
-    for (std::size_t before = 1; before < 1100; ++before) {
-      EXPECT_EQ(parse(std::string(before, 'x') + answer, false).answers, std::vector<Answer>{})
-          << before;
-    }
-  }
-}
-
-TEST(CheckForest, GivesDepthsOrNamesTheFirstBadEntry) {
-  constexpr int kCycle = 50000;
-  std::vector<int> bigCycle(kCycle);
-  std::string bigCycleFault = "table entry 0: the cycle 0";
-  for (int x = 0; x < kCycle; ++x) {
-    bigCycle[x] = (x + 1) % kCycle;
-    bigCycleFault += " → " + std::to_string((x + 1) % kCycle);
-  }
-  bigCycleFault += " makes the table no forest";
-  struct Case {
-    const char* name;
-    std::vector<int> parents;
-    std::vector<int> depth;
-    std::optional<std::string> fault;
-  } cases[] = {
-      {"parents above", {2, 2, 3, 3}, {2, 2, 1, 0}, std::nullopt},
-      {"parents below", {0, 0, 1, 2}, {0, 1, 2, 3}, std::nullopt},
-      {"mixed", {3, 1, 1, 2, 4}, {3, 0, 1, 2, 0}, std::nullopt},
-      {"nothing", {}, {}, std::nullopt},
-      {"a parent past the end", {0, 5, 9}, {}, "table entry 1: its parent lies outside 0 to 2"},
-      {"a parent one past the end", {0, 2}, {}, "table entry 1: its parent lies outside 0 to 1"},
-      {"a negative parent", {-1}, {}, "table entry 0: its parent lies outside 0 to 0"},
-      {"a cycle, from its smallest node",
-       {0, 3, 1, 2, 1},
-       {},
-       "table entry 1: the cycle 1 → 3 → 2 → 1 makes the table no forest"},
-      {"two cycles",
-       {1, 0, 3, 2},
-       {},
-       "table entry 0: the cycle 0 → 1 → 0 makes the table no forest"},
-      {"a cycle of 50,000 nodes, found in linear time", bigCycle, {}, bigCycleFault},
-  };
-  for (const Case& c : cases) {
-    const Depths result = checkForest(c.parents.data(), static_cast<int>(c.parents.size()));
-    EXPECT_EQ(result.fault, c.fault) << c.name;
-    if (!c.fault) {
-      EXPECT_EQ(result.depth, c.depth) << c.name;
-    }
-  }
-}
-
-TEST(DrawTrees, DrawsEachTreeBelowItsRootWithMarks) {
-  //      4           5
-  //    / | \         |
-  //   0  1  3        2
-  //         |
-  //         6
-  const std::vector<int> parents = {4, 4, 5, 4, 4, 5, 3};
-  Marks marks{std::vector<bool>(7), std::vector<bool>(7)};
-  marks.asked[6] = true;
-  for (int x : {6, 3, 4}) {
-    marks.walked[x] = true;
-  }
-  std::ostringstream plain;
-  drawTrees(plain, parents.data(), 7, marks, false);
-  EXPECT_EQ(plain.str(),
-            "4 +\n"
-            "├── 0\n"
-            "├── 1\n"
-            "└── 3 +\n"
-            "    └── 6 *\n"
-            "5\n"
-            "└── 2\n");
-
-  std::ostringstream coloured;
-  drawTrees(coloured, parents.data(), 7, marks, true);
-  EXPECT_NE(coloured.str().find("\x1b[1;31m6 *\x1b[0m"), std::string::npos) << coloured.str();
-  EXPECT_NE(coloured.str().find("\x1b[35m4 +\x1b[0m"), std::string::npos) << coloured.str();
-  EXPECT_EQ(walkLine(parents.data(), 6, 2, true),
-            "\x1b[1;31m6\x1b[0m\x1b[35m → 3 → 4\x1b[0m (2 steps)");
-
-  std::ostringstream focus;
-  drawTrees(focus, parents.data(), 7, marks, false, {View::kFocus});
-  EXPECT_EQ(focus.str(),
-            "4 +\n"
-            "├── 3 +\n"
-            "│   └── 6 *\n"
-            "└── … 2 more nodes\n"
-            "… 1 more tree without a question (2 nodes)\n");
-
-  // A parent that is not a last child keeps its line going down to its later siblings.
-  const std::vector<int> deeper = {3, 0, 3, 3};
-  std::ostringstream text;
-  drawTrees(text, deeper.data(), 4, {}, false);
-  EXPECT_EQ(text.str(),
-            "3\n"
-            "├── 0\n"
-            "│   └── 1\n"
-            "└── 2\n");
-}
-
-// The width of a line of text in terminal columns (one a code point).
-std::size_t columns(std::string_view line) {
-  return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
-  }));
-}
-
-// parents[i] = i + 1: one chain 0 -> 1 -> ... -> n-1.
-std::vector<int> chain(int n) {
-  std::vector<int> parents(static_cast<std::size_t>(n));
-  std::iota(parents.begin(), parents.end(), 1);
-  parents.back() = n - 1;
-  return parents;
-}
-
-TEST(DrawTrees, KeepsDeepLinesWithin120Columns) {
-  const std::vector<int> parents = chain(300);
-  std::ostringstream text;
-  drawTrees(text, parents.data(), 300, {}, false);
-  std::istringstream lines(text.str());
-  int depth = 0;
-  for (std::string line; std::getline(lines, line); ++depth) {
-    EXPECT_LE(columns(line), 120u) << line;
-    if (depth == 31) {
-      EXPECT_EQ(line, "[depth 31] └── 268");
-    }
-  }
-  EXPECT_EQ(depth, 300);
-}
-
-// Random forests of the kinds that runs make: unionfind's random linking (each parent above
-// its node), and union by size over random pairs; and any forest (a random tree shape over
-// shuffled node numbers).
-enum class Kind { kRandomLinks, kUnionBySize, kAnyShape };
-std::vector<int> randomForest(std::mt19937& random, int n, Kind kind) {
-  std::vector<int> parents(static_cast<std::size_t>(n));
-  if (kind == Kind::kRandomLinks) {
-    for (int i = 0; i < n; ++i) {
-      parents[i] = i + static_cast<int>(random() % static_cast<unsigned>(n - i));
-    }
-    return parents;
-  }
-  if (kind == Kind::kUnionBySize) {
-    std::ostream nowhere(nullptr);
-    UnionFind forest(n, false, nowhere);
-    for (int i = 0; i < n; ++i) {
-      forest.unify(static_cast<int>(random() % static_cast<unsigned>(n)),
-                   static_cast<int>(random() % static_cast<unsigned>(n)));
-    }
-    return std::vector<int>(forest.parents.get(), forest.parents.get() + n);
-  }
-  std::vector<int> order(static_cast<std::size_t>(n));
-  std::iota(order.begin(), order.end(), 0);
-  std::shuffle(order.begin(), order.end(), random);
-  for (int i = 0; i < n; ++i) {
-    const bool root = i == 0 || random() % 5 == 0;
-    parents[order[i]] = root ? order[i] : order[random() % static_cast<unsigned>(i)];
-  }
-  return parents;
-}
-
-// The leftmost and rightmost x at each depth below `top`, by depth from it.
-std::map<int, std::pair<double, double>> contour(const Children& children,
-                                                 const std::vector<Place>& places, int top) {
-  std::map<int, std::pair<double, double>> extent;
-  std::vector<int> stack = {top};
-  while (!stack.empty()) {
-    const int x = stack.back();
-    stack.pop_back();
-    const int depth = places[x].row - places[top].row;
-    const auto [at, fresh] = extent.try_emplace(depth, places[x].x, places[x].x);
-    at->second = {std::min(at->second.first, places[x].x),
-                  std::max(at->second.second, places[x].x)};
-    for (int child : children.of(x)) {
-      stack.push_back(child);
-    }
-  }
-  return extent;
-}
-
-TEST(LayOut, KeepsItsRulesOnRandomForests) {
-  std::mt19937 random(7);
-  for (int round = 0; round < 300; ++round) {
-    const int n = 1 + static_cast<int>(random() % 60);
-    const std::vector<int> parents = randomForest(random, n, static_cast<Kind>(round % 3));
-    const Children children(parents.data(), n);
-    const std::vector<Place> places = layOut(children).places;
-    for (int x = 0; x < n; ++x) {
-      const std::span<const int> below = children.of(x);
-      for (std::size_t i = 0; i < below.size(); ++i) {
-        EXPECT_EQ(places[below[i]].row, places[x].row + 1) << "child below its parent";
-        if (i > 0) {
-          EXPECT_GT(places[below[i]].x, places[below[i - 1]].x) << "siblings in order";
-        }
-      }
-      if (!below.empty()) {
-        EXPECT_DOUBLE_EQ(places[x].x, (places[below.front()].x + places[below.back()].x) / 2)
-            << "parent centred";
-      }
-      if (below.size() >= 2) {
-        // The last subtree sits as close to the ones on its left as their contours allow.
-        std::map<int, std::pair<double, double>> left;
-        for (std::size_t i = 0; i + 1 < below.size(); ++i) {
-          for (const auto& [depth, extent] : contour(children, places, below[i])) {
-            const auto [at, fresh] = left.try_emplace(depth, extent);
-            at->second.second = std::max(at->second.second, extent.second);
-          }
-        }
-        double closest = 1e9;
-        for (const auto& [depth, extent] : contour(children, places, below.back())) {
-          if (left.contains(depth)) {
-            closest = std::min(closest, extent.first - left[depth].second);
-          }
-        }
-        EXPECT_DOUBLE_EQ(closest, 1) << "packed";
-      }
-    }
-    // No overlap: within a tree, two items in one row are at least a slot apart.
-    std::vector<int> treeOf(n);
-    for (int x = 0; x < n; ++x) {
-      int root = x;
-      while (parents[root] != root) {
-        root = parents[root];
-      }
-      treeOf[x] = root;
-    }
-    for (int x = 0; x < n; ++x) {
-      for (int y = x + 1; y < n; ++y) {
-        if (treeOf[x] == treeOf[y] && places[x].row == places[y].row) {
-          EXPECT_GE(std::abs(places[x].x - places[y].x), 1.0 - 1e-9) << x << " and " << y;
-        }
-      }
-    }
-  }
-  // Identical subtrees are drawn alike: a root with three chains of two under it.
-  const std::vector<int> same = {0, 0, 0, 0, 1, 2, 3};
-  const std::vector<Place> places = layOut(Children(same.data(), 7)).places;
-  EXPECT_DOUBLE_EQ(places[4].x - places[1].x, places[5].x - places[2].x);
-  EXPECT_DOUBLE_EQ(places[2].x - places[1].x, 1);
-}
-
-// Without recursion, a chain of a million nodes is laid out, each node under the next.
-TEST(LayOut, TakesAChainOfAMillionNodes) {
-  const std::vector<int> parents = chain(1000000);
-  const Layout layout = layOut(Children(parents.data(), 1000000));
-  EXPECT_EQ(layout.rows, std::vector<int>{1000000});
-  EXPECT_EQ(layout.places[0].row, 999999);
-  EXPECT_EQ(layout.places[0].x, 0);
-}
-
-// The focus draws the walks of the trees with a question and accounts for every other node.
-TEST(FocusScene, AccountsForEveryNode) {
-  std::mt19937 random(11);
-  for (int round = 0; round < 60; ++round) {
-    const int n = 1 + static_cast<int>(random() % 300);
-    const std::vector<int> parents = randomForest(random, n, static_cast<Kind>(round % 3));
-    Marks marks{std::vector<bool>(n), std::vector<bool>(n)};
-    // A few questions, or (for the wider item numbers) one for every node.
-    for (int q = round % 4 == 3 ? n : static_cast<int>(random() % 4); q > 0; --q) {
-      int x = static_cast<int>(random() % static_cast<unsigned>(n));
-      marks.asked[x] = true;
-      for (marks.walked[x] = true; parents[x] != x; marks.walked[x] = true) {
-        x = parents[x];
-      }
-    }
-    const Scene scene = focusScene(parents.data(), n, marks);
-    const int walked = static_cast<int>(std::count(marks.walked.begin(), marks.walked.end(), true));
-    long long stubbed = 0;
-    for (int v = 0; v < scene.size(); ++v) {
-      if (scene.isStub(v)) {
-        EXPECT_GT(scene.hidden[v], 0);
-        stubbed += scene.hidden[v];
-      } else {
-        EXPECT_TRUE(marks.walked[scene.node[v]]);
-        const int p = scene.parent[v];
-        EXPECT_EQ(scene.node[p], parents[scene.node[v]]) << "the parent kept";
-      }
-    }
-    long long rootsUnasked = 0;
-    for (int x = 0; x < n; ++x) {
-      rootsUnasked += parents[x] == x && !marks.walked[x] ? 1 : 0;
-    }
-    EXPECT_EQ(walked + stubbed + scene.undrawnNodes, n);
-    EXPECT_EQ(scene.undrawnTrees, rootsUnasked);
-  }
-  // More walked nodes than two bytes number: a chain of 70,000 asked at its foot, and one
-  // more node below its root.
-  std::vector<int> parents = chain(70000);
-  parents.push_back(69999);
-  Marks marks{std::vector<bool>(70001), std::vector<bool>(70001, true)};
-  marks.walked[70000] = false;
-  marks.asked[0] = true;
-  const Scene scene = focusScene(parents.data(), 70001, marks);
-  ASSERT_EQ(scene.size(), 70001);
-  EXPECT_TRUE(scene.isStub(70000));
-  EXPECT_EQ(scene.parent[70000], 69999);
-  EXPECT_EQ(scene.hidden[70000], 1);
-}
+using drawing::Children;
 
 Outcome view(const std::string& transcript, std::vector<std::string_view> arguments = {}) {
   std::stringbuf input(transcript);
@@ -517,10 +35,10 @@ TEST(Viewer, DrawsTreesWalksAndASummary) {
       view(tableLine({1, 1, 2, 4, 4}) + kPrompt + "The root for  0 is 1...\n" + kPrompt +
            "The root for  3 is 4...\n" + kPrompt + "The root for  2 is 2...\n");
   EXPECT_EQ(r.out,
-            "1 +\n"
+            "1 (size 2) +\n"
             "└── 0 *\n"
             "2 *\n"
-            "4 +\n"
+            "4 (size 2) +\n"
             "└── 3 *\n"
             "(* asked, + on the walk from an asked node to its root)\n"
             "\n"
@@ -532,7 +50,7 @@ TEST(Viewer, DrawsTreesWalksAndASummary) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(view(tableLine({0, 0}), {"-"}).out,
-            "0\n└── 1\n\n2 nodes in 1 tree; the tallest has height 1; mean depth 0.50;\n0 "
+            "0 (size 2)\n└── 1\n\n2 nodes in 1 tree; the tallest has height 1; mean depth 0.50;\n0 "
             "questions took 0 steps\n")
       << "- is standard input, and no key without a mark";
 }
@@ -544,7 +62,7 @@ TEST(Viewer, DrawsTheFocusAbove2000Nodes) {
   EXPECT_NE(whole.out.find("├── 1997\n└── 1998\n"), std::string::npos);
   const Outcome focus =
       view(tableLine(std::vector<int>(2001, 2000)) + "The root for  0 is 2000...\n");
-  EXPECT_TRUE(focus.out.starts_with("2000 +\n├── 0 *\n└── … 1999 more nodes\n(* asked"))
+  EXPECT_TRUE(focus.out.starts_with("2000 (size 2001) +\n├── 0 *\n└── … 1999 more nodes\n(* asked"))
       << focus.out;
   EXPECT_TRUE(view(tableLine(std::vector<int>(2001, 2000)))
                   .out.starts_with("… 1 tree without a question (2001 nodes)\n\n"));
@@ -674,17 +192,23 @@ TEST(Viewer, RefusesWhatItCannotDraw) {
   EXPECT_EQ(version.out, "unionfind-view " + std::string(kVersion) + "\n");
 }
 
+// Walk lines break between two steps to keep within the width: 80 columns, or the terminal's.
 TEST(Viewer, ShowsWalksOfUpTo20StepsWhole) {
   const Outcome whole = view(tableLine(chain(21)) + "The root for  0 is 20...\n");
   EXPECT_NE(whole.out.find("\n0 → 1 → 2 → 3 → 4 → 5 → 6 → 7 → 8 → 9 → 10 → 11 → 12 → 13 → 14 → "
-                           "15 → 16 → 17 → 18 → 19 → 20 (20 steps)\n"),
+                           "15 → 16 → 17\n    → 18 → 19 → 20 (20 steps)\n"),
             std::string::npos)
       << whole.out;
   const Outcome shortened = view(tableLine(chain(22)) + "The root for  0 is 21...\n");
   EXPECT_NE(shortened.out.find("\n0 → 1 → 2 → 3 → 4 → 5 → 6 → 7 → 8 → 9 → … → 12 → 13 → 14 → 15 "
-                               "→ 16 → 17 → 18 → 19 → 20 → 21 (21 steps)\n"),
+                               "→ 16 → 17 → 18\n    → 19 → 20 → 21 (21 steps)\n"),
             std::string::npos)
       << shortened.out;
+  std::stringbuf input(tableLine(chain(21)) + "The root for  0 is 20...\n");
+  std::ostringstream wide;
+  std::ostringstream err;
+  EXPECT_EQ(runViewer({}, input, wide, err, false, nullptr, 120), 0);
+  EXPECT_NE(wide.str().find("→ 19 → 20 (20 steps)\n21 nodes"), std::string::npos) << wide.str();
 }
 
 // A hand-made chain of a million nodes: a walk to shorten, and deep lines to mark.
@@ -692,8 +216,8 @@ TEST(Viewer, ShortensALongWalk) {
   const Outcome r = view(tableLine(chain(1000000)) + "The root for  0 is 999999...\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.out.ends_with(
-      "\n0 → 1 → 2 → 3 → 4 → 5 → 6 → 7 → 8 → 9 → … → 999990 → 999991 → 999992 → "
-      "999993 → 999994 → 999995 → 999996 → 999997 → 999998 → 999999 (999999 steps)\n"
+      "\n0 → 1 → 2 → 3 → 4 → 5 → 6 → 7 → 8 → 9 → … → 999990 → 999991 → 999992 → 999993\n"
+      "    → 999994 → 999995 → 999996 → 999997 → 999998 → 999999 (999999 steps)\n"
       "1000000 nodes in 1 tree; the tallest has height 999999; mean depth 499999.50;\n"
       "1 question took 999999 steps\n"));
   EXPECT_NE(r.out.find("\n[depth 999999] └── 0 *\n"), std::string::npos);
@@ -721,18 +245,32 @@ TEST(Viewer, DrawsAPictureOfEveryNodeAndQuestion) {
     }
     return found;
   };
-  EXPECT_EQ(all("<circle id=\"node-([0-9]+)\" class=\"([a-z0-9 ]+)\""),
-            (std::vector<std::string>{"0:node", "1:node", "2:node walk w1 asked", "3:node walk w0",
-                                      "4:node root walk w0", "5:node root walk w1",
-                                      "6:node walk w0 asked"}));
-  // Walk links come after, so above, every plain link.
-  EXPECT_EQ(all("<path id=\"link-([0-9]+)\" class=\"([a-z0-9 ]+)\""),
-            (std::vector<std::string>{"0:link", "1:link", "2:link walk w1", "3:link walk w0",
-                                      "6:link walk w0"}));
+  EXPECT_EQ(
+      all("<circle id=\"node-([0-9]+)\" class=\"([a-z0-9 ]+)\""),
+      (std::vector<std::string>{"0:node", "1:node", "2:node walk asked w1", "3:node walk",
+                                "4:node root walk", "5:node root walk", "6:node walk asked w0"}));
+  EXPECT_EQ(all("<path id=\"link-([0-9]+)\" class=\"([a-z0-9 -]+)\""),
+            (std::vector<std::string>{"0:link", "1:link", "2:link", "3:link", "6:link"}));
+  // Each walk's steps in its own colour, walk 1 from 6 and walk 2 from 2.
+  EXPECT_EQ(all("<path class=\"(step w[0-9])\" data-walk=\"([0-9]+)\""),
+            (std::vector<std::string>{"step w0:1", "step w0:1", "step w1:2"}));
+  // Questions 1 and 3 asked about 6, question 2 about 2: a badge for each, in question order.
   EXPECT_EQ(all("<g id=\"find-([0-9]+)\".*?>([0-9]+)</text>"),
-            (std::vector<std::string>{"2:2", "6:1"}));
+            (std::vector<std::string>{"6:1", "2:2"}));
+  const auto badges = [&](int node) {
+    const std::size_t start = r.out.find("<g id=\"find-" + std::to_string(node) + "\"");
+    const std::string label = r.out.substr(start, r.out.find('\n', start) - start);
+    std::vector<int> numbers;
+    static const std::regex badge("class=\"badge-number w[0-9]\"[^>]*>([0-9]+)<");
+    for (std::sregex_iterator it(label.begin(), label.end(), badge), end; it != end; ++it) {
+      numbers.push_back(std::stoi((*it)[1]));
+    }
+    return numbers;
+  };
+  EXPECT_EQ(badges(6), (std::vector<int>{1, 3}));
+  EXPECT_EQ(badges(2), (std::vector<int>{2}));
   EXPECT_EQ(all("class=\"find-text\"[^>]*>(find)\\(([^<]*)</text>"),
-            (std::vector<std::string>{"find:2) = 5 (1 step)", "find:6) = 4 (2 steps)"}));
+            (std::vector<std::string>{"find:6) = 4 (2 steps)", "find:2) = 5 (1 step)"}));
   EXPECT_EQ(all("class=\"(size)\" x=\"[0-9.]+\" y=\"[0-9.]+\">size ([0-9]+)<"),
             (std::vector<std::string>{"size:5", "size:2"}));
   EXPECT_NE(r.out.find(">depth 2</text>"), std::string::npos);
@@ -742,12 +280,38 @@ TEST(Viewer, DrawsAPictureOfEveryNodeAndQuestion) {
   EXPECT_EQ(r.out.find("k more nodes"), std::string::npos) << "no stub in the key without stubs";
 }
 
+// Every question is on the picture, repeats included, so that the labels add up to the
+// caption: questions 1 3 1 1 6 on the README's run.
+TEST(Viewer, LabelsEveryQuestionAsTheCaptionCountsThem) {
+  const std::vector<int> table = {9, 6, 5, 5, 4, 8, 7, 9, 10, 11, 10, 11};
+  std::string answers;
+  for (const char* node : {"1", "3", "1", "1", "6"}) {
+    answers += kPrompt + "The root for  " + node + " is 0...\n";  // roots are not checked here
+  }
+  const Outcome r = view(tableLine(table) + answers, {"--svg"});
+  ASSERT_NE(r.out.find("5 questions took 18 steps</text>"), std::string::npos) << r.out;
+  static const std::regex label("<g id=\"find-[0-9]+\"[^\\n]*?\\((\\d+) steps?\\)</text></g>");
+  static const std::regex badge("class=\"badge-number w[0-9]\"[^>]*>([0-9]+)<");
+  std::vector<int> numbers;
+  long long steps = 0;
+  for (std::sregex_iterator it(r.out.begin(), r.out.end(), label), end; it != end; ++it) {
+    const std::string group = it->str();
+    for (std::sregex_iterator b(group.begin(), group.end(), badge), none; b != none; ++b) {
+      numbers.push_back(std::stoi((*b)[1]));
+      steps += std::stoi((*it)[1]);
+    }
+  }
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(steps, 18);
+}
+
 // Every link, an elbow of vertical and horizontal lines, passes through no node but its ends.
 TEST(Viewer, DrawsNoLinkThroughANode) {
   std::mt19937 random(5);
   for (int round = 0; round < 30; ++round) {
     const int n = 2 + static_cast<int>(random() % 80);
-    const std::vector<int> parents = randomForest(random, n, static_cast<Kind>(round % 3));
+    const std::vector<int> parents = randomForest(random, n, static_cast<ForestKind>(round % 3));
     std::string answers;
     for (int q = 0; q < 3; ++q) {
       int x = static_cast<int>(random() % static_cast<unsigned>(n));

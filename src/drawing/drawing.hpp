@@ -2,18 +2,25 @@
 // Drawing a checked forest: as text in the style of tree(1), or as an SVG picture.
 //
 // The trees come in increasing root order and each node's children in increasing order. The
-// nodes that were asked about, and the nodes on their walks to the root, are marked. A forest
-// too large to show whole gets the focus view (see Scene in layout.hpp): only the trees that
-// hold an asked node, and in them only the walks, with the other nodes counted in stubs.
+// marks (marks.hpp) show what an operation did, with one meaning each in every drawing. A
+// forest too large to show whole gets the focus view (see Scene in scene.hpp): only the trees
+// that hold a mark, and in them only the marked nodes and their paths to the root, with the
+// other nodes counted in stubs.
 //
 // The SVG picture, for a page that restyles it by id and class:
-//   <circle id="node-K" class="node [root] [walk wI] [asked]">  node K; wI (I = 0 to 5) is
-//       the palette colour of the lowest-numbered walk through it ("walk" alone gives w0's)
-//   <path id="link-K" class="link [walk wI]">  the link from node K up to its parent, an
-//       elbow with an arrowhead at the parent; plain links come first, walk links after them
-//   <g id="stub-K" class="stub">  the folded children of walked node K: a link, a box and "+k"
-//   <g id="find-K" class="find wI">  the label of asked node K: the walk's number in a badge
-//       of the walk's own colour wI, and "find(K) = R (S steps)"
+//   <circle id="node-K" class="node [root] [walk] [asked wI] [changed]">  node K: on a walk
+//       (a light fill), asked (a ring in its walk's colour wI, I = 0 to 5), a changed entry
+//   <path id="link-K" class="link [changed | new-link]">  the link from node K up to its
+//       parent, an elbow with an arrowhead at the parent; a page marks it "walk" too
+//   <g id="stub-K" class="stub [changed]">  the folded children of kept node K: a link, a box
+//       and "+k"; "changed" when changed entries are folded into it
+//   <g id="old-link-K" class="old-link">  node K's old link, dashed, to its old parent, and
+//       "was P" beside K
+//   <path class="step wI [dashed | dotted]" data-walk="J">  one step of walk J (from 1), in a
+//       lane of its own where walks share a link
+//   <g id="find-K" class="find wI [dashed | dotted]" data-walk="J">  the label of asked node K,
+//       the start of walk J: a badge for each question that asked it, numbered in question
+//       order, and "find(K) = R (S steps)"
 //   <text class="size">  "size S" above each root of a tree of two or more nodes
 //   <text class="depth">  "depth D" at the left of each row
 //   <text class="number [root]">  the number inside a node's circle
@@ -67,19 +74,23 @@ enum class View {
 };
 struct DrawOptions {
   View view = View::kAuto;
-  // Off: the marks only choose what the focus keeps, and the picture shows none of them, for a
-  // page that marks each of its frames itself.
+  // Off: the marks only choose what the focus keeps, and the picture shows none of them but
+  // the old links, for a page that marks each of its frames itself.
   bool showMarks = true;
   // When set, the whole forest is drawn, its trees where the arrangement says, whatever its
   // size; it must have a shelf and a left edge for each tree.
   const Arrangement* arrangement = nullptr;
+  // The text drawing's width in columns.
+  int columns = 80;
 };
 
 // The trees as text: each root at the start of a line, each child below its parent behind
-// "├── " or, for the last child, "└── "; past depth 24 a line starts "[depth D] " instead of
-// the branches above it, so no line is wider than 120 columns. Marked nodes get " *" (asked)
-// or " +" (on a walk), and colour when `colour` is set. In focus a stub reads "… k more
-// nodes", and one line sums up the trees without a question. O(n).
+// "├── " or, for the last child, "└── "; where the branches would leave no room for the rest
+// of a line within options.columns, it starts "[depth D] " instead of them. Each root of two
+// or more nodes shows its size, "18 (size 15)"; marked nodes get " *" (asked), " +" (on a
+// walk), " ← new link" or " ← changed" (", was under P" for an old link), and colour when
+// `colour` is set. In focus a stub reads "… k more nodes", and one line sums up the trees
+// without a mark. A last line is the key of the marks shown, when there are any. O(n).
 void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, bool colour,
                const DrawOptions& options = {});
 
@@ -88,9 +99,12 @@ void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, 
 void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks,
                  std::string_view caption, const DrawOptions& options = {});
 
-// The walk of `steps` parent steps from `node` (its depth), as "3 → 2 → 0 (2 steps)". A walk
-// of more than 20 steps shows its first and its last ten nodes with " → …" between. With
-// `colour`, the asked node and the rest of the walk are coloured as in drawTrees. O(steps).
-std::string walkLine(const int* parent, int node, long long steps, bool colour = false);
+// The walk of `steps` parent steps from `node`, as "3 → 2 → 0 (2 steps)". A walk of more than
+// 20 steps shows its first and its last ten nodes with " → …" between. With `colour`, the
+// asked node and the rest of the walk are coloured as in drawTrees. When `columns` is above 0
+// the walk is broken into lines of at most that many columns, between two steps, each line
+// after the first four columns in. O(steps).
+std::string walkLine(const int* parent, int node, long long steps, bool colour = false,
+                     int columns = 0);
 
 }  // namespace unionfind::drawing

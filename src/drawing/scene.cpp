@@ -7,10 +7,6 @@
 
 namespace unionfind::drawing {
 
-bool isSet(const std::vector<bool>& marks, int x) {
-  return !marks.empty() && marks[static_cast<std::size_t>(x)];
-}
-
 Children::Children(const int* parent, int n) : start_(static_cast<std::size_t>(n) + 1, 0) {
   for (int x = 0; x < n; ++x) {
     if (parent[x] == x) {
@@ -37,25 +33,36 @@ std::span<const int> Children::of(int x) const {
                                              static_cast<std::size_t>(start_[at + 1] - start_[at]));
 }
 
+int Scene::itemOf(int x) const {
+  if (!focus) {
+    return x;  // every node, each as its own item
+  }
+  const auto first = node.begin();
+  const auto last = first + nodeItems;
+  const auto at = std::lower_bound(first, last, x);
+  return at != last && *at == x ? static_cast<int>(at - first) : -1;
+}
+
 Scene wholeScene(const int* parent, int n) {
   Scene scene;
   scene.node.resize(static_cast<std::size_t>(n));
   std::iota(scene.node.begin(), scene.node.end(), 0);
   scene.parent.assign(parent, parent + n);
+  scene.nodeItems = n;
   return scene;
 }
 
 namespace {
 
-// Completes the focus once scene.node holds the walked nodes, each its own item. Item is an
-// unsigned type that numbers them all and two marks more: the narrowest such type keeps the
-// array below in cache for a few questions, where each node costs one look-up at a random
-// place in it.
+// Completes the focus once scene.node holds the kept nodes, each its own item, and counts
+// the `folded` nodes that each stub holds. Item is an unsigned type that numbers them all and
+// two marks more: the narrowest such type keeps the array below in cache for a few questions,
+// where each node costs one look-up at a random place in it.
 template <typename Item>
-void foldAround(const int* parent, int n, Scene& scene) {
-  // drawnBy[x]: the item that accounts for x in the drawing: x's own item when x is walked,
-  // else the item of the nearest walked node above it, whose stub holds x; kNone in a tree
-  // without a question.
+void foldAround(const int* parent, int n, const std::vector<int>& folded, Scene& scene) {
+  // drawnBy[x]: the item that accounts for x in the drawing: x's own item when x is kept,
+  // else the item of the nearest kept node above it, whose stub holds x; kNone in a tree
+  // without a mark.
   constexpr Item kUnknown = std::numeric_limits<Item>::max();
   constexpr Item kNone = kUnknown - 1;
   std::vector<Item> drawnBy(static_cast<std::size_t>(n), kUnknown);
@@ -77,7 +84,7 @@ void foldAround(const int* parent, int n, Scene& scene) {
       top = parent[top];
     }
     if (drawnBy[static_cast<std::size_t>(top)] == kUnknown) {
-      drawnBy[static_cast<std::size_t>(top)] = kNone;  // a root without a question
+      drawnBy[static_cast<std::size_t>(top)] = kNone;  // a root without a mark
       ++scene.undrawnTrees;
     }
     const Item owner = drawnBy[static_cast<std::size_t>(top)];
@@ -85,7 +92,7 @@ void foldAround(const int* parent, int n, Scene& scene) {
       drawnBy[static_cast<std::size_t>(at)] = owner;
     }
   }
-  // Each node counts for the item that accounts for it; a walked node then takes itself off.
+  // Each node counts for the item that accounts for it; a kept node then takes itself off.
   std::vector<long long> below(static_cast<std::size_t>(walked), 0);
   long long undrawn = 0;
   for (int x = 0; x < n; ++x) {
@@ -103,41 +110,176 @@ void foldAround(const int* parent, int n, Scene& scene) {
     --below[static_cast<std::size_t>(item)];
     scene.parent[static_cast<std::size_t>(item)] = drawnBy[static_cast<std::size_t>(parent[x])];
   }
+  std::vector<long long> belowFolded;
+  if (!folded.empty()) {
+    belowFolded.assign(static_cast<std::size_t>(walked), 0);
+    for (int x : folded) {
+      const Item item = drawnBy[static_cast<std::size_t>(x)];
+      if (item == kNone) {
+        ++scene.undrawnChanged;
+      } else {
+        ++belowFolded[item];
+        ++scene.foldedChanged;
+      }
+    }
+    scene.hiddenChanged.assign(static_cast<std::size_t>(walked), 0);
+  }
   scene.hidden.assign(static_cast<std::size_t>(walked), 0);
   for (int item = 0; item < walked; ++item) {
     if (below[static_cast<std::size_t>(item)] > 0) {
       scene.node.push_back(Scene::kStub);
       scene.parent.push_back(item);
       scene.hidden.push_back(below[static_cast<std::size_t>(item)]);
+      if (!folded.empty()) {
+        scene.hiddenChanged.push_back(belowFolded[static_cast<std::size_t>(item)]);
+      }
     }
   }
 }
+
+// The nodes that a focus keeps, as focusScene says, and the changed entries it folds.
+class KeptNodes {
+ public:
+  KeptNodes(const int* parent, int n) : parent_(parent), kept_(static_cast<std::size_t>(n)) {}
+
+  // Keeps x and the path from it to its root, up to the first node kept before. O(the path).
+  void keepPath(int x) {
+    for (; !kept_[static_cast<std::size_t>(x)]; x = parent_[x]) {
+      kept_[static_cast<std::size_t>(x)] = true;
+      list_.push_back(x);
+      if (parent_[x] == x) {
+        break;
+      }
+    }
+  }
+
+  // Folds x, a changed entry, into a stub, keeping the root of its tree when nothing of that
+  // tree is kept yet and `keepRoot` is set; without it, a tree with nothing kept is not drawn.
+  // Over all calls, O(n): each climb stops at a node climbed before.
+  void fold(int x, bool keepRoot) {
+    if (kept_[static_cast<std::size_t>(x)]) {
+      return;
+    }
+    if (parent_[x] == x && keepRoot) {  // a root is kept, or its tree is not drawn
+      keepPath(x);
+      return;
+    }
+    folded_.push_back(x);
+    if (seen_.empty()) {
+      seen_.resize(kept_.size());
+    }
+    int top = x;
+    while (!kept_[static_cast<std::size_t>(top)] && !seen_[static_cast<std::size_t>(top)] &&
+           parent_[top] != top) {
+      seen_[static_cast<std::size_t>(top)] = true;
+      top = parent_[top];
+    }
+    if (!seen_[static_cast<std::size_t>(top)]) {
+      seen_[static_cast<std::size_t>(top)] = true;
+      if (keepRoot) {
+        keepPath(top);  // a root, or a kept node, which stays as it is
+      }
+    }
+  }
+
+  std::size_t count() const { return list_.size(); }
+  // The kept nodes in increasing order. O(k log k).
+  std::vector<int> sorted() {
+    std::sort(list_.begin(), list_.end());
+    return std::move(list_);
+  }
+  // The changed entries not kept: in stubs, or in trees not drawn.
+  const std::vector<int>& folded() const { return folded_; }
+
+ private:
+  const int* parent_;
+  std::vector<bool> kept_;
+  std::vector<bool> seen_;  // climbed over by fold(), its root kept or not
+  std::vector<int> list_;
+  std::vector<int> folded_;
+};
 
 }  // namespace
 
 Scene focusScene(const int* parent, int n, const Marks& marks) {
   Scene scene;
   scene.focus = true;
-  // std::find steps over a word of unmarked nodes at a time.
-  const auto first = marks.walked.begin();
-  const auto last = marks.walked.end();
-  for (auto at = std::find(first, last, true); at != last; at = std::find(at + 1, last, true)) {
-    scene.node.push_back(static_cast<int>(at - first));
+  KeptNodes kept(parent, n);
+  for (const Walk& walk : marks.walks) {
+    kept.keepPath(walk.from);
   }
-  const std::size_t walked = scene.node.size();
-  if (walked == 0) {  // nothing to draw: every tree goes uncounted
+  if (marks.newLink) {
+    kept.keepPath(marks.newLink->child);
+    kept.keepPath(marks.newLink->parent);
+  }
+  auto oldLink = marks.oldLinks.begin();
+  for (int x : marks.changed) {
+    for (; oldLink != marks.oldLinks.end() && oldLink->node < x; ++oldLink) {
+    }
+    const bool hasOldLink = oldLink != marks.oldLinks.end() && oldLink->node == x;
+    constexpr auto kRoomForPaths = static_cast<std::size_t>(kMostFocusNodes);
+    constexpr auto kRoomForRoots = kRoomForPaths + static_cast<std::size_t>(kMostFoldedTrees);
+    if (kept.count() < kRoomForPaths) {
+      kept.keepPath(x);
+      if (hasOldLink) {
+        kept.keepPath(oldLink->parent);
+      }
+    } else {
+      kept.fold(x, kept.count() < kRoomForRoots);
+    }
+  }
+  scene.node = kept.sorted();
+  scene.nodeItems = scene.size();
+  const std::size_t shown = scene.node.size();
+  if (shown == 0) {  // nothing to draw: every tree goes uncounted
     for (int x = 0; x < n; ++x) {
       scene.undrawnTrees += parent[x] == x ? 1 : 0;
     }
     scene.undrawnNodes = n;
-  } else if (walked < std::numeric_limits<std::uint8_t>::max() - 1) {
-    foldAround<std::uint8_t>(parent, n, scene);
-  } else if (walked < std::numeric_limits<std::uint16_t>::max() - 1) {
-    foldAround<std::uint16_t>(parent, n, scene);
+  } else if (shown < std::numeric_limits<std::uint8_t>::max() - 1) {
+    foldAround<std::uint8_t>(parent, n, kept.folded(), scene);
+  } else if (shown < std::numeric_limits<std::uint16_t>::max() - 1) {
+    foldAround<std::uint16_t>(parent, n, kept.folded(), scene);
   } else {
-    foldAround<std::uint32_t>(parent, n, scene);
+    foldAround<std::uint32_t>(parent, n, kept.folded(), scene);
   }
   return scene;
+}
+
+std::vector<std::uint8_t> itemMarks(const Scene& scene, const int* parent, const Marks& marks) {
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>(scene.size()), 0);
+  const auto mark = [&](int x, ItemMark bit) {
+    const int item = scene.itemOf(x);
+    if (item >= 0) {
+      bits[static_cast<std::size_t>(item)] |= bit;
+    }
+  };
+  // reach[v]: the most steps that a walk had left to take at v. A walk stops where an earlier
+  // one had as many left: from there on it went the same way. So walks that end at their
+  // roots cost one step a node in all.
+  std::vector<long long> reach(bits.size(), -1);
+  for (const Walk& walk : marks.walks) {
+    mark(walk.from, kAsked);
+    int x = walk.from;
+    for (long long left = walk.steps; left >= 0; --left, x = parent[x]) {
+      const int item = scene.itemOf(x);
+      if (item < 0 || reach[static_cast<std::size_t>(item)] >= left) {
+        break;
+      }
+      reach[static_cast<std::size_t>(item)] = left;
+      bits[static_cast<std::size_t>(item)] |= kOnWalk;
+    }
+  }
+  if (marks.newLink) {
+    mark(marks.newLink->child, kNewLinkChild);
+  }
+  for (int x : marks.changed) {
+    mark(x, kChanged);
+  }
+  for (const OldLink& old : marks.oldLinks) {
+    mark(old.parent, kOldParent);
+  }
+  return bits;
 }
 
 Scene sceneOf(const int* parent, int n, const Marks& marks, bool focus) {

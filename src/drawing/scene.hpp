@@ -1,12 +1,16 @@
 #pragma once
 // What the drawings show of a forest.
 //
-// A Scene is the forest as drawn: either every node, or the focus on the questions (only the
-// trees that hold an asked node, and in them only the nodes on walks, with the other nodes
-// below each walked node folded into one stub). layOut (layout.hpp) places its trees.
+// A Scene is the forest as drawn: either every node, or the focus on the marks (only the trees
+// that hold a mark of any kind, and in them only the marked nodes and the paths from them to
+// their roots, with the other nodes below each kept node folded into one stub). layOut
+// (layout.hpp) places its trees.
 
+#include <cstdint>
 #include <span>
 #include <vector>
+
+#include "drawing/marks.hpp"
 
 namespace unionfind::drawing {
 
@@ -24,41 +28,60 @@ class Children {
   std::vector<int> roots_;
 };
 
-// What the drawings mark: asked[x] for a node asked about, walked[x] for a node on the walk of
-// one (the asked node and its root included). Both empty when there is nothing to mark.
-// `questions` may list the asked nodes in the order they were asked, which numbers the walks;
-// when it is empty they are numbered in increasing node order.
-struct Marks {
-  std::vector<bool> asked;
-  std::vector<bool> walked;
-  std::vector<int> questions = {};
-};
-
-bool isSet(const std::vector<bool>& marks, int x);
-
 // The forest as drawn. Its items are numbered 0 to size()-1 and form a forest of their own
 // (`parent`); item v shows the forest's node `node[v]`, or is a stub when node[v] is kStub.
-// A stub is the last child of a walked node and stands for `hidden[v]` nodes below it.
+// The items that show nodes come first, in increasing node order. A stub is the last child
+// of a kept node and stands for `hidden[v]` nodes below it, `hiddenChanged[v]` of them
+// changed entries that the focus had no room for.
 struct Scene {
   static constexpr int kStub = -1;
   std::vector<int> node;
   std::vector<int> parent;
-  std::vector<long long> hidden;  // empty when there are no stubs
+  std::vector<long long> hidden;         // by item; empty when there are no stubs
+  std::vector<long long> hiddenChanged;  // by item; empty when no changed entry is folded
+  int nodeItems = 0;                     // the items that show nodes
   bool focus = false;
-  long long undrawnTrees = 0;  // in focus: the trees without a question, and their nodes
+  long long undrawnTrees = 0;  // in focus: the trees not drawn, and their nodes
   long long undrawnNodes = 0;
+  long long undrawnChanged = 0;  // in focus: changed entries in trees not drawn, for lack of room
+  long long foldedChanged = 0;   // in focus: the changed entries folded into stubs
   int size() const { return static_cast<int>(node.size()); }
   bool isStub(int v) const { return node[static_cast<std::size_t>(v)] == kStub; }
+  // The item that shows node x, or -1 when none does. O(log items).
+  int itemOf(int x) const;
 };
 
 // Every node of the forest, each as the item of its own number. O(n).
 Scene wholeScene(const int* parent, int n);
 
-// The focus: the walked nodes in increasing order, then one stub for each walked node that
-// has other children, counting the nodes below it that are on no walk. parent[0, n) must be a
-// checked forest and every walk complete up to its root. O(n) time, 4 bytes a node besides
-// the scene.
+// The room of a focus for the changed entries: while it keeps fewer than kMostFocusNodes
+// nodes, a changed entry is kept with its path to the root; past that it is folded into a
+// stub, and its tree keeps at least its root while the focus keeps fewer than kMostFocusNodes
+// + kMostFoldedTrees nodes. A tree with a changed entry but no room is not drawn. The walks and
+// the new link are always kept whole.
+constexpr int kMostFocusNodes = 200;
+constexpr int kMostFoldedTrees = 100;
+
+// The focus: the kept nodes in increasing order, then one stub for each kept node that has
+// other children, counting the nodes below it that are not kept. The kept nodes are the nodes
+// of every walk and both ends of the new link, each with the path from it to its root, and the
+// changed entries with the ends of their old links, in increasing order, as the room above
+// allows. parent[0, n) must be a checked forest and the marks must name its nodes. O(n) time,
+// at most 5 bytes a node besides the scene.
 Scene focusScene(const int* parent, int n, const Marks& marks);
+
+// What an item shows of the marks, as bits. An asked item is the start of a walk; an item on
+// a walk is any node a walk stepped through or ended at.
+enum ItemMark : std::uint8_t {
+  kAsked = 1,
+  kOnWalk = 2,
+  kNewLinkChild = 4,  // its link is the new link
+  kChanged = 8,
+  kOldParent = 16,  // an old link's parent
+};
+// The marks of each item of `scene`, a scene of parent[0, n). O(items + the marks + the
+// walks' steps that no earlier walk took, times log items in focus).
+std::vector<std::uint8_t> itemMarks(const Scene& scene, const int* parent, const Marks& marks);
 
 // The focus scene when `focus` is set, else the whole one.
 Scene sceneOf(const int* parent, int n, const Marks& marks, bool focus);

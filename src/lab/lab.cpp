@@ -12,6 +12,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <new>
+#include <numeric>
 #include <system_error>
 #include <unionfind/text_chunk.hpp>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "common/version.hpp"
 #include "common/word_reader.hpp"
 #include "drawing/drawing.hpp"
+#include "drawing/marks.hpp"
 #include "page/session_page.hpp"
 #include "run/forest_check.hpp"
 #include "run/saved_run.hpp"
@@ -70,9 +72,12 @@ std::string CommandName::text() const {
 Lab::Lab(int n, std::ostream& out) : out_(out), forest_(n, false, out) {}
 
 void Lab::begin(CommandName command) {
+  // Cleared in place, so that a long script's commands reuse the room.
+  touched_.walks.clear();
+  touched_.newLink.reset();
   touched_.changed.clear();
-  touched_.walked.clear();
-  touched_.from.clear();
+  touched_.oldLinks.clear();
+  touched_.note.clear();
   lastCommand_ = std::move(command);
 }
 
@@ -95,13 +100,17 @@ void Lab::replace(UnionFind forest) {
 int Lab::walk(int a) {
   const int* parent = forest_.parents.get();
   int x = a;
-  touched_.from.push_back(a);
-  touched_.walked.push_back(x);
-  while (parent[x] != x) {
-    x = parent[x];
-    touched_.walked.push_back(x);
+  long long steps = 0;
+  for (; parent[x] != x; x = parent[x]) {
+    ++steps;
   }
+  touched_.walks.push_back({a, steps});
   return x;
+}
+
+void Lab::markEveryEntry() {
+  touched_.changed.resize(static_cast<std::size_t>(forest_.N));
+  std::iota(touched_.changed.begin(), touched_.changed.end(), 0);
 }
 
 void Lab::unify(int a, int b) {
@@ -120,8 +129,8 @@ void Lab::unify(int a, int b) {
     return;
   }
   const int under = root == rootA ? rootB : rootA;
-  touched_.changed.push_back(under);
   const int* size = forest_.groupSize.get();
+  touched_.newLink = drawing::NewLink{under, root, size[under], size[root] - size[under]};
   text << "root " << under << " (" << Counted{size[under], "node", "nodes"} << ") goes under root "
        << root << " (" << Counted{size[root] - size[under], "node", "nodes"} << "); "
        << Counted{forest_.groupCount, "group", "groups"} << '\n';
@@ -150,25 +159,37 @@ void Lab::connected(int a, int b) {
 
 void Lab::compress(int a) {
   begin({"compress", {a, 0}, 1, {}});
-  const int root = walk(a);
-  for (int x : touched_.walked) {
-    if (forest_.parents[x] != root && x != root) {
-      touched_.changed.push_back(x);
+  std::vector<int> repointed;  // the nodes on the walk that do not point at the root, in order
+  int root = a;
+  for (; forest_.parents[root] != root; root = forest_.parents[root]) {
+  }
+  for (int x = a; forest_.parents[x] != x; x = forest_.parents[x]) {
+    if (forest_.parents[x] != root) {
+      repointed.push_back(x);
+      touched_.oldLinks.push_back({x, forest_.parents[x]});
     }
   }
   Text text(out_);
-  if (touched_.changed.empty()) {
+  if (repointed.empty()) {
     text << "nothing to repoint: every node on the walk points at root " << root << '\n';
     return;
   }
   openChange();
   text << "repointed";
-  for (int x : touched_.changed) {
+  for (int x : repointed) {
     note(x);
     text << ' ' << x;
   }
   text << " at root " << root << '\n';
   forest_.doCompress(a, root);
+  std::sort(touched_.oldLinks.begin(), touched_.oldLinks.end(),
+            [](const drawing::OldLink& p, const drawing::OldLink& q) { return p.node < q.node; });
+  for (const drawing::OldLink& old : touched_.oldLinks) {
+    touched_.changed.push_back(old.node);
+  }
+  touched_.note = "repointed " +
+                  counted(static_cast<long long>(repointed.size()), "entry", "entries") +
+                  " at root " + std::to_string(root);
 }
 
 void Lab::compressAll() {
@@ -178,8 +199,12 @@ void Lab::compressAll() {
   for (int x = 0; x < forest_.N; ++x) {
     if (forest_.parents[x] != before[static_cast<std::size_t>(x)]) {
       touched_.changed.push_back(x);
+      touched_.oldLinks.push_back({x, before[static_cast<std::size_t>(x)]});
     }
   }
+  touched_.note = "repointed " +
+                  counted(static_cast<long long>(touched_.changed.size()), "entry", "entries") +
+                  " at their roots";
   if (!touched_.changed.empty()) {
     openChange();
     for (int x : touched_.changed) {
@@ -249,6 +274,9 @@ void Lab::random() {
       touched_.changed.push_back(x);
     }
   }
+  touched_.note = "linked at random: " +
+                  counted(static_cast<long long>(touched_.changed.size()), "entry", "entries") +
+                  " changed";
   Text text(out_);
   text << "linked at random; " << Counted{forest_.groupCount, "group", "groups"} << '\n';
 }
@@ -263,6 +291,8 @@ void Lab::restart(int n) {
   UnionFind fresh(n, false, out_);
   begin({"new", {n, 0}, 1, {}});
   replace(std::move(fresh));
+  markEveryEntry();
+  touched_.note = "a new forest: every entry is new";
 }
 
 std::optional<std::string> Lab::load(const std::string& file) {
@@ -285,6 +315,8 @@ std::optional<std::string> Lab::load(const std::string& file) {
   taken.recountGroups();
   begin({"load", {}, 0, file});
   replace(std::move(taken));
+  markEveryEntry();
+  touched_.note = "loaded: every entry is new";
   Text text(out_);
   text << "loaded " << counted(n, "node", "nodes") << " in "
        << counted(forest_.groupCount, "group", "groups") << " from " << file << '\n';
@@ -316,7 +348,17 @@ std::optional<std::string> Lab::svg(const std::string& file) const {
   if (!lastCommand_.name.empty()) {
     caption += ", after " + lastCommand_.text();
   }
-  drawing::drawPicture(picture, forest_.parents.get(), forest_.N, marks(), caption);
+  // A unify's note is written only here: a script may run a million of them.
+  drawing::Marks marks = touched_;
+  if (lastCommand_.name == "unify") {
+    const int a = lastCommand_.nodes[0];
+    const int b = lastCommand_.nodes[1];
+    marks.note = marks.newLink ? drawing::linkNote(a, b, *marks.newLink)
+                               : std::to_string(a) + " and " + std::to_string(b) +
+                                     " are already in one group (root " +
+                                     std::to_string(forest_.rootOf(a)) + "): no link";
+  }
+  drawing::drawPicture(picture, forest_.parents.get(), forest_.N, marks, caption);
   picture.close();
   if (!picture) {
     return "cannot write " + file + ": " + reason();
@@ -338,6 +380,7 @@ bool Lab::undo() {
     forest_ = std::move(replaced_.back().forest);
     undone.file = std::move(replaced_.back().file);
     replaced_.pop_back();
+    markEveryEntry();
   } else {
     for (std::size_t i = entries_.size(); i-- > change.firstEntry;) {
       const Entry& entry = entries_[i];
@@ -349,7 +392,13 @@ bool Lab::undo() {
     }
     entries_.resize(change.firstEntry);
     forest_.groupCount = change.groupCount;
+    std::sort(touched_.changed.begin(), touched_.changed.end());
+    touched_.changed.erase(std::unique(touched_.changed.begin(), touched_.changed.end()),
+                           touched_.changed.end());
   }
+  touched_.note = "took back " + undone.text() + ": " +
+                  counted(static_cast<long long>(touched_.changed.size()), "entry", "entries") +
+                  " changed";
   ++version_;
   Text text(out_);
   text << "took back " << undone.text() << "; " << counted(forest_.groupCount, "group", "groups")
@@ -357,28 +406,8 @@ bool Lab::undo() {
   return true;
 }
 
-drawing::Marks Lab::marks() const {
-  if (touched_.changed.empty() && touched_.walked.empty()) {
-    return {};
-  }
-  drawing::Marks marks{std::vector<bool>(static_cast<std::size_t>(forest_.N)),
-                       std::vector<bool>(static_cast<std::size_t>(forest_.N))};
-  for (int x : touched_.changed) {
-    marks.asked[static_cast<std::size_t>(x)] = true;
-  }
-  for (int x : touched_.walked) {
-    marks.walked[static_cast<std::size_t>(x)] = true;
-  }
-  marks.questions = touched_.from;  // the picture labels each walk at its start
-  return marks;
-}
-
 void Lab::draw(bool colour) const {
-  const drawing::Marks marked = marks();
-  drawing::drawTrees(out_, forest_.parents.get(), forest_.N, marked, colour);
-  if (!marked.asked.empty()) {
-    out_ << "(* changed, + on a walk)\n";
-  }
+  drawing::drawTrees(out_, forest_.parents.get(), forest_.N, touched_, colour);
 }
 
 // --- Reading and checking the commands --------------------------------------------------

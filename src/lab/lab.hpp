@@ -24,9 +24,7 @@
 #include <unionfind/union_find.hpp>
 #include <vector>
 
-namespace unionfind::drawing {
-struct Marks;
-}
+#include "drawing/marks.hpp"
 
 namespace unionfind::lab {
 
@@ -37,13 +35,6 @@ struct CommandName {
   int nodeCount = 0;
   std::string file;  // or its file
   std::string text() const;
-};
-
-// The nodes that a command touched, as the drawings mark them.
-struct Touched {
-  std::vector<int> changed;  // nodes whose parent the command changed (or undo restored)
-  std::vector<int> walked;   // nodes on the walks that the command took, roots included
-  std::vector<int> from;     // the nodes those walks started from, in order
 };
 
 class Lab {
@@ -58,7 +49,7 @@ class Lab {
   std::size_t version() const { return version_; }
   // What the last command that touched nodes touched, and that command ("unify 3 7"). Commands
   // that only list or count leave both as they were.
-  const Touched& touched() const { return touched_; }
+  const drawing::Marks& touched() const { return touched_; }
   const CommandName& lastCommand() const { return lastCommand_; }
 
   // --- The commands. Nodes must lie in 0 to N-1. ------------------------------------------
@@ -137,10 +128,10 @@ class Lab {
   void note(int node);
   // Replaces the forest (new, load), keeping the old one for undo.
   void replace(UnionFind forest);
-  // Adds the walk from a to its root to touched_.walked; returns the root.
+  // Adds the walk from a to its root to touched_.walks; returns the root. O(depth of a).
   int walk(int a);
-  // touched_ as the drawings take it; empty when nothing is touched. O(N).
-  drawing::Marks marks() const;
+  // Marks every entry as changed, for a forest that replaced the last one. O(N).
+  void markEveryEntry();
 
   std::ostream& out_;
   UnionFind forest_;
@@ -149,7 +140,7 @@ class Lab {
   std::deque<Change> changes_;
   std::vector<Replaced> replaced_;
   std::size_t version_ = 0;
-  Touched touched_;
+  drawing::Marks touched_;  // what the last command that touched nodes did
   CommandName lastCommand_;
 };
 

@@ -40,12 +40,13 @@ void Story::add(Frame frame) {
 }
 
 void Story::addFrame(const UnionFind& forest, std::string_view operation, std::string_view step,
-                     std::vector<int> changed) {
+                     std::vector<int> changed, std::vector<drawing::OldLink> oldLinks) {
   Frame frame;
   frame.state = stateOf(forest);
   frame.operation = operation;
   frame.step = step;
   frame.changed = std::move(changed);
+  frame.oldLinks = std::move(oldLinks);
   frame.counters = countersOf(forest);
   add(std::move(frame));
 }

@@ -20,6 +20,8 @@
 #include <unionfind/union_find.hpp>
 #include <vector>
 
+#include "drawing/marks.hpp"
+
 namespace unionfind::page {
 
 struct Counters {
@@ -53,8 +55,10 @@ struct Frame {
   std::vector<int> walked;   // the nodes the walk has left behind: each one's link is on it
   int current = -1;          // the node the step stands on, or -1
   std::vector<int> asked;    // the nodes asked about
-  std::vector<int> changed;  // the table entries this step changed
+  int linked = -1;           // the root that this step's unify put under another, or -1
+  std::vector<int> changed;  // the other table entries this step changed, increasing
   std::vector<int> was;      // by changed entry, its parent before the step; empty if unknown
+  std::vector<drawing::OldLink> oldLinks;  // of changed entries whose old link is shown
   CodeAt code;
   // The question that predict mode asks before the next frame, and the node that answers it;
   // none when the question is empty.
@@ -96,9 +100,10 @@ class Story {
   // O(size of frame).
   void add(Frame frame);
 
-  // Appends one frame of `forest` as it stands, marking nothing but `changed`. O(N).
+  // Appends one frame of `forest` as it stands, marking nothing but `changed` and their
+  // `oldLinks`. O(N).
   void addFrame(const UnionFind& forest, std::string_view operation, std::string_view step,
-                std::vector<int> changed = {});
+                std::vector<int> changed = {}, std::vector<drawing::OldLink> oldLinks = {});
 
   // Appends the frames of find(node) on `forest`: one at node and one after each parent step,
   // the last saying "find(node) = root (k steps)", each at its line of getGroup and, when

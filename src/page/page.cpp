@@ -1,6 +1,7 @@
 #include "page/page.hpp"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -36,11 +37,14 @@ constexpr std::string_view kKey =
     "class=\"node\" cx=\"14\" cy=\"14\" r=\"7\"/><circle class=\"current-ring\" cx=\"14\" "
     "cy=\"14\" r=\"11\"/></svg>the step is here</li>\n"
     "<li><svg class=\"forest sample\" viewBox=\"0 0 40 28\" aria-hidden=\"true\"><path "
+    "class=\"link new-link\" d=\"M2 14 H38\"/></svg>the link a unify made</li>\n"
+    "<li><svg class=\"forest sample\" viewBox=\"0 0 40 28\" aria-hidden=\"true\"><path "
     "class=\"link changed\" d=\"M2 14 H38\"/></svg>changed entry, its new link</li>\n"
     "<li><svg class=\"forest sample\" viewBox=\"0 0 40 28\" aria-hidden=\"true\"><path "
     "class=\"old-link\" d=\"M2 14 H38\"/></svg>its old link</li>\n"
     "<li class=\"cells\"><span class=\"cell asked\">7</span><span class=\"cell walk\">7</span>"
-    "<span class=\"cell current\">7</span><span class=\"cell changed\"><del>3</del> 0</span>"
+    "<span class=\"cell current\">7</span><span class=\"cell new-link\"><del>3</del> 0</span>"
+    "<span class=\"cell changed\"><del>3</del> 0</span>"
     " the same in the table</li>\n"
     "</ul>\n";
 
@@ -55,28 +59,35 @@ void writeList(std::ostream& out, std::string_view name, const std::vector<int>&
   out << '"';
 }
 
-// What the frames over each state mark, so that the drawing keeps those nodes in view; the
-// page then shows each frame's own marks.
+// What the frames over each state mark, so that the drawing keeps those nodes in view and
+// draws the old links that the frames show; the page then shows each frame's own marks. Every
+// node a frame marks counts as changed here, for the focus alone: the picture shows no marks.
 std::vector<drawing::Marks> marksOfStates(const Story& story) {
   std::vector<drawing::Marks> marks(story.states().size());
-  for (std::size_t state = 0; state < marks.size(); ++state) {
-    const std::size_t n = story.states()[state].size();
-    marks[state].asked.resize(n);
-    marks[state].walked.resize(n);
-  }
   for (const Frame& frame : story.frames()) {
     drawing::Marks& of = marks[static_cast<std::size_t>(frame.state)];
-    for (int node : frame.asked) {
-      of.asked[static_cast<std::size_t>(node)] = true;
+    for (const std::vector<int>* nodes : {&frame.walked, &frame.asked, &frame.changed}) {
+      of.changed.insert(of.changed.end(), nodes->begin(), nodes->end());
     }
-    for (const std::vector<int>* nodes : {&frame.walked, &frame.changed}) {
-      for (int node : *nodes) {
-        of.walked[static_cast<std::size_t>(node)] = true;
+    for (int node : {frame.current, frame.linked}) {
+      if (node >= 0) {
+        of.changed.push_back(node);
       }
     }
-    if (frame.current >= 0) {
-      of.walked[static_cast<std::size_t>(frame.current)] = true;
-    }
+    of.oldLinks.insert(of.oldLinks.end(), frame.oldLinks.begin(), frame.oldLinks.end());
+  }
+  for (drawing::Marks& of : marks) {
+    std::sort(of.changed.begin(), of.changed.end());
+    of.changed.erase(std::unique(of.changed.begin(), of.changed.end()), of.changed.end());
+    const auto byNode = [](const drawing::OldLink& a, const drawing::OldLink& b) {
+      return a.node < b.node;
+    };
+    std::stable_sort(of.oldLinks.begin(), of.oldLinks.end(), byNode);
+    of.oldLinks.erase(std::unique(of.oldLinks.begin(), of.oldLinks.end(),
+                                  [](const drawing::OldLink& a, const drawing::OldLink& b) {
+                                    return a.node == b.node;
+                                  }),
+                      of.oldLinks.end());
   }
   return marks;
 }
@@ -108,10 +119,11 @@ void writePicture(std::ostream& out, const std::vector<int>& table, const drawin
 // of more than kWholeTableUpTo entries shows only the entries that `marks` mark.
 void writeTable(std::ostream& out, const std::vector<int>& table, const drawing::Marks& marks) {
   std::vector<int> shown;
-  for (std::size_t x = 0; x < table.size(); ++x) {
-    if (table.size() <= kWholeTableUpTo || marks.asked[x] || marks.walked[x]) {
-      shown.push_back(static_cast<int>(x));
-    }
+  if (table.size() <= kWholeTableUpTo) {
+    shown.resize(table.size());
+    std::iota(shown.begin(), shown.end(), 0);
+  } else {
+    shown = marks.changed;
   }
   out << "<table class=\"parents\"><caption>parents[node]";
   if (shown.size() < table.size()) {
@@ -151,8 +163,16 @@ void writeFrame(std::ostream& out, int number, const Frame& frame, const Story& 
     out << " data-current=\"" << frame.current << '"';
   }
   writeList(out, "asked", frame.asked);
+  if (frame.linked >= 0) {
+    out << " data-linked=\"" << frame.linked << '"';
+  }
   writeList(out, "changed", frame.changed);
   writeList(out, "was", frame.was);
+  std::vector<int> oldLinks;
+  for (const drawing::OldLink& link : frame.oldLinks) {
+    oldLinks.push_back(link.node);
+  }
+  writeList(out, "old-links", oldLinks);
   writeSourceLine(out, "code", frame.code.line);
   writeSourceLine(out, "caller", frame.code.caller);
   if (!frame.question.empty()) {

@@ -18,9 +18,11 @@
 //   a slider; the keys ←, →, Home, End and space; the fragment #frame=K opens frame K and
 //   follows the stepping; predict mode, the picture at full size, and the range of the
 //   handout that printing gives.
-// The shown frame's marks become classes: walk and asked on the picture's nodes and links,
-// current on the node the step stands on, changed on the changed entries, in the picture and in
-// the table, with words for screen readers in the table. Every text reaches the page escaped.
+// The shown frame's marks become classes of the picture's nodes and links and of the table's
+// cells, the picture's own marks (drawing.hpp): walk and asked, new-link on the link a unify
+// made, changed on the changed entries, and shown on the old links (id="old-link-K") that the
+// frame shows; and the page's own, current on the node the step stands on (a ring in the
+// picture), with words for screen readers in the table. Every text reaches the page escaped.
 
 #include <ostream>
 #include <string>

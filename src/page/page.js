@@ -1,3 +1,6 @@
+// The step-through page's behaviour: it shows one frame at a time and turns the frame's marks
+// into classes of the picture's nodes and links and of the table's cells; it computes nothing
+// about the forest.
 "use strict";
 // Shows the page's frames one at a time. Every fact about the forest (the tables, the marks, the
 // texts, the code lines, the answers of predict mode) is in the page as the program wrote it;
@@ -92,6 +95,24 @@
       addClass(cell(k), "asked");
       addText(cell(k), " (asked)");
     }
+    // The link that a unify made: the root's entry, its own parent before, struck through.
+    for (const k of numbers(frame.dataset.linked)) {
+      addClass(link(k), "new-link");
+      const entry = cell(k);
+      if (!entry) continue;
+      addClass(entry, "new-link");
+      const old = document.createElement("del");
+      old.textContent = String(k);
+      entry.prepend(old, " ");
+      undo.push(() => {
+        old.nextSibling.remove();
+        old.remove();
+      });
+      addText(entry, ` (new link, was ${k})`);
+    }
+    // The old links that the picture holds for this frame; the others the page draws itself.
+    const oldLinks = new Set(numbers(frame.dataset.oldLinks));
+    for (const k of oldLinks) addClass(svg.querySelector(`[id="old-link-${k}"]`), "shown");
     changed.forEach((k, i) => {
       addClass(node(k), "changed");
       addClass(link(k), "changed");
@@ -108,7 +129,9 @@
           old.remove();
         });
         addText(entry, ` (changed, was ${was[i]})`);
-        drawOldLink(svg, node(k), node(was[i]), undo);
+        if (!oldLinks.has(k) || !svg.querySelector(`[id="old-link-${k}"]`)) {
+          drawOldLink(svg, node(k), node(was[i]), undo);
+        }
       } else {
         addText(entry, " (changed)");
       }

@@ -57,6 +57,16 @@ std::string repointings(const std::vector<int>& changed, const std::vector<int>&
   return text;
 }
 
+// The old links of the `changed` entries of `before`. O(changed).
+std::vector<drawing::OldLink> oldLinksOf(const UnionFind& before, const std::vector<int>& changed) {
+  std::vector<drawing::OldLink> links;
+  links.reserve(changed.size());
+  for (int x : changed) {
+    links.push_back({x, before.parents[x]});
+  }
+  return links;
+}
+
 // "3, 5 and 8"
 std::string listed(const std::vector<int>& nodes) {
   std::string text;
@@ -157,8 +167,8 @@ void SessionPage::unify(const UnionFind& before, int a, int b, std::string_view 
   link.phase = "link";
   link.current = root;
   link.asked = {a, b};
-  link.changed = changedEntries(before, linked);
-  link.was = oldParents(before, linked, link.changed);
+  // The new link is the only entry that changes: the root `child`, its own parent before.
+  link.linked = child;
   link.counters = countersOf(linked);
   link.step = "root " + std::to_string(child) + " (size " +
               std::to_string(before.groupSize[child]) + ") goes under root " +
@@ -231,6 +241,7 @@ void SessionPage::compress(const UnionFind& before, int a, std::string_view comm
       frame.asked = {a};
       frame.changed = {at};
       frame.was = {next};
+      frame.oldLinks = {{at, next}};
       frame.counters = countersOf(partly);
       frame.step = repointed(at, next, root);
       frame.why = std::to_string(at) +
@@ -251,6 +262,7 @@ void SessionPage::compress(const UnionFind& before, int a, std::string_view comm
   frame.asked = {a};
   frame.changed = changedEntries(before, compressed);
   frame.was = oldParents(before, compressed, frame.changed);
+  frame.oldLinks = oldLinksOf(before, frame.changed);
   frame.counters = countersOf(compressed);
   if (frame.changed.empty()) {
     frame.step = "nothing to repoint: the walk from " + std::to_string(a) + " is at most one step";
@@ -274,6 +286,7 @@ void SessionPage::compressAll(const UnionFind& before, std::string_view command)
   frame.operation = command;
   frame.changed = changedEntries(before, forest);
   frame.was = oldParents(before, forest, frame.changed);
+  frame.oldLinks = oldLinksOf(before, frame.changed);
   frame.counters = countersOf(forest);
   frame.step =
       counted(static_cast<long long>(frame.changed.size()), "entry", "entries") + " changed";

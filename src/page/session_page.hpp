@@ -19,12 +19,12 @@
 // The frames of each call, each call one chapter ("command K of M"):
 // - unify a b: the walk of find(a) and of find(b), one frame per step as addWalk makes them,
 //   then one frame comparing the sizes of the roots and naming the rule applied, and one frame
-//   of the link (the entry that changed); or one frame saying that a and b share a root.
+//   of the new link; or one frame saying that a and b share a root.
 // - find a: the walk of find(a).
 // - connected a b: the walks of find(a) and find(b), then the answer; compareCount counts it.
 // - compress a: the walk of find(a), then one frame for each entry that doCompress repoints,
-//   in its order up the path, with its old parent, and one frame of them all.
-// - compress all: one frame of the entries that changed, with their old parents.
+//   in its order up the path, with its old parent and its old link, and one frame of them all.
+// - compress all: one frame of the entries that changed, with their old parents and old links.
 // - tableChanged (random, new, load, undo, ...): one frame of `after`, the entries that differ
 //   from `before` (every entry, when the node count differs) marked as changed, with their old
 //   parents when the node count is the same.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/colour.hpp"
+#include "common/columns.hpp"
 #include "common/input_buffer.hpp"
 #include "view/viewer.hpp"
 
@@ -64,5 +65,6 @@ int main(int argc, char** argv) {
   }
   unionfind::common::DescriptorInput standardInput(STDIN_FILENO);
   return unionfind::view::runViewer(arguments, standardInput, std::cout, std::cerr, colour,
-                                    interruptAsUsual);
+                                    interruptAsUsual,
+                                    unionfind::common::terminalColumns(STDOUT_FILENO));
 }

@@ -1,17 +1,10 @@
 #include "view/viewer.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
-#include <charconv>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <unionfind/text_chunk.hpp>
 #include <unionfind/union_find.hpp>
 #include <utility>
@@ -19,7 +12,6 @@
 
 #include "common/counted.hpp"
 #include "common/diagnostic.hpp"
-#include "common/input_buffer.hpp"
 #include "common/version.hpp"
 #include "drawing/drawing.hpp"
 #include "page/run_page.hpp"
@@ -28,17 +20,16 @@
 
 namespace unionfind::view {
 
-using drawing::walkLine;
-using run::summarize;
-
 using common::counted;
 using common::kVersion;
 using common::writeDiagnostic;
 using drawing::DrawOptions;
 using drawing::Marks;
 using drawing::View;
+using drawing::walkLine;
 using run::Answer;
 using run::DepthSummary;
+using run::summarize;
 
 namespace {
 
@@ -133,30 +124,23 @@ class Walks {
     return node >= 0 && node < static_cast<long long>(parents_.size());
   }
 
-  // Marks the asked nodes and the nodes on their walks, each walk up to the first node marked
-  // before. O(N + questions).
+  // The walk of each answer whose node is in the table, in the order of the answers. O(the
+  // answers).
   Marks marks() const {
-    Marks marks{std::vector<bool>(parents_.size()), std::vector<bool>(parents_.size())};
+    Marks marks;
     for (const Answer& answer : answers_) {
-      if (!inTable(answer.node)) {
-        continue;
+      if (inTable(answer.node)) {
+        const auto node = static_cast<int>(answer.node);
+        marks.walks.push_back({node, depth_[static_cast<std::size_t>(node)]});
       }
-      auto x = static_cast<std::size_t>(answer.node);
-      marks.asked[x] = true;
-      marks.questions.push_back(static_cast<int>(x));
-      for (; !marks.walked[x] && parents_[x] != static_cast<int>(x);
-           x = static_cast<std::size_t>(parents_[x])) {
-        marks.walked[x] = true;
-      }
-      marks.walked[x] = true;  // the root, or a node marked before
     }
     return marks;
   }
 
-  // Writes one line per answer ("0 → 1 → 3 (2 steps)") and reports every answer that the
-  // table contradicts on `err`. Returns whether all answers were right, and adds up the steps
-  // of the walks for steps(). O(the steps of the walks).
-  bool write(std::ostream& out, std::ostream& err, bool colour) {
+  // Writes one line per answer ("0 → 1 → 3 (2 steps)", broken into lines of at most `columns`)
+  // and reports every answer that the table contradicts on `err`. Returns whether all answers
+  // were right, and adds up the steps of the walks for steps(). O(the steps of the walks).
+  bool write(std::ostream& out, std::ostream& err, bool colour, int columns) {
     bool allRight = true;
     WalkLines text(out);
     for (const Answer& answer : answers_) {
@@ -175,7 +159,7 @@ class Walks {
       }
       const int steps = depth_[static_cast<std::size_t>(node)];
       steps_ += steps;
-      text << walkLine(parents_.data(), node, steps, colour);
+      text << walkLine(parents_.data(), node, steps, colour, columns);
       if (answer.root != root) {
         text << "  ✗ the transcript says " << answer.root;
         report(err, "the root for " + std::to_string(node) + " is " + std::to_string(root) +
@@ -225,10 +209,76 @@ std::string joined(const std::vector<std::string>& parts, std::size_t columns) {
   return text;
 }
 
+// The saved run in options.file, or none after a message on `err`. O(the run's length).
+std::optional<run::SavedRun> readRun(const Options& options, std::streambuf& standardInput,
+                                     std::ostream& err) {
+  run::RunFault fault;
+  std::optional<run::SavedRun> saved =
+      run::readSavedRun(std::string(options.file), &standardInput, fault);
+  if (!saved) {
+    report(err, fault.kind == run::RunFault::Kind::kNoTable
+                    ? std::string(run::kNoTableLine) + " in the transcript"
+                    : fault.message);
+  }
+  return saved;
+}
+
+// What is drawn of a saved run, and how.
+struct Drawing {
+  const run::SavedRun& saved;
+  Walks& walks;
+  std::size_t questions;  // the answers whose node is in the table
+  DrawOptions options;    // its columns also for the walk lines and the summary
+};
+
+// The text drawing, the key, the walk lines and the summary. Returns whether every answer was
+// right. O(N + the walks' steps).
+bool writeText(std::ostream& out, std::ostream& err, const Drawing& drawing, bool colour) {
+  const std::vector<int>& parents = drawing.saved.transcript.parents;
+  drawTrees(out, parents.data(), static_cast<int>(parents.size()), drawing.walks.marks(), colour,
+            drawing.options);
+  out << '\n';
+  const int columns = drawing.options.columns;
+  const bool allRight = drawing.walks.write(out, err, colour, columns);
+  out << joined(summary(drawing.saved.depth, drawing.questions, drawing.walks.steps()),
+                static_cast<std::size_t>(columns))
+      << '\n';
+  return allRight;
+}
+
+// The SVG picture, the summary as its caption. Returns whether every answer was right. O(N +
+// the walks' steps).
+bool writeSvg(std::ostream& out, std::ostream& err, const Drawing& drawing) {
+  // The walks first: they count the steps that the caption gives.
+  std::ostream nowhere(nullptr);
+  const bool allRight = drawing.walks.write(nowhere, err, false, 0);
+  const std::vector<int>& parents = drawing.saved.transcript.parents;
+  drawPicture(
+      out, parents.data(), static_cast<int>(parents.size()), drawing.walks.marks(),
+      "unionfind forest: " +
+          joined(summary(drawing.saved.depth, drawing.questions, drawing.walks.steps()), SIZE_MAX),
+      drawing.options);
+  return allRight;
+}
+
+// The step-through page. Returns whether every answer was right. O(N * the states + the
+// walks' steps squared).
+bool writeHtml(std::ostream& out, std::ostream& err, const Drawing& drawing) {
+  // The page's frames come from the structure over the table; its own lines go nowhere.
+  std::ostream nowhere(nullptr);
+  const std::vector<int>& parents = drawing.saved.transcript.parents;
+  const UnionFind forest(
+      static_cast<int>(parents.size()), false, nowhere,
+      [&](int* table, int /*n*/) { std::copy(parents.begin(), parents.end(), table); });
+  page::writeRunPage(out, forest, drawing.saved.transcript.answers);
+  return drawing.walks.write(nowhere, err, false, 0);
+}
+
 }  // namespace
 
 int runViewer(std::span<const std::string_view> arguments, std::streambuf& standardInput,
-              std::ostream& out, std::ostream& err, bool colour, void (*afterReading)()) {
+              std::ostream& out, std::ostream& err, bool colour, void (*afterReading)(),
+              int columns) {
   const std::optional<Options> options = parseArguments(arguments, err);
   if (!options) {
     return 2;
@@ -242,57 +292,24 @@ int runViewer(std::span<const std::string_view> arguments, std::streambuf& stand
     out.flush();
     return out ? 0 : 1;
   }
-
-  run::RunFault fault;
-  std::optional<run::SavedRun> saved =
-      run::readSavedRun(std::string(options->file), &standardInput, fault);
+  const std::optional<run::SavedRun> saved = readRun(*options, standardInput, err);
   if (afterReading != nullptr) {
     afterReading();
   }
   if (!saved) {
-    if (fault.kind == run::RunFault::Kind::kNoTable) {
-      report(err, std::string(run::kNoTableLine) + " in the transcript");
-    } else {
-      report(err, fault.message);
-    }
     return 1;
   }
   const run::Transcript& transcript = saved->transcript;
-  const std::vector<int>& parents = transcript.parents;
-  const int n = static_cast<int>(parents.size());
-  const std::vector<int>& depth = saved->depth;
-  Walks walks(parents, depth, transcript.answers);
-
+  Walks walks(transcript.parents, saved->depth, transcript.answers);
   std::size_t questions = 0;
   for (const Answer& answer : transcript.answers) {
     questions += walks.inTable(answer.node) ? 1 : 0;
   }
-  const bool coloured = options->colour.value_or(colour) && !options->svg;
-  const DrawOptions drawOptions{options->view};
-  bool allRight = true;
-  std::ostream nowhere(nullptr);
-  if (options->html) {
-    // The page's frames come from the structure over the table; its own lines go nowhere.
-    const UnionFind forest(n, false, nowhere, [&](int* table, int /*n*/) {
-      std::copy(parents.begin(), parents.end(), table);
-    });
-    page::writeRunPage(out, forest, transcript.answers);
-    allRight = walks.write(nowhere, err, false);
-  } else if (options->svg) {
-    // The walks first: they count the steps that the caption gives.
-    allRight = walks.write(nowhere, err, false);
-    drawPicture(out, parents.data(), n, walks.marks(),
-                "unionfind forest: " + joined(summary(depth, questions, walks.steps()), SIZE_MAX),
-                drawOptions);
-  } else {
-    drawTrees(out, parents.data(), n, walks.marks(), coloured, drawOptions);
-    if (questions > 0) {
-      out << "(* asked, + on the walk from an asked node to its root)\n";
-    }
-    out << '\n';
-    allRight = walks.write(out, err, coloured);
-    out << joined(summary(depth, questions, walks.steps()), 80) << '\n';
-  }
+  const Drawing drawing{*saved, walks, questions,
+                        DrawOptions{.view = options->view, .columns = columns}};
+  bool allRight = options->html  ? writeHtml(out, err, drawing)
+                  : options->svg ? writeSvg(out, err, drawing)
+                                 : writeText(out, err, drawing, options->colour.value_or(colour));
   if (transcript.cutAnswer) {
     report(err, "the last answer is cut short: \"" + *transcript.cutAnswer + "\"");
     allRight = false;

@@ -142,6 +142,12 @@ function shownState(page) {
       [...document.querySelectorAll('#picture [id^="node-"]')].find((node) =>
         node.getAttribute("cx") === ring.getAttribute("cx") &&
         node.getAttribute("cy") === ring.getAttribute("cy")).id.slice(5)).map(Number);
+    const links = (kind) => [...document.querySelectorAll(`#picture [id^="link-"].${kind}`)]
+      .map((link) => Number(link.id.slice(5))).sort((a, b) => a - b);
+    // The old links shown: drawn, and not hidden by the page's style.
+    const oldLinks = () => [...document.querySelectorAll('#picture [id^="old-link-"]')]
+      .filter((old) => getComputedStyle(old).display !== "none")
+      .map((old) => Number(old.id.slice(9))).sort((a, b) => a - b);
     const visible = [...document.querySelectorAll("[data-frame]")].filter((frame) => !frame.hidden);
     const frame = visible[0];
     return {
@@ -163,12 +169,16 @@ function shownState(page) {
         currentCells: cells("current"), currentNodes: rings,
         walkCells: cells("walk"), walkNodes: nodes("walk"),
         askedCells: cells("asked"), askedNodes: nodes("asked"),
+        linkedCells: cells("new-link"), linkedLinks: links("new-link"),
+        changedLinks: links("changed"), oldLinks: oldLinks(),
       },
       wanted: {
         changedCells: numbers(frame.dataset.changed), changedNodes: numbers(frame.dataset.changed),
         currentCells: numbers(frame.dataset.current), currentNodes: numbers(frame.dataset.current),
         walkCells: numbers(frame.dataset.walked), walkNodes: numbers(frame.dataset.walked),
         askedCells: numbers(frame.dataset.asked), askedNodes: numbers(frame.dataset.asked),
+        linkedCells: numbers(frame.dataset.linked), linkedLinks: numbers(frame.dataset.linked),
+        changedLinks: numbers(frame.dataset.changed), oldLinks: numbers(frame.dataset.oldLinks),
       },
     };
   });
@@ -345,13 +355,14 @@ const sessionFrames = [
     phase: "compare sizes", changed: [],
     step: /^size\[0\] = 1 and size\[1\] = 1: equal sizes, so b's root goes under a's, root 1 under root 0$/,
     why: /^On a tie either way keeps the trees shallow/, shot: "tie" },
-  { k: 5, phase: "link", changed: [1], was: ["1"],
+  { k: 5, phase: "link", changed: [], linked: [1], was: ["1"],
     step: /^root 1 \(size 1\) goes under root 0 \(size 1\): parents\[1\] = 0, size 2; 5 groups$/ },
   { k: 16, phase: "find a: find(4)", changed: [], step: /^find\(4\) = 3 \(1 step\)$/ },
   { k: 19, phase: "compare sizes", changed: [],
     step: /^size\[3\] = 2 and size\[0\] = 3: 2 < 3, so the smaller tree goes under the larger, root 3 under root 0$/,
     why: /^Union by size: .* log2 N$/ },
-  { k: 20, position: "Frame 20 of 35 · command 4 of 10", phase: "link", changed: [3], was: ["3"],
+  { k: 20, position: "Frame 20 of 35 · command 4 of 10", phase: "link", changed: [], linked: [3],
+    was: ["3"],
     step: /^root 3 \(size 2\) goes under root 0 \(size 3\): parents\[3\] = 0, size 5; 2 groups$/,
     shot: "unify" },
   { k: 23, where: "command 5 of 10: find 4", changed: [], step: /^find\(4\) = 0 \(2 steps\)$/,
@@ -387,19 +398,25 @@ async function testNarration(browser, browserName, file) {
     if (anchor.where) expect(`${what}'s heading`, state.where, anchor.where);
     if (anchor.phase) expect(`${what}'s phase`, state.phase, anchor.phase);
     if (anchor.changed) expect(`${what}'s changed cells`, state.marks.changedCells, anchor.changed);
+    expect(`${what}'s new link`, state.marks.linkedCells, anchor.linked ?? []);
     expectTrue(`${what}'s step ${state.step}`, anchor.step.test(state.step));
     if (anchor.why) expectTrue(`${what}'s reason ${state.why}`, anchor.why.test(state.why));
     const shown = await page.evaluate(() => ({
-      struck: [...document.querySelectorAll("#table td.changed del")].map((old) => old.textContent),
-      told: [...document.querySelectorAll("#table td.changed .visually-hidden")]
-        .map((text) => text.textContent).filter((text) => text.includes("changed")),
-      oldLinks: document.querySelectorAll("#picture .old-link").length,
+      struck: [...document.querySelectorAll("#table td.changed del, #table td.new-link del")]
+        .map((old) => old.textContent),
+      told: [...document.querySelectorAll("#table td.changed .visually-hidden, " +
+        "#table td.new-link .visually-hidden")]
+        .map((text) => text.textContent).filter((text) => text.includes("was") ||
+          text.includes("changed")),
+      // The old links in view: the picture's that the frame shows, and the page's own.
+      oldLinks: [...document.querySelectorAll("#picture .old-link")]
+        .filter((old) => getComputedStyle(old).display !== "none").length,
       changedCount: document.querySelectorAll("#table td.changed").length,
     }));
     if (anchor.was) {
       expect(`${what}: the old parents struck through`, shown.struck, anchor.was);
       expect(`${what}: the old parents told`, shown.told,
-        anchor.was.map((old) => ` (changed, was ${old})`));
+        anchor.was.map((old) => ` (${anchor.linked ? "new link" : "changed"}, was ${old})`));
     }
     if (anchor.oldLinks !== undefined) {
       expect(`${what}: old links drawn`, shown.oldLinks, anchor.oldLinks);
@@ -530,7 +547,8 @@ function measureContrast(page) {
     // The picture: each marked shape against the background, and each number in its node.
     const svg = document.querySelector("#picture svg");
     const background = getComputedStyle(svg.querySelector(":scope > rect")).fill;
-    for (const element of svg.querySelectorAll(".walk, .asked, .changed, .current-ring, .old-link")) {
+    for (const element of svg.querySelectorAll(
+      ".walk, .asked, .changed, .new-link, .current-ring, path.old-link, .old-link.shown path")) {
       check(`${element.tagName} ${element.getAttribute("class")}`, getComputedStyle(element).stroke,
         background, 3);
       const number = element.tagName === "circle" ? element.nextElementSibling : null;
@@ -581,12 +599,14 @@ function markShapes(page) {
       "changed node": shapeOf(one("#picture .node.changed")),
       "current ring": shapeOf(one("#picture .current-ring")),
       "walk link": shapeOf(one("#picture .link.walk:not(.changed)")),
-      "new link": shapeOf(one("#picture .link.changed")),
-      "old link": shapeOf(one("#picture .old-link")),
+      "new link": shapeOf(one("#picture .link.new-link")),
+      "changed link": shapeOf(one("#picture .link.changed")),
+      "old link": shapeOf(one("#picture path.old-link, #picture .old-link.shown .old-link-path")),
       "walked cell": shapeOf(one(".key .cell.walk")),
       "asked cell": shapeOf(one(".key .cell.asked")),
       "current cell": shapeOf(one(".key .cell.current")),
       "changed cell": shapeOf(one(".key .cell.changed")),
+      "new-link cell": shapeOf(one(".key .cell.new-link")),
     };
   });
 }
@@ -601,17 +621,18 @@ async function testMarks(browser, browserName, file, theme) {
     await goTo(page, k);
     expect(`${name}, frame ${k}: contrast`, await measureContrast(page), []);
   }
-  // A walk of two steps (find 4 at its root), and a repointed entry with its old link.
+  // A new link, a walk of two steps (find 4 at its root), and a repointed entry with its old
+  // link.
   const shapes = {};
-  for (const k of [23, 27]) {
+  for (const k of [20, 23, 27]) {
     await goTo(page, k);
     for (const [mark, shape] of Object.entries(await markShapes(page))) {
       if (shape !== null) shapes[mark] = shape;
     }
   }
   const groups = [["walked node", "asked node", "changed node", "current ring"],
-    ["walk link", "new link", "old link"],
-    ["walked cell", "asked cell", "current cell", "changed cell"]];
+    ["walk link", "new link", "changed link", "old link"],
+    ["walked cell", "asked cell", "current cell", "changed cell", "new-link cell"]];
   for (const group of groups) {
     const seen = group.map((mark) => shapes[mark]);
     expect(`${name}: ${group.join(", ")} all shown`, seen.includes(undefined), false);

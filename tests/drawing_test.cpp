@@ -1,0 +1,371 @@
+// The drawings: the text drawing, the tidy layout and the focus scene.
+
+#include "drawing/drawing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "drawing/layout.hpp"
+#include "forests.hpp"
+
+namespace unionfind::drawing {
+namespace {
+
+TEST(DrawTrees, DrawsEachTreeBelowItsRootWithMarks) {
+  //      4           5
+  //    / | \         |
+  //   0  1  3        2
+  //         |
+  //         6
+  const std::vector<int> parents = {4, 4, 5, 4, 4, 5, 3};
+  const Marks marks{{{6, 2}}};
+  std::ostringstream plain;
+  drawTrees(plain, parents.data(), 7, marks, false);
+  EXPECT_EQ(plain.str(),
+            "4 (size 5) +\n"
+            "├── 0\n"
+            "├── 1\n"
+            "└── 3 +\n"
+            "    └── 6 *\n"
+            "5 (size 2)\n"
+            "└── 2\n"
+            "(* asked, + on the walk from an asked node to its root)\n");
+
+  std::ostringstream coloured;
+  drawTrees(coloured, parents.data(), 7, marks, true);
+  EXPECT_NE(coloured.str().find("\x1b[1;31m6 *\x1b[0m"), std::string::npos) << coloured.str();
+  EXPECT_NE(coloured.str().find("\x1b[35m4\x1b[0m (size 5)\x1b[35m +\x1b[0m"), std::string::npos)
+      << coloured.str();
+  EXPECT_EQ(walkLine(parents.data(), 6, 2, true),
+            "\x1b[1;31m6\x1b[0m\x1b[35m → 3 → 4\x1b[0m (2 steps)");
+
+  std::ostringstream focus;
+  drawTrees(focus, parents.data(), 7, marks, false, {View::kFocus});
+  EXPECT_EQ(focus.str(),
+            "4 (size 5) +\n"
+            "├── 3 +\n"
+            "│   └── 6 *\n"
+            "└── … 2 more nodes\n"
+            "… 1 more tree without a question (2 nodes)\n"
+            "(* asked, + on the walk from an asked node to its root)\n");
+
+  // A parent that is not a last child keeps its line going down to its later siblings.
+  const std::vector<int> deeper = {3, 0, 3, 3};
+  std::ostringstream text;
+  drawTrees(text, deeper.data(), 4, {}, false);
+  EXPECT_EQ(text.str(),
+            "3 (size 4)\n"
+            "├── 0\n"
+            "│   └── 1\n"
+            "└── 2\n");
+}
+
+// The marks of a unify, a compress and a change by other means, each as words of its own.
+TEST(DrawTrees, NamesTheNewLinkAndTheChangedEntries) {
+  // After unify 1 3 on {0 ← 1} and {2 ← 3}: root 2 went under root 0; find(1) and find(3)
+  // were taken before the link.
+  const std::vector<int> unified = {0, 0, 0, 2, 4};
+  Marks unify{{{1, 1}, {3, 1}}};
+  unify.newLink = NewLink{2, 0, 2, 2};
+  std::ostringstream text;
+  drawTrees(text, unified.data(), 5, unify, false);
+  EXPECT_EQ(text.str(),
+            "0 (size 4) +\n"
+            "├── 1 *\n"
+            "└── 2 + ← new link\n"
+            "    └── 3 *\n"
+            "4\n"
+            "(* asked, + on the walk from an asked node to its root,\n"
+            "← new link: the link the unify made)\n");
+  EXPECT_EQ(linkNote(1, 3, *unify.newLink),
+            "root 2 (2 nodes) goes under root 0 (2 nodes): equal sizes, so 3's root goes under "
+            "1's");
+  EXPECT_EQ(linkNote(3, 1, NewLink{0, 2, 1, 3}),
+            "root 0 (1 node) goes under root 2 (3 nodes): the smaller group goes under the larger");
+
+  // After compress 3 on the chain 3 → 2 → 1 → 0: 3 and 2 were repointed; then after an undo
+  // that changed 4's entry.
+  const std::vector<int> compressed = {0, 0, 0, 0, 4};
+  const Marks compress{{}, std::nullopt, {2, 3}, {{2, 1}, {3, 2}}};
+  std::ostringstream repointed;
+  drawTrees(repointed, compressed.data(), 5, compress, true);
+  EXPECT_EQ(repointed.str(),
+            "0 (size 4)\n"
+            "├── 1\n"
+            "├── 2\x1b[1;36m ← changed, was under 1\x1b[0m\n"
+            "└── 3\x1b[1;36m ← changed, was under 2\x1b[0m\n"
+            "4\n"
+            "(← changed: an entry the command changed, was under p: its old parent)\n");
+  const Marks undone{{}, std::nullopt, {4}};
+  std::ostringstream changed;
+  drawTrees(changed, compressed.data(), 5, undone, false);
+  EXPECT_TRUE(changed.str().ends_with("4 ← changed\n(← changed: an entry the command changed)\n"))
+      << changed.str();
+}
+
+// The width of a line of text in terminal columns (one a code point).
+std::size_t columns(std::string_view line) {
+  return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+  }));
+}
+
+TEST(DrawTrees, KeepsDeepLinesWithin120Columns) {
+  const std::vector<int> parents = chain(300);
+  std::ostringstream text;
+  drawTrees(text, parents.data(), 300, {}, false);
+  std::istringstream lines(text.str());
+  int depth = 0;
+  for (std::string line; std::getline(lines, line); ++depth) {
+    EXPECT_LE(columns(line), 120u) << line;
+    if (depth == 31) {
+      EXPECT_EQ(line, "[depth 31] └── 268");
+    }
+  }
+  EXPECT_EQ(depth, 300);
+}
+
+// The leftmost and rightmost x at each depth below `top`, by depth from it.
+std::map<int, std::pair<double, double>> contour(const Children& children,
+                                                 const std::vector<Place>& places, int top) {
+  std::map<int, std::pair<double, double>> extent;
+  std::vector<int> stack = {top};
+  while (!stack.empty()) {
+    const int x = stack.back();
+    stack.pop_back();
+    const int depth = places[x].row - places[top].row;
+    const auto [at, fresh] = extent.try_emplace(depth, places[x].x, places[x].x);
+    at->second = {std::min(at->second.first, places[x].x),
+                  std::max(at->second.second, places[x].x)};
+    for (int child : children.of(x)) {
+      stack.push_back(child);
+    }
+  }
+  return extent;
+}
+
+TEST(LayOut, KeepsItsRulesOnRandomForests) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    const int n = 1 + static_cast<int>(random() % 60);
+    const std::vector<int> parents = randomForest(random, n, static_cast<ForestKind>(round % 3));
+    const Children children(parents.data(), n);
+    const std::vector<Place> places = layOut(children).places;
+    for (int x = 0; x < n; ++x) {
+      const std::span<const int> below = children.of(x);
+      for (std::size_t i = 0; i < below.size(); ++i) {
+        EXPECT_EQ(places[below[i]].row, places[x].row + 1) << "child below its parent";
+        if (i > 0) {
+          EXPECT_GT(places[below[i]].x, places[below[i - 1]].x) << "siblings in order";
+        }
+      }
+      if (!below.empty()) {
+        EXPECT_DOUBLE_EQ(places[x].x, (places[below.front()].x + places[below.back()].x) / 2)
+            << "parent centred";
+      }
+      if (below.size() >= 2) {
+        // The last subtree sits as close to the ones on its left as their contours allow.
+        std::map<int, std::pair<double, double>> left;
+        for (std::size_t i = 0; i + 1 < below.size(); ++i) {
+          for (const auto& [depth, extent] : contour(children, places, below[i])) {
+            const auto [at, fresh] = left.try_emplace(depth, extent);
+            at->second.second = std::max(at->second.second, extent.second);
+          }
+        }
+        double closest = 1e9;
+        for (const auto& [depth, extent] : contour(children, places, below.back())) {
+          if (left.contains(depth)) {
+            closest = std::min(closest, extent.first - left[depth].second);
+          }
+        }
+        EXPECT_DOUBLE_EQ(closest, 1) << "packed";
+      }
+    }
+    // No overlap: within a tree, two items in one row are at least a slot apart.
+    std::vector<int> treeOf(n);
+    for (int x = 0; x < n; ++x) {
+      int root = x;
+      while (parents[root] != root) {
+        root = parents[root];
+      }
+      treeOf[x] = root;
+    }
+    for (int x = 0; x < n; ++x) {
+      for (int y = x + 1; y < n; ++y) {
+        if (treeOf[x] == treeOf[y] && places[x].row == places[y].row) {
+          EXPECT_GE(std::abs(places[x].x - places[y].x), 1.0 - 1e-9) << x << " and " << y;
+        }
+      }
+    }
+  }
+  // Identical subtrees are drawn alike: a root with three chains of two under it.
+  const std::vector<int> same = {0, 0, 0, 0, 1, 2, 3};
+  const std::vector<Place> places = layOut(Children(same.data(), 7)).places;
+  EXPECT_DOUBLE_EQ(places[4].x - places[1].x, places[5].x - places[2].x);
+  EXPECT_DOUBLE_EQ(places[2].x - places[1].x, 1);
+}
+
+// Without recursion, a chain of a million nodes is laid out, each node under the next.
+TEST(LayOut, TakesAChainOfAMillionNodes) {
+  const std::vector<int> parents = chain(1000000);
+  const Layout layout = layOut(Children(parents.data(), 1000000));
+  EXPECT_EQ(layout.rows, std::vector<int>{1000000});
+  EXPECT_EQ(layout.places[0].row, 999999);
+  EXPECT_EQ(layout.places[0].x, 0);
+}
+
+// Random marks of every kind on a forest: a few walks, a new link, changed entries (some with
+// an old link, here to the parent they have).
+Marks randomMarks(std::mt19937& random, const std::vector<int>& parents, int changedEntries) {
+  const int n = static_cast<int>(parents.size());
+  const auto anyNode = [&] { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  Marks marks;
+  for (int q = static_cast<int>(random() % 4); q > 0; --q) {
+    const int x = anyNode();
+    long long depth = 0;
+    for (int y = x; parents[y] != y; y = parents[y]) {
+      ++depth;
+    }
+    marks.walks.push_back({x, depth});
+  }
+  if (random() % 3 == 0) {
+    const int child = anyNode();
+    marks.newLink = NewLink{child, parents[child], 1, 1};
+  }
+  for (int c = 0; c < changedEntries; ++c) {
+    marks.changed.push_back(anyNode());
+  }
+  std::sort(marks.changed.begin(), marks.changed.end());
+  marks.changed.erase(std::unique(marks.changed.begin(), marks.changed.end()), marks.changed.end());
+  for (int x : marks.changed) {
+    if (random() % 2 == 0) {
+      marks.oldLinks.push_back({x, parents[x]});
+    }
+  }
+  return marks;
+}
+
+// The focus keeps every marked node with its path to the root, up to its room for changed
+// entries, folds the rest into stubs, keeps the root of every tree with a mark while it has
+// room, and accounts for every node.
+TEST(FocusScene, KeepsEveryMarkAndAccountsForEveryNode) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 80; ++round) {
+    const int n = 1 + static_cast<int>(random() % (round % 5 == 4 ? 3000 : 300));
+    const std::vector<int> parents = randomForest(random, n, static_cast<ForestKind>(round % 3));
+    // Few changed entries, or (for the wider item numbers and the folds) as many as nodes.
+    const Marks marks = randomMarks(random, parents, round % 4 == 3 ? n : round % 5);
+    const Scene scene = focusScene(parents.data(), n, marks);
+    std::vector<int> rootOf(static_cast<std::size_t>(n));
+    for (int x = 0; x < n; ++x) {
+      int root = x;
+      for (; parents[root] != root; root = parents[root]) {
+      }
+      rootOf[x] = root;
+    }
+    std::vector<bool> kept(static_cast<std::size_t>(n));
+    std::vector<bool> markedTree(static_cast<std::size_t>(n));
+    long long stubbed = 0;
+    long long folded = 0;
+    for (int v = 0; v < scene.size(); ++v) {
+      if (scene.isStub(v)) {
+        EXPECT_GT(scene.hidden[v], 0);
+        stubbed += scene.hidden[v];
+        folded += scene.hiddenChanged.empty() ? 0 : scene.hiddenChanged[v];
+      } else {
+        kept[scene.node[v]] = true;
+        EXPECT_EQ(scene.itemOf(scene.node[v]), v);
+        const int p = scene.parent[v];
+        EXPECT_EQ(scene.node[p], parents[scene.node[v]]) << "the parent kept";
+      }
+    }
+    const auto expectKept = [&](int x, const char* what) {
+      markedTree[rootOf[x]] = true;
+      for (int y = x;; y = parents[y]) {
+        EXPECT_TRUE(kept[y]) << what << " " << x << ", on its path " << y;
+        if (parents[y] == y) {
+          break;
+        }
+      }
+    };
+    for (const Walk& walk : marks.walks) {
+      expectKept(walk.from, "asked");
+    }
+    if (marks.newLink) {
+      expectKept(marks.newLink->child, "the new link's child");
+    }
+    long long keptChanged = 0;
+    long long leftOut = 0;  // changed entries in trees without room
+    for (int x : marks.changed) {
+      keptChanged += kept[x] ? 1 : 0;
+      if (kept[rootOf[x]]) {
+        markedTree[rootOf[x]] = true;
+      } else {
+        ++leftOut;
+      }
+    }
+    EXPECT_EQ(keptChanged + folded + leftOut, static_cast<long long>(marks.changed.size()));
+    EXPECT_EQ(scene.foldedChanged, folded);
+    EXPECT_EQ(scene.undrawnChanged, leftOut);
+    if (leftOut > 0) {  // trees are left out only once the room for them is used up
+      EXPECT_GE(std::count(kept.begin(), kept.end(), true), kMostFocusNodes + kMostFoldedTrees);
+    }
+    if (folded == 0) {
+      for (int x : marks.changed) {
+        expectKept(x, "changed");
+      }
+      for (const OldLink& old : marks.oldLinks) {
+        expectKept(old.parent, "an old parent");
+      }
+    }
+    long long treesUnmarked = 0;
+    for (int x = 0; x < n; ++x) {
+      treesUnmarked += parents[x] == x && !markedTree[x] ? 1 : 0;
+    }
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), true) + stubbed + scene.undrawnNodes, n);
+    EXPECT_EQ(scene.undrawnTrees, treesUnmarked);
+  }
+  // More walked nodes than two bytes number: a chain of 70,000 asked at its foot, and one
+  // more node below its root.
+  std::vector<int> parents = chain(70000);
+  parents.push_back(69999);
+  const Scene scene = focusScene(parents.data(), 70001, Marks{{{0, 69999}}});
+  ASSERT_EQ(scene.size(), 70001);
+  EXPECT_TRUE(scene.isStub(70000));
+  EXPECT_EQ(scene.parent[70000], 69999);
+  EXPECT_EQ(scene.hidden[70000], 1);
+}
+
+// Every line keeps within the width, whatever the marks: tree lines start with their depth
+// where the branches leave no room, and walk lines break between two steps.
+TEST(DrawTrees, KeepsEveryLineWithinTheWidth) {
+  std::mt19937 random(17);
+  for (const int width : {60, 80, 120}) {
+    for (int round = 0; round < 30; ++round) {
+      const int n = 1 + static_cast<int>(random() % 400);
+      const std::vector<int> parents =
+          round % 4 == 0 ? chain(n) : randomForest(random, n, static_cast<ForestKind>(round % 3));
+      const Marks marks = randomMarks(random, parents, round % 5 == 0 ? n : 4);
+      std::ostringstream text;
+      drawTrees(text, parents.data(), n, marks, false,
+                {.view = round % 2 == 0 ? View::kAuto : View::kFocus, .columns = width});
+      for (const Walk& walk : marks.walks) {
+        text << walkLine(parents.data(), walk.from, walk.steps, false, width) << '\n';
+      }
+      std::istringstream lines(text.str());
+      for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(columns(line), static_cast<std::size_t>(width)) << line;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace unionfind::drawing
