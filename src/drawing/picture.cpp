@@ -250,6 +250,8 @@ class Picture {
     const std::size_t trees = items_.roots().size();
     assert(arrangement.shelfOf.size() == trees && arrangement.leftOf.size() == trees);
     const double start = kMargin + kDepthColumn;
+    // The key wraps within the trees' width, so that it does not make the picture wider.
+    keyLimit_ = std::min(keyLimit_, start + arrangement.width - kMargin);
     double top = topHeight();
     // Every shelf keeps room for the old links that curve below its nodes, whether this
     // picture has any or not, so that all pictures of one arrangement have one size.
@@ -329,6 +331,7 @@ class Picture {
   };
   std::vector<Shelf> shelves_;
   double width_ = 0;
+  double keyLimit_ = kWidestShelf - 2 * kMargin;  // the widest row of the key
   double height_ = 0;
 };
 
@@ -634,7 +637,7 @@ std::vector<std::vector<Picture::KeyEntry>> Picture::keyRows() const {
   double x = 0;
   for (KeyEntry& entry : keyEntries()) {
     const double width = keyEntryWidth(entry.meaning);
-    if (x > 0 && x + width > kWidestShelf - 2 * kMargin) {
+    if (x > 0 && x + width > keyLimit_) {
       rows.emplace_back();
       x = 0;
     }
