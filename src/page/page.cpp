@@ -304,7 +304,7 @@ void writePage(std::ostream& out, std::string_view title, const Story& story) {
       << "<form id=\"guess-form\"><label>Node <input type=\"number\" id=\"guess\" min=\"0\" "
          "inputmode=\"numeric\"></label> <button type=\"submit\">Check</button> or click the "
          "node in the picture or the table</form>\n"
-      << "<p id=\"verdict\"></p>\n<p id=\"score\"></p>\n</div>\n"
+      << "<p id=\"verdict\" role=\"status\"></p>\n<p id=\"score\"></p>\n</div>\n"
       << "<p id=\"announce\" class=\"visually-hidden\" aria-live=\"polite\" "
          "aria-atomic=\"true\"></p>\n</section>\n"
       << "<section class=\"code-box\" aria-labelledby=\"code-title\">\n"
