@@ -1,6 +1,6 @@
 # Writes a C++ header that holds the text of one file as a string constant, so that a text kept
-# in a file of its own (the step-through page's style and script) is compiled into the program
-# as it is, byte for byte.
+# in a file of its own (the step-through page's style and script, and the structure's header,
+# whose lines the page shows) is compiled into the program as it is, byte for byte.
 #
 #   cmake -DINPUT=page.css -DOUTPUT=page_css.hpp -DNAME=kStyle -DNAMESPACE=unionfind::page
 #         -P embed_text.cmake

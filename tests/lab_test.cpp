@@ -162,13 +162,14 @@ TEST(Lab, WritesTheStepThroughPageOfItsSession) {
   const auto frames = [](const std::string& file) {
     return occurrences(contentsOf(file), "data-frame=\"");
   };
-  // The start, unify 1 0 (two walks of one frame, then the link) and find 1 (a root: one frame).
+  // The start, unify 1 0 (two walks of one frame, the sizes compared, then the link) and
+  // find 1 (a root: one frame).
   const Outcome run =
       runScript("unify 1 0\nfind 1\nhtml " + page + "\nsize 0\n", {"--html", atEnd, "4"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("wrote 5 frames to " + page + "\n"), std::string::npos) << run.out;
-  EXPECT_EQ(frames(page), 5U);
-  EXPECT_EQ(frames(atEnd), 6U);  // and size 0
+  EXPECT_NE(run.out.find("wrote 6 frames to " + page + "\n"), std::string::npos) << run.out;
+  EXPECT_EQ(frames(page), 6U);
+  EXPECT_EQ(frames(atEnd), 7U);  // and size 0
 }
 
 // The page records sessions of up to 2000 nodes, for their first 1000 commands; past either,
@@ -241,7 +242,7 @@ std::vector<PageFrame> framesOf(const std::string& html) {
     const std::size_t next = html.find(section, at + 1);
     const std::size_t end = next == std::string::npos ? html.size() : next;
     const std::string tag = html.substr(at, html.find('>', at) - at);
-    PageFrame frame{between(at, end, "<p class=\"operation\">", "</p>"),
+    PageFrame frame{between(at, end, "<span class=\"operation\">", "</span>"),
                     between(at, end, "<p class=\"step\">", "</p>"),
                     between(at, at + tag.size(), "data-changed=\"", "\""), 0, 0};
     std::istringstream counters(between(at, end, "getParentCount ", "</p>"));
@@ -829,9 +830,9 @@ TEST(Lab, EndsBySignalAfterWritingItsPage) {
     }
     EXPECT_EQ(lab.wait(), 128 + signal);
     EXPECT_EQ(lab.errors(), "");
-    // The start, unify 0 1 (two walks of one frame, then the link), find 1 (two frames), and
-    // find 0, which ran before its answer found no reader.
-    EXPECT_EQ(occurrences(contentsOf(page), "data-frame=\""), signal == SIGPIPE ? 7U : 6U);
+    // The start, unify 0 1 (two walks of one frame, the sizes compared, then the link), find 1
+    // (two frames), and find 0, which ran before its answer found no reader.
+    EXPECT_EQ(occurrences(contentsOf(page), "data-frame=\""), signal == SIGPIPE ? 8U : 7U);
   }
 }
 

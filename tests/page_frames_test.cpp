@@ -34,7 +34,7 @@ TEST(PageFrames, AStateIsSharedOnlyByAnEqualTable) {
     int state;
     std::size_t size;
   } cases[] = {{&three, 0, 3}, {&three, 0, 3}, {&five, 1, 5}, {&five, 1, 5}, {&joined, 2, 5}};
-  Story story;
+  Story story("question");
   for (const Case& c : cases) {
     EXPECT_EQ(story.stateOf(*c.forest), c.state) << c.forest->N << " nodes";
     EXPECT_EQ(story.states().back().size(), c.size) << c.forest->N << " nodes";
@@ -75,8 +75,16 @@ TEST(PageFrames, TheRunPageNumbersQuestionsFromOne) {
   std::ostringstream out;
   writeRunPage(out, forest, answers);
   const std::string html = out.str();
-  EXPECT_EQ(occurrences(html, "<p class=\"operation\">question 1 of 2: find(0)</p>"), 3U);
-  EXPECT_EQ(occurrences(html, "<p class=\"operation\">question 2 of 2: find(3)</p>"), 1U);
+  EXPECT_EQ(
+      occurrences(
+          html,
+          "<h2 class=\"where\">question 1 of 2: <span class=\"operation\">find(0)</span></h2>"),
+      3U);
+  EXPECT_EQ(
+      occurrences(
+          html,
+          "<h2 class=\"where\">question 2 of 2: <span class=\"operation\">find(3)</span></h2>"),
+      1U);
   EXPECT_EQ(occurrences(html, "question 0"), 0U);
 }
 
@@ -105,7 +113,7 @@ TEST(PageFrames, ATableShowsEveryEntryUpTo1000AndAboveOnlyTheMarkedOnes) {
   for (const int n : {999, 1000, 1001, 3000}) {
     UnionFind forest(n, UnionFind::quiet, nowhere());
     forest.parents[7] = 8;
-    Story story;
+    Story story("question");
     story.addWalk(forest, 7, "find(7)");
     forest.parents[500] = 600;
     forest.parents[900] = 600;

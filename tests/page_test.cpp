@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "page/frames.hpp"
 #include "page/session_page.hpp"
+#include "page/source_listing.hpp"
 #include "program_output.hpp"
 #include "view/viewer.hpp"
 
@@ -47,17 +49,26 @@ TEST(Walk, OneFrameAtTheNodeAndOneAfterEachStep) {
     SCOPED_TRACE(c.node);
     UnionFind forest = forestOf(parents);
     forest.getParentCount = 10;
-    Story story;
+    Story story("question");
     EXPECT_EQ(story.addWalk(forest, c.node, "find"), c.root);
     ASSERT_EQ(story.frames().size(), c.currents.size());
     EXPECT_EQ(forest.getParentCount, 10 + static_cast<int>(c.currents.size()) - 1);
     for (std::size_t i = 0; i < c.currents.size(); ++i) {
       const Frame& frame = story.frames()[i];
+      const bool last = i + 1 == c.currents.size();
       EXPECT_EQ(frame.current, c.currents[i]);
       EXPECT_EQ(frame.walked, std::vector<int>(c.currents.begin(), c.currents.begin() + i));
       EXPECT_EQ(frame.asked, std::vector<int>{c.node});
       EXPECT_EQ(frame.counters.getParentCount, 10 + static_cast<int>(i));
       EXPECT_EQ(frame.state, 0);
+      // The loop's test until the root, then the return; predict mode asks for the next node.
+      EXPECT_EQ(frame.code.line.piece, last ? kWalkReturn.piece : kWalkLoop.piece);
+      EXPECT_EQ(frame.answer, last ? -1 : c.currents[i + 1]);
+      EXPECT_EQ(frame.question.empty(), last);
+      const std::string at = std::to_string(c.currents[i]);
+      EXPECT_EQ(frame.code.values, "a = " + std::to_string(c.node) + " · thisNode = " + at +
+                                       " · parent[" + at +
+                                       "] = " + std::to_string(parents[c.currents[i]]));
     }
     EXPECT_EQ(story.frames().back().step, c.last);
     if (c.currents.size() > 2) {
@@ -70,127 +81,324 @@ TEST(Walk, OneFrameAtTheNodeAndOneAfterEachStep) {
   }
 }
 
-TEST(Session, FramesAndChangedEntriesOfEachCommand) {
-  // 0 ← 1 ← 2 (depth 2 for 2, group size 3), 3 ← 4 (size 2), 5 alone.
-  const auto start = [] {
-    UnionFind forest(6, false, nowhere());
-    forest.unify(0, 1);
-    forest.unify(1, 2);
-    forest.unify(3, 4);
-    forest.parents[2] = 1;  // a deeper walk, as a load could leave it
-    return forest;
-  };
+// The commands as the lab records them: each run on the forest first, then recorded with the
+// forest before and after it.
+void recordUnify(SessionPage& page, const UnionFind& before, int a, int b,
+                 std::string_view command) {
+  UnionFind after = before;
+  after.unify(a, b);
+  page.unify(before, after, a, b, command);
+}
+void recordConnected(SessionPage& page, const UnionFind& before, int a, int b,
+                     std::string_view command) {
+  UnionFind after = before;
+  after.isConnected(a, b);
+  page.connected(before, after, a, b, command);
+}
+void recordCompress(SessionPage& page, const UnionFind& before, int a, std::string_view command) {
+  UnionFind after = before;
+  after.doCompress(a, after.getGroup(a));
+  page.compress(before, after, a, command);
+}
+void recordCompressAll(SessionPage& page, const UnionFind& before, std::string_view command) {
+  UnionFind after = before;
+  after.compressAll();
+  page.compressAll(before, after, command);
+}
+
+// 0 ← 1 ← 2 (depth 2 for 2, group size 3), 3 ← 4 (size 2), 5 alone.
+UnionFind sessionStart() {
+  UnionFind forest(6, false, nowhere());
+  forest.unify(0, 1);
+  forest.unify(1, 2);
+  forest.unify(3, 4);
+  forest.parents[2] = 1;  // a deeper walk, as a load could leave it
+  return forest;
+}
+
+// The phases of the frames, each once in the order they come.
+std::vector<std::string> phasesOf(const std::vector<Frame>& frames) {
+  std::vector<std::string> phases;
+  for (const Frame& frame : frames) {
+    if (!frame.phase.empty() && (phases.empty() || phases.back() != frame.phase)) {
+      phases.push_back(frame.phase);
+    }
+  }
+  return phases;
+}
+
+TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
   struct Case {
     const char* name;
+    UnionFind (*start)();
     void (*record)(SessionPage&, const UnionFind&);
     std::size_t frames;  // the command's frames
-    int linked;          // the last frame's new link, or -1
-    std::vector<int> changed;
+    std::vector<std::string> phases;
+    int linked;                // the last frame's new link, or -1
+    std::vector<int> changed;  // by the last frame, with their old parents and old links
+    std::vector<int> was;
     std::vector<drawing::OldLink> oldLinks;
     std::string lastStep;
+    std::size_t states;
   } cases[] = {
       {"unify: the smaller group's root goes under the larger's",
+       sessionStart,
        [](SessionPage& page, const UnionFind& before) {
-         UnionFind after = before;
-         after.unify(4, 2);
-         page.unify(before, after, 4, 2, "unify 4 2");
+         recordUnify(page, before, 4, 2, "unify 4 2");
        },
-       2 + 3 + 1,
+       2 + 3 + 1 + 1,
+       {"find a: find(4)", "find b: find(2)", "compare sizes", "link"},
        3,
        {},
        {},
-       "root 3 (size 2) goes under root 0 (size 3): parents[3] = 0, size 5"},
+       {},
+       "root 3 (size 2) goes under root 0 (size 3): parents[3] = 0, size 5; 2 groups",
+       2},
       {"unify: a single node goes under a larger group",
+       sessionStart,
        [](SessionPage& page, const UnionFind& before) {
-         UnionFind after = before;
-         after.unify(5, 4);
-         page.unify(before, after, 5, 4, "unify 5 4");
+         recordUnify(page, before, 5, 4, "unify 5 4");
        },
-       1 + 2 + 1,
+       1 + 2 + 1 + 1,
+       {"find a: find(5)", "find b: find(4)", "compare sizes", "link"},
        5,
        {},
        {},
-       "root 5 (size 1) goes under root 3 (size 2): parents[5] = 3, size 3"},
+       {},
+       "root 5 (size 1) goes under root 3 (size 2): parents[5] = 3, size 3; 2 groups",
+       2},
       {"unify: one group already",
+       sessionStart,
        [](SessionPage& page, const UnionFind& before) {
-         UnionFind after = before;
-         after.unify(2, 0);
-         page.unify(before, after, 2, 0, "unify 2 0");
+         recordUnify(page, before, 2, 0, "unify 2 0");
        },
        3 + 1 + 1,
+       {"find a: find(2)", "find b: find(0)", "compare roots"},
        -1,
        {},
        {},
-       "2 and 0 are already in one group (root 0): nothing changes"},
-      {"compress: the walk, then the repointed entries with their old links",
+       {},
+       "2 and 0 are already in one group (root 0): nothing changes",
+       1},
+      {"compress: the walk, then each repointed entry",
+       [] {
+         return forestOf({0, 0, 1, 2, 4, 5});
+       },  // 3 → 2 → 1 → 0
        [](SessionPage& page, const UnionFind& before) {
-         UnionFind after = before;
-         after.doCompress(2, after.getGroup(2));
-         page.compress(before, after, 2, "compress 2");
+         recordCompress(page, before, 3, "compress 3");
        },
-       3 + 1,
+       4 + 2 + 1,
+       {"find the root: find(3)", "repoint the path"},
+       -1,
+       {2, 3},
+       {1, 2},
+       {{2, 1}, {3, 2}},
+       "repointed 3 and 2 at 0: parents[3]: 2 → 0, parents[2]: 1 → 0",
+       3},
+      {"compress: the repointed entry with its old link",
+       sessionStart,
+       [](SessionPage& page, const UnionFind& before) {
+         recordCompress(page, before, 2, "compress 2");
+       },
+       3 + 1 + 1,
+       {"find the root: find(2)", "repoint the path"},
        -1,
        {2},
+       {1},
        {{2, 1}},
-       "repointed 2 at 0"},
+       "repointed 2 at 0: parents[2]: 1 → 0",
+       2},
       {"compress: nothing to repoint",
+       sessionStart,
        [](SessionPage& page, const UnionFind& before) {
-         UnionFind after = before;
-         after.doCompress(4, after.getGroup(4));
-         page.compress(before, after, 4, "compress 4");
+         recordCompress(page, before, 4, "compress 4");
        },
        2 + 1,
+       {"find the root: find(4)", "repoint the path"},
        -1,
        {},
        {},
-       "nothing to repoint: the walk from 4 is at most one step"},
+       {},
+       "nothing to repoint: the walk from 4 is at most one step",
+       1},
       {"compress all",
+       sessionStart,
        [](SessionPage& page, const UnionFind& before) {
-         UnionFind after = before;
-         after.compressAll();
-         page.compressAll(before, after, "compress all");
+         recordCompressAll(page, before, "compress all");
        },
        1,
+       {},
        -1,
        {2},
+       {1},
        {{2, 1}},
-       "1 entry changed"},
+       "1 entry changed: parents[2]: 1 → 0",
+       2},
       {"connected",
+       sessionStart,
        [](SessionPage& page, const UnionFind& before) {
-         UnionFind after = before;
-         after.isConnected(2, 4);
-         page.connected(before, after, 2, 4, "connected 2 4");
+         recordConnected(page, before, 2, 4, "connected 2 4");
        },
        3 + 2 + 1,
+       {"find a: find(2)", "find b: find(4)", "compare roots"},
        -1,
        {},
        {},
-       "not connected (roots 0 and 3)"},
-      {"a table changed by other means, of another size",
+       {},
+       "not connected (roots 0 and 3)",
+       1},
+      {"a table changed by other means, of the same size",
+       sessionStart,
        [](SessionPage& page, const UnionFind& before) {
-         page.tableChanged(before, forestOf({0, 0}), "new 2", "2 nodes");
+         page.tableChanged(before, forestOf({0, 0, 1, 3, 3, 3}), "load", "");
        },
        1,
+       {},
+       -1,
+       {5},
+       {5},
+       {},
+       "1 entry changed",
+       2},
+      {"a table changed by other means, of another size: no old parents",
+       sessionStart,
+       [](SessionPage& page, const UnionFind& before) {
+         page.tableChanged(before, forestOf({0, 0}), "new 2", "");
+       },
+       1,
+       {},
        -1,
        {0, 1},
        {},
-       "2 nodes"},
+       {},
+       "2 entries changed",
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const UnionFind before = start();
+    const UnionFind before = c.start();
     SessionPage page(before);
     c.record(page, before);
     const std::vector<Frame>& frames = page.story().frames();
     ASSERT_EQ(frames.size(), 1 + c.frames);
+    EXPECT_EQ(phasesOf(frames), c.phases);
     EXPECT_EQ(frames.back().linked, c.linked);
     EXPECT_EQ(frames.back().changed, c.changed);
+    EXPECT_EQ(frames.back().was, c.was);
     EXPECT_EQ(frames.back().oldLinks, c.oldLinks);
     EXPECT_EQ(frames.back().step, c.lastStep);
-    // A change of the table is a new state; the frames before it show the old one.
-    const bool changes = c.linked >= 0 || !c.changed.empty();
-    EXPECT_EQ(page.story().states().size(), changes ? 2U : 1U);
-    EXPECT_EQ(frames[frames.size() - 2].state, 0);
+    EXPECT_EQ(page.story().states().size(), c.states);
+    // The command's frames are its chapter; the start comes before it.
+    EXPECT_EQ(frames.front().chapter, 0);
+    EXPECT_EQ(frames.back().chapter, 1);
+    EXPECT_EQ(page.story().chapters(), 1);
+  }
+}
+
+// unify compares the sizes of the roots, says which rule it applies, and predict mode asks
+// which root becomes the parent before the link shows it.
+TEST(Session, UnifyNamesTheRuleItApplies) {
+  struct Case {
+    int a;
+    int b;
+    std::string compare;
+    std::string why;  // its start
+    int parent;
+  } cases[] = {
+      {4, 2,
+       "size[3] = 2 and size[0] = 3: 2 < 3, so the smaller tree goes under the larger, root 3 "
+       "under root 0",
+       "Union by size", 0},
+      {2, 4,
+       "size[0] = 3 and size[3] = 2: 2 < 3, so the smaller tree goes under the larger, root 3 "
+       "under root 0",
+       "Union by size", 0},
+      {5, 4,
+       "size[5] = 1 and size[3] = 2: 1 < 2, so the smaller tree goes under the larger, root 5 "
+       "under root 3",
+       "Union by size", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.compare);
+    const UnionFind before = sessionStart();
+    SessionPage page(before);
+    recordUnify(page, before, c.a, c.b, "unify");
+    const std::vector<Frame>& frames = page.story().frames();
+    const Frame& compare = frames[frames.size() - 2];
+    EXPECT_EQ(compare.step, c.compare);
+    EXPECT_TRUE(compare.why.starts_with(c.why)) << compare.why;
+    EXPECT_EQ(compare.answer, c.parent);
+    EXPECT_EQ(frames.back().current, c.parent);
+  }
+}
+
+TEST(Session, OnATieTheSecondRootGoesUnderTheFirst) {
+  UnionFind forest(4, false, nowhere());
+  SessionPage page(forest);
+  recordUnify(page, forest, 2, 3, "unify 2 3");
+  const std::vector<Frame>& frames = page.story().frames();
+  EXPECT_EQ(frames[frames.size() - 2].step,
+            "size[2] = 1 and size[3] = 1: equal sizes, so b's root goes under a's, root 3 under "
+            "root 2");
+  EXPECT_EQ(frames.back().linked, 3);
+  EXPECT_TRUE(frames.back().changed.empty());
+  EXPECT_EQ(frames.back().counters.groups, 3);
+}
+
+// Each repointed entry is a frame of its own, in the order doCompress goes up the path, at the
+// line that repoints it; the last frame's table is doCompress's own.
+TEST(Session, CompressRepointsOneEntryAFrame) {
+  const UnionFind before = forestOf({0, 0, 1, 2, 4, 5});  // 3 → 2 → 1 → 0
+  SessionPage page(before);
+  recordCompress(page, before, 3, "compress 3");
+  const std::vector<Frame>& frames = page.story().frames();
+  ASSERT_EQ(frames.size(), 1U + 4 + 2 + 1);
+  const Frame& first = frames[5];
+  const Frame& second = frames[6];
+  EXPECT_EQ(first.step, "parents[3]: 2 → 0");
+  EXPECT_EQ(first.changed, std::vector<int>{3});
+  EXPECT_EQ(first.was, std::vector<int>{2});
+  EXPECT_EQ(first.oldLinks, (std::vector<drawing::OldLink>{{3, 2}}));
+  EXPECT_EQ(first.code.values, "a = 3 · next = 2 · root = 0");
+  EXPECT_EQ(page.story().states()[static_cast<std::size_t>(first.state)],
+            (std::vector<int>{0, 0, 1, 0, 4, 5}));
+  EXPECT_EQ(second.step, "parents[2]: 1 → 0");
+  EXPECT_EQ(second.state, frames.back().state);
+  UnionFind compressed = forestOf({0, 0, 1, 2, 4, 5});
+  compressed.doCompress(3, 0);
+  EXPECT_EQ(page.story().states()[static_cast<std::size_t>(frames.back().state)],
+            std::vector<int>(compressed.parents.get(), compressed.parents.get() + 6));
+}
+
+// Every frame of every kind of command stands at a line of the structure's source that the
+// page's listings hold, and so does the call that led to it.
+TEST(Session, EveryFrameStandsAtALineOfTheStructure) {
+  const UnionFind before = sessionStart();
+  SessionPage page(before);
+  recordUnify(page, before, 4, 2, "unify 4 2");
+  recordUnify(page, before, 2, 0, "unify 2 0");
+  page.find(before, 2, "find 2");
+  recordConnected(page, before, 2, 4, "connected 2 4");
+  recordCompress(page, before, 2, "compress 2");
+  recordCompress(page, before, 4, "compress 4");
+  recordCompressAll(page, before, "compress all");
+  for (const Frame& frame : page.story().frames()) {
+    SCOPED_TRACE(frame.operation + ": " + frame.step);
+    if (frame.chapter == 0) {
+      continue;  // the start runs nothing
+    }
+    for (const SourceLine& line : {frame.code.line, frame.code.caller}) {
+      if (line.function.empty()) {
+        continue;
+      }
+      const int number = lineOf(line.function, line.piece);
+      ASSERT_NE(number, 0) << line.function << ": " << line.piece;
+      const Listing* listing = findListing(line.function);
+      EXPECT_NE(
+          listing->lines[static_cast<std::size_t>(number - listing->firstLine)].find(line.piece),
+          std::string_view::npos);
+    }
+    EXPECT_FALSE(frame.code.line.function.empty());
   }
 }
 
@@ -205,14 +413,63 @@ TEST(Session, CountsTheStartInWordsOfTheRightNumber) {
   }
 }
 
-TEST(Session, OnATieTheSecondRootGoesUnderTheFirst) {
-  UnionFind forest(4, false, nowhere());
-  SessionPage page(forest);
-  UnionFind after = forest;
-  after.unify(2, 3);
-  page.unify(forest, after, 2, 3, "unify 2 3");
-  EXPECT_EQ(page.story().frames().back().linked, 3);
-  EXPECT_EQ(page.story().frames().back().counters.groups, 3);
+// The listings are the header's own lines, at their own line numbers: the page shows the code
+// that was compiled.
+TEST(Listing, HoldsTheLinesOfTheHeaderItWasBuiltWith) {
+  std::ifstream file(UNIONFIND_HEADER);
+  std::vector<std::string> header;
+  for (std::string line; std::getline(file, line);) {
+    header.push_back(line);
+  }
+  ASSERT_FALSE(header.empty());
+  const std::vector<Listing>& listings = structureListings();
+  std::vector<std::string_view> names;
+  for (const Listing& listing : listings) {
+    SCOPED_TRACE(listing.function);
+    names.push_back(listing.function);
+    ASSERT_GE(listing.firstLine, 1);
+    for (std::size_t i = 0; i < listing.lines.size(); ++i) {
+      ASSERT_LT(static_cast<std::size_t>(listing.firstLine) - 1 + i, header.size());
+      EXPECT_EQ(listing.lines[i], header[static_cast<std::size_t>(listing.firstLine) - 1 + i]);
+    }
+  }
+  EXPECT_EQ(names, (std::vector<std::string_view>{"getGroup", "isConnected", "unify", "doCompress",
+                                                  "compressAll", "pointPathAt", "flatten"}));
+}
+
+TEST(Listing, FindsAFunctionFromItsSignatureToItsClosingBrace) {
+  const std::string_view source =
+      "struct S {\n"
+      "  // the root\n"
+      "  int getGroup(int a) {\n"
+      "    while (a != p[a]) {\n"
+      "      a = p[a];\n"
+      "    }\n"
+      "    return a;\n"
+      "  }\n"
+      "  void compressAll() { flatten(parents.get(), N); }\n"
+      "};\n";
+  const std::vector<Listing> listings = listingsOf(source);
+  ASSERT_EQ(listings.size(), 2U);  // the other functions are not in this source
+  EXPECT_EQ(listings[0].function, "getGroup");
+  EXPECT_EQ(listings[0].firstLine, 3);
+  EXPECT_EQ(listings[0].lines.size(), 6U);
+  EXPECT_EQ(listings[0].lines.back(), "  }");
+  EXPECT_EQ(listings[1].function, "compressAll");
+  EXPECT_EQ(listings[1].firstLine, 9);
+  EXPECT_EQ(listings[1].lines.size(), 1U);
+}
+
+TEST(Listing, NamesALineByAPieceThatOnlyItHolds) {
+  const Listing* getGroup = findListing("getGroup");
+  ASSERT_NE(getGroup, nullptr);
+  const int loop = lineOf("getGroup", "while (parent[thisNode] != thisNode)");
+  ASSERT_NE(loop, 0);
+  EXPECT_NE(getGroup->lines[static_cast<std::size_t>(loop - getGroup->firstLine)].find("while"),
+            std::string_view::npos);
+  EXPECT_EQ(lineOf("getGroup", "thisNode"), 0);  // on more than one line
+  EXPECT_EQ(lineOf("getGroup", "no such text"), 0);
+  EXPECT_EQ(lineOf("noSuchFunction", "a"), 0);
 }
 
 TEST(Page, EscapesText) {
@@ -235,19 +492,20 @@ TEST(Page, EscapesText) {
 TEST(Page, HoldsEveryFrameOnceAndTheInputOnlyAsText) {
   UnionFind forest(5, false, nowhere());
   SessionPage page(forest);
-  const UnionFind before = forest;
+  recordUnify(page, forest, 0, 1, "unify 0 1 <img src=x onerror=alert(1)>");
   forest.unify(0, 1);
-  page.unify(before, forest, 0, 1, "unify 0 1 <img src=x onerror=alert(1)>");
   page.find(forest, 1, "find 1");
   std::ostringstream out;
   page.write(out, "a </title><script>alert(1)</script>");
   const std::string html = out.str();
 
   const std::size_t frames = page.story().frames().size();
-  EXPECT_EQ(frames, 1U + 2 + 1 + 2);
+  EXPECT_EQ(frames, 1U + 2 + 1 + 1 + 2);
   EXPECT_EQ(occurrences(html, "<section class=\"frame\" data-frame="), frames);
-  EXPECT_EQ(occurrences(html, " hidden>\n<p class=\"operation\">"),
-            frames - 1);  // all but the first
+  EXPECT_EQ(occurrences(html, " hidden>\n<h2 class=\"where\">"), frames - 1);  // all but the first
+  // Where each frame is: the start, then "command K of 2".
+  EXPECT_EQ(occurrences(html, "<h2 class=\"where\">command 1 of 2: "), 4U);
+  EXPECT_EQ(occurrences(html, "<h2 class=\"where\">command 2 of 2: "), 2U);
   EXPECT_EQ(occurrences(html, "<template data-state="), 2U);
   EXPECT_EQ(occurrences(html, "<td data-node="), 2U * 5);
   EXPECT_EQ(occurrences(html, "<script"), 1U);
@@ -259,7 +517,7 @@ TEST(Page, HoldsEveryFrameOnceAndTheInputOnlyAsText) {
 TEST(Page, LargeTablesShowOnlyTheEntriesTheFramesMark) {
   UnionFind forest(3000, false, nowhere());
   forest.parents[7] = 8;
-  Story story;
+  Story story("question");
   story.addWalk(forest, 7, "find(7)");
   std::ostringstream out;
   writePage(out, "large", story);

@@ -109,12 +109,12 @@ TEST_F(WebSession, EachLineAppendsTheFramesTheLabsPageAddsForIt) {
     std::string line;
     int frames;  // after it
   } steps[] = {
-      {"unify 0 1", 4},    // find(0), find(1), the link
-      {"find 1", 6},       // at 1, then one step
-      {"count", 7},        // one frame of its own
-      {"frob", 7},         // refused: none
-      {"html x.html", 7},  // the page itself adds none
-      {"undo", 8},
+      {"unify 0 1", 5},    // find(0), find(1), the sizes compared, the link
+      {"find 1", 7},       // at 1, then one step
+      {"count", 8},        // one frame of its own
+      {"frob", 8},         // refused: none
+      {"html x.html", 8},  // the page itself adds none
+      {"undo", 9},
   };
   for (const Step& step : steps) {
     session.run(step.line);
@@ -124,7 +124,7 @@ TEST_F(WebSession, EachLineAppendsTheFramesTheLabsPageAddsForIt) {
   const std::string page = "native.html";
   pipedLab("unify 0 1\nfind 1\ncount\nhtml x.html\nundo\n", {"--html", page, "6"}, 1);
   EXPECT_EQ(session.page(), contentOf(page));
-  EXPECT_EQ(session.frameCount(), 8);
+  EXPECT_EQ(session.frameCount(), 9);
   EXPECT_NE(session.picture().find("<svg"), std::string::npos);
 }
 
@@ -219,7 +219,7 @@ TEST_F(WebSession, TheJsonForThePageEscapesTheLabsTexts) {
             "{\"result\": \"root 1 (1 node) goes under root 0 (1 node); 2 groups\\n\", "
             "\"refusal\": \"no \\\"such\\\"\", \"written\": \"\", \"count\": \"3\", "
             "\"seed\": 7, \"lines\": [\"unify 0 1\"]}");
-  EXPECT_EQ(pageJson(session), "{\"frames\": 4, \"pageRefusal\": \"\"}");
+  EXPECT_EQ(pageJson(session), "{\"frames\": 5, \"pageRefusal\": \"\"}");
   session.run("new 2001");
   EXPECT_EQ(pageJson(session),
             "{\"frames\": 0, \"pageRefusal\": \"unionfind-lab: the page is for sessions of at "

@@ -42,6 +42,33 @@ constexpr int kMostTextNodes = 2000;
 // A picture that would be larger than this many pixels a side at full size shows the focus.
 constexpr double kLargestFullPicture = 4096;
 
+// For a page whose pictures keep each tree where it was from one table to the next, the trees'
+// boxes, and a way to set them where the page says (DrawOptions::arrangement).
+
+// A tree's box in the whole picture without marks: its root, the width it takes in a shelf (the
+// gap to the next box included), the height of a shelf of its rows (the gap below included),
+// and its rows.
+struct TreeBox {
+  int root;
+  double width;
+  double height;
+  int rows;
+};
+
+// The boxes of the trees of parent[0, n), a checked forest, in increasing root order. O(n).
+std::vector<TreeBox> measureTrees(const int* parent, int n);
+
+// Where the trees of a whole picture go: the shelves from the top, each with its rows; by tree
+// in increasing root order, its shelf and its box's left edge from the start of the shelves;
+// and the shelves' width. Every shelf is drawn, so that all pictures of one set of shelves and
+// one width have one size.
+struct Arrangement {
+  std::vector<int> shelfRows;
+  std::vector<int> shelfOf;
+  std::vector<double> leftOf;
+  double width = 0;
+};
+
 enum class View {
   kAuto,   // the whole forest when it fits, else the focus
   kFocus,  // the focus, whatever the size
@@ -52,6 +79,9 @@ struct DrawOptions {
   // Off: the marks only choose what the focus keeps, and the picture shows none of them but
   // the old links, for a page that marks each of its frames itself.
   bool showMarks = true;
+  // When set, the whole forest is drawn, its trees where the arrangement says, whatever its
+  // size; it must have a shelf and a left edge for each tree.
+  const Arrangement* arrangement = nullptr;
   // The text drawing's width in columns.
   int columns = 80;
 };

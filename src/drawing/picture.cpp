@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <initializer_list>
 #include <numeric>
@@ -114,8 +115,9 @@ struct Lane {
 // Everything the picture needs, measured before a line of it is written.
 class Picture {
  public:
+  // With an arrangement the trees go where it says, else in shelves of their own.
   Picture(const int* parent, const Marks& marks, Scene scene, std::string_view caption,
-          bool showMarks)
+          bool showMarks, const Arrangement* arrangement = nullptr)
       : marks_(marks),
         scene_(std::move(scene)),
         items_(scene_.parent.data(), scene_.size()),
@@ -146,17 +148,33 @@ class Picture {
     row_ = 2 * radius_ + std::max(36.0, bundle + 20);
     std::vector<double> room(static_cast<std::size_t>(scene_.size()), 0);
     for (int v = 0; v < scene_.size(); ++v) {
-      if (labelWidth(v) > 0) {
+      // Arranged trees keep the places that their boxes were measured with, without labels.
+      if (arrangement == nullptr && labelWidth(v) > 0) {
         room[at(v)] = (labelWidth(v) + kLabelStart + 8) / slot_;
       }
     }
     layout_ = layOut(items_, room);
-    setShelves();
+    measureBoxes();
+    if (arrangement != nullptr) {
+      setArranged(*arrangement);
+    } else {
+      setShelves();
+    }
     setLanes();
   }
 
   double width() const { return width_; }
   double height() const { return height_; }
+
+  // Each tree's box as measureTrees gives it. O(trees).
+  std::vector<TreeBox> treeBoxes() const {
+    std::vector<TreeBox> boxes;
+    for (std::size_t t = 0; t < boxWidth_.size(); ++t) {
+      boxes.push_back({node(items_.roots()[t]), boxWidth_[t] + slot_, shelfHeight(layout_.rows[t]),
+                       layout_.rows[t]});
+    }
+    return boxes;
+  }
 
   // Writes the SVG document, its size scaled by `scale`. O(items + the walks' steps).
   void write(std::ostream& out, double scale) const;
@@ -194,9 +212,61 @@ class Picture {
   double labelWidth(int v) const;
   std::string sizeLabel(int tree) const { return "size " + std::to_string(treeSize_[at(tree)]); }
 
+  // Each tree's box: its width, and the distance from its left edge to the centre of the
+  // tree's slot 0; the box holds the tree and the size label above its root. O(trees).
+  void measureBoxes() {
+    const std::size_t trees = items_.roots().size();
+    boxLeft_.resize(trees);
+    boxWidth_.resize(trees);
+    for (std::size_t t = 0; t < trees; ++t) {
+      const int root = items_.roots()[t];
+      const double rootX = radius_ + layout_.places[at(root)].x * slot_;
+      double boxLeft = 0;
+      double boxRight = layout_.width[t] * slot_ + 2 * radius_;
+      if (treeSize_[t] >= 2) {
+        const double half = textWidth(sizeLabel(static_cast<int>(t))) / 2;
+        boxLeft = std::min(boxLeft, rootX - half);
+        boxRight = std::max(boxRight, rootX + half);
+      }
+      boxLeft_[t] = radius_ - boxLeft;
+      boxWidth_[t] = boxRight - boxLeft;
+    }
+  }
+
+  // The height of a shelf of `rows` rows, the gap below it included.
+  double shelfHeight(int rows) const {
+    return kSizeStrip + 2 * radius_ + (rows - 1) * row_ + kShelfGap;
+  }
+
   // Sets the trees in shelves, left to right in root order, each shelf no wider than
   // kWidestShelf or than its one tree.
   void setShelves();
+
+  // Sets the trees where `arrangement` says. Needs one shelf and one left edge for each tree.
+  // O(trees + shelves).
+  void setArranged(const Arrangement& arrangement) {
+    const std::size_t trees = items_.roots().size();
+    assert(arrangement.shelfOf.size() == trees && arrangement.leftOf.size() == trees);
+    const double start = kMargin + kDepthColumn;
+    // The key wraps within the trees' width, so that it does not make the picture wider.
+    keyLimit_ = std::min(keyLimit_, start + arrangement.width - kMargin);
+    double top = topHeight();
+    // Every shelf keeps room for the old links that curve below its nodes, whether this
+    // picture has any or not, so that all pictures of one arrangement have one size.
+    for (int rows : arrangement.shelfRows) {
+      shelves_.push_back({top, rows});
+      top += shelfHeight(rows) + oldLinkDip(row_) + 4;
+    }
+    treeX_.resize(trees);
+    treeY_.resize(trees);
+    for (std::size_t t = 0; t < trees; ++t) {
+      treeX_[t] = start + arrangement.leftOf[t] + boxLeft_[t];
+      treeY_[t] = shelves_[at(arrangement.shelfOf[t])].top + kSizeStrip + radius_;
+    }
+    width_ = std::ceil(
+        std::max({start + arrangement.width + kMargin, captionWidth(), keyWidth() + 2 * kMargin}));
+    height_ = top;
+  }
 
   // The caption's lines, and the key below them.
   std::vector<std::string> captionLines() const;
@@ -207,6 +277,8 @@ class Picture {
            kKeyLine * static_cast<double>(keyRows().size());
   }
   double captionWidth() const;
+  // The widest row of the key.
+  double keyWidth() const;
   struct KeyEntry {
     std::string_view kind;  // the sample drawn
     std::string meaning;
@@ -245,6 +317,8 @@ class Picture {
   std::vector<Lane> lanes_;     // by child item, then walk
   std::vector<int> oldParent_;  // by item: the item of its old parent, or -1 (or empty)
   Layout layout_;
+  std::vector<double> boxLeft_;      // by tree: from its box's left edge to its slot 0 centre
+  std::vector<double> boxWidth_;     // by tree
   std::vector<int> tree_;            // by item: its tree's index
   std::vector<long long> treeSize_;  // by tree: its nodes, those in stubs included
   std::vector<double> treeX_;        // by tree: the x of its slot 0
@@ -255,6 +329,7 @@ class Picture {
   };
   std::vector<Shelf> shelves_;
   double width_ = 0;
+  double keyLimit_ = kWidestShelf - 2 * kMargin;  // the widest row of the key
   double height_ = 0;
 };
 
@@ -414,23 +489,8 @@ double Picture::labelWidth(int v) const {
 
 void Picture::setShelves() {
   const std::size_t trees = items_.roots().size();
-  std::vector<double> left(trees);   // from the tree's box to its slot 0 centre
-  std::vector<double> boxes(trees);  // box widths
-  double widest = 0;
-  for (std::size_t t = 0; t < trees; ++t) {
-    const int root = items_.roots()[t];
-    const double rootX = radius_ + layout_.places[at(root)].x * slot_;
-    double boxLeft = 0;
-    double boxRight = layout_.width[t] * slot_ + 2 * radius_;
-    if (treeSize_[t] >= 2) {
-      const double half = textWidth(sizeLabel(static_cast<int>(t))) / 2;
-      boxLeft = std::min(boxLeft, rootX - half);
-      boxRight = std::max(boxRight, rootX + half);
-    }
-    left[t] = radius_ - boxLeft;
-    boxes[t] = boxRight - boxLeft;
-    widest = std::max(widest, boxes[t]);
-  }
+  const double widest =
+      boxWidth_.empty() ? 0 : *std::max_element(boxWidth_.begin(), boxWidth_.end());
   const double start = kMargin + kDepthColumn;
   const double limit = std::max(kWidestShelf - start - kMargin, widest);
   treeX_.resize(trees);
@@ -448,28 +508,20 @@ void Picture::setShelves() {
   };
   width_ = 0;
   for (std::size_t t = 0; t < trees; ++t) {
-    if (x > start && x + boxes[t] > start + limit) {
+    if (x > start && x + boxWidth_[t] > start + limit) {
       endShelf();
     }
-    treeX_[t] = x + left[t];
+    treeX_[t] = x + boxLeft_[t];
     treeY_[t] = top + kSizeStrip + radius_;
     shelfRows = std::max(shelfRows, layout_.rows[t]);
-    x += boxes[t];
+    x += boxWidth_[t];
     width_ = std::max(width_, x + kMargin);
     x += slot_;
   }
   if (shelfRows > 0) {
     endShelf();
   }
-  double keyWidth = 0;
-  for (const std::vector<KeyEntry>& row : keyRows()) {
-    double rowWidth = 0;
-    for (const KeyEntry& entry : row) {
-      rowWidth += keyEntryWidth(entry.meaning);
-    }
-    keyWidth = std::max(keyWidth, rowWidth);
-  }
-  width_ = std::max({width_, captionWidth(), keyWidth + 2 * kMargin});
+  width_ = std::max({width_, captionWidth(), keyWidth() + 2 * kMargin});
   width_ = std::ceil(width_);
   height_ = top;
 }
@@ -502,6 +554,18 @@ std::vector<std::string> Picture::captionLines() const {
     }
   }
   return lines;
+}
+
+double Picture::keyWidth() const {
+  double widest = 0;
+  for (const std::vector<KeyEntry>& row : keyRows()) {
+    double rowWidth = 0;
+    for (const KeyEntry& entry : row) {
+      rowWidth += keyEntryWidth(entry.meaning);
+    }
+    widest = std::max(widest, rowWidth);
+  }
+  return widest;
 }
 
 double Picture::captionWidth() const {
@@ -558,7 +622,9 @@ std::vector<Picture::KeyEntry> Picture::keyEntries() const {
   if (std::find(scene_.node.begin(), scene_.node.end(), Scene::kStub) != scene_.node.end()) {
     entries.push_back({"stub", "k more nodes"});
   }
-  if (std::any_of(treeSize_.begin(), treeSize_.end(), [](long long size) { return size >= 2; })) {
+  // A page's pictures have one key whatever their trees, so that they have one size.
+  if (!showMarks_ ||
+      std::any_of(treeSize_.begin(), treeSize_.end(), [](long long size) { return size >= 2; })) {
     entries.push_back({"size", "nodes in the tree"});
   }
   return entries;
@@ -569,7 +635,7 @@ std::vector<std::vector<Picture::KeyEntry>> Picture::keyRows() const {
   double x = 0;
   for (KeyEntry& entry : keyEntries()) {
     const double width = keyEntryWidth(entry.meaning);
-    if (x > 0 && x + width > kWidestShelf - 2 * kMargin) {
+    if (x > 0 && x + width > keyLimit_) {
       rows.emplace_back();
       x = 0;
     }
@@ -931,11 +997,21 @@ void Picture::writeLabels(Svg& svg) const {
 
 }  // namespace
 
+std::vector<TreeBox> measureTrees(const int* parent, int n) {
+  const Marks none;
+  return Picture(parent, none, wholeScene(parent, n), "", false).treeBoxes();
+}
+
 void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks,
                  std::string_view caption, const DrawOptions& options) {
   // Two nodes in one row are a slot of at least 42 pixels apart and two rows at least 66, so
   // a forest of more nodes than 4096 × 4096 pixels hold in such cells cannot fit.
   constexpr double kFewestPixelsANode = 42.0 * 66.0;
+  if (options.arrangement != nullptr) {
+    Picture(parent, marks, wholeScene(parent, n), caption, options.showMarks, options.arrangement)
+        .write(out, 1);
+    return;
+  }
   bool focus = options.view == View::kFocus;
   if (options.view == View::kAuto) {
     focus = n * kFewestPixelsANode > kLargestFullPicture * kLargestFullPicture;

@@ -1,13 +1,17 @@
 #pragma once
 // The frames of a step-through page. Each frame is one step of an operation on the forest:
-// which table it shows, which nodes it marks, its text and the structure's counters. Frames
+// which table it shows, which nodes it marks, what it says (the step, and why), the line of the
+// structure's source it stands at with the values there, and the structure's counters. Frames
 // are computed here, through the UnionFind structure itself; the page only shows them.
 //
 // Frames that show the same table share one state, drawn once; a frame carries only its marks,
-// its text and its counters, so a page of many steps over one table stays small.
+// its text and its counters, so a page of many steps over one table stays small. Frames come in
+// chapters, the commands or questions of the story, so that the page can say where it is
+// ("command 4 of 10").
 //
-//   Story story;
-//   story.addFrame(forest, "the forest", "12 nodes in 3 trees");  // frame 1
+//   Story story("question");
+//   story.addFrame(forest, "the forest", "12 nodes in 3 trees");  // frame 1, before chapter 1
+//   story.beginChapter();
 //   story.addWalk(forest, 3, "find(3)");  // frames 2 to 2 + k for a walk of k steps
 
 #include <cstdint>
@@ -26,16 +30,40 @@ struct Counters {
   int groups = 0;  // the roots of the table as it stands
 };
 
+// A line of a function of the structure's source (see source_listing.hpp), named by a piece of
+// its text that only that line of the function holds.
+struct SourceLine {
+  std::string_view function;  // empty: none
+  std::string_view piece;
+};
+
+// Where in the structure's source a step stands: the line, the values of its variables there,
+// and the line of the call that led to it.
+struct CodeAt {
+  SourceLine line;
+  std::string values;  // e.g. "a = 1 · thisNode = 7 · parent[7] = 9"
+  SourceLine caller;
+};
+
 struct Frame {
   int state = 0;             // the table shown: an index into Story::states
+  int chapter = 0;           // the command or question it belongs to, from 1; 0 before the first
   std::string operation;     // what is being done, e.g. "unify 3 4"
+  std::string phase;         // which part of the operation, e.g. "find b: find(4)"; may be empty
   std::string step;          // where it stands, e.g. "find(3) = 0 (2 steps)"
+  std::string why;           // the rule behind the step; may be empty
   std::vector<int> walked;   // the nodes the walk has left behind: each one's link is on it
   int current = -1;          // the node the step stands on, or -1
   std::vector<int> asked;    // the nodes asked about
   int linked = -1;           // the root that this step's unify put under another, or -1
   std::vector<int> changed;  // the other table entries this step changed, increasing
+  std::vector<int> was;      // by changed entry, its parent before the step; empty if unknown
   std::vector<drawing::OldLink> oldLinks;  // of changed entries whose old link is shown
+  CodeAt code;
+  // The question that predict mode asks before the next frame, and the node that answers it;
+  // none when the question is empty.
+  std::string question;
+  int answer = -1;
   Counters counters;
 };
 
@@ -46,17 +74,30 @@ Counters countersOf(const UnionFind& forest);
 // replays operations on such copies. O(N).
 UnionFind quietCopy(const UnionFind& forest);
 
+// The lines of getGroup that a walk's frames stand at.
+inline constexpr SourceLine kWalkLoop{"getGroup", "while (parent[thisNode] != thisNode)"};
+inline constexpr SourceLine kWalkReturn{"getGroup", "return thisNode;"};
+
 class Story {
  public:
+  // `chapter` names what a chapter is: "command", "question".
+  explicit Story(std::string_view chapter) : chapterName_(chapter) {}
+
   // The tables shown, each once; consecutive frames over an equal table share one.
   const std::vector<std::vector<int>>& states() const { return states_; }
   const std::vector<Frame>& frames() const { return frames_; }
+  const std::string& chapterName() const { return chapterName_; }
+  int chapters() const { return chapters_; }
+
+  // The frames added from now on belong to the next chapter. O(1).
+  void beginChapter() { ++chapters_; }
 
   // The index of the state holding `forest`'s table: the last one when it is equal, else a
   // new one. O(N).
   int stateOf(const UnionFind& forest);
 
-  // Appends `frame` as it is. Needs frame.state to be an index of states(). O(size of frame).
+  // Appends `frame` in the current chapter. Needs frame.state to be an index of states().
+  // O(size of frame).
   void add(Frame frame);
 
   // Appends one frame of `forest` as it stands, marking nothing but `changed` and their
@@ -65,12 +106,17 @@ class Story {
                 std::vector<int> changed = {}, std::vector<drawing::OldLink> oldLinks = {});
 
   // Appends the frames of find(node) on `forest`: one at node and one after each parent step,
-  // the last saying "find(node) = root (k steps)". The walk goes through forest.getGroup, so
-  // forest's getParentCount grows by k as it would. Returns the root. Needs 0 <= node <
-  // forest.N. O(N + k * k): each frame's walk so far.
-  int addWalk(UnionFind& forest, int node, std::string_view operation);
+  // the last saying "find(node) = root (k steps)", each at its line of getGroup and, when
+  // `caller` names one, the line that called it; each frame but the last asks where the walk
+  // goes next. The walk goes through forest.getGroup, so forest's getParentCount grows by k as
+  // it would. Returns the root. Needs 0 <= node < forest.N. O(N + k * k): each frame's walk so
+  // far.
+  int addWalk(UnionFind& forest, int node, std::string_view operation, std::string_view phase = {},
+              SourceLine caller = {});
 
  private:
+  std::string chapterName_;
+  int chapters_ = 0;
   std::vector<std::vector<int>> states_;
   std::vector<Frame> frames_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -11,6 +12,8 @@
 // computes nothing about the forest), from page.css and page.js.
 #include "page/page_css.hpp"
 #include "page/page_js.hpp"
+#include "page/source_listing.hpp"
+#include "page/steady_layout.hpp"
 
 namespace unionfind::page {
 
@@ -22,6 +25,28 @@ namespace {
 constexpr std::size_t kEntriesPerRow = 10;
 // A larger table shows only the entries that its frames mark.
 constexpr std::size_t kWholeTableUpTo = 1000;
+
+// The key of the marks, with a sample of each as the picture and the table show it.
+constexpr std::string_view kKey =
+    "<ul class=\"key\" aria-label=\"Key\">\n"
+    "<li><svg class=\"forest sample\" viewBox=\"0 0 28 28\" aria-hidden=\"true\"><circle "
+    "class=\"node walk asked\" cx=\"14\" cy=\"14\" r=\"9\"/></svg>asked</li>\n"
+    "<li><svg class=\"forest sample\" viewBox=\"0 0 28 28\" aria-hidden=\"true\"><circle "
+    "class=\"node walk\" cx=\"14\" cy=\"14\" r=\"9\"/></svg>on the walk</li>\n"
+    "<li><svg class=\"forest sample\" viewBox=\"0 0 28 28\" aria-hidden=\"true\"><circle "
+    "class=\"node\" cx=\"14\" cy=\"14\" r=\"7\"/><circle class=\"current-ring\" cx=\"14\" "
+    "cy=\"14\" r=\"11\"/></svg>the step is here</li>\n"
+    "<li><svg class=\"forest sample\" viewBox=\"0 0 40 28\" aria-hidden=\"true\"><path "
+    "class=\"link new-link\" d=\"M2 14 H38\"/></svg>the link a unify made</li>\n"
+    "<li><svg class=\"forest sample\" viewBox=\"0 0 40 28\" aria-hidden=\"true\"><path "
+    "class=\"link changed\" d=\"M2 14 H38\"/></svg>changed entry, its new link</li>\n"
+    "<li><svg class=\"forest sample\" viewBox=\"0 0 40 28\" aria-hidden=\"true\"><path "
+    "class=\"old-link\" d=\"M2 14 H38\"/></svg>its old link</li>\n"
+    "<li class=\"cells\"><span class=\"cell asked\">7</span><span class=\"cell walk\">7</span>"
+    "<span class=\"cell current\">7</span><span class=\"cell new-link\"><del>3</del> 0</span>"
+    "<span class=\"cell changed\"><del>3</del> 0</span>"
+    " the same in the table</li>\n"
+    "</ul>\n";
 
 void writeList(std::ostream& out, std::string_view name, const std::vector<int>& nodes) {
   if (nodes.empty()) {
@@ -77,11 +102,13 @@ std::string describe(const std::vector<int>& table) {
          " in " + counted(roots, "tree", "trees");
 }
 
-// The picture of `table`, as an SVG element to put inside HTML.
-void writePicture(std::ostream& out, const std::vector<int>& table, const drawing::Marks& marks) {
+// The picture of `table`, as an SVG element to put inside HTML; its trees where `arrangement`
+// says when there is one.
+void writePicture(std::ostream& out, const std::vector<int>& table, const drawing::Marks& marks,
+                  const std::optional<drawing::Arrangement>& arrangement) {
   std::ostringstream svg;
   drawing::drawPicture(svg, table.data(), static_cast<int>(table.size()), marks, describe(table),
-                       {.showMarks = false});
+                       {.showMarks = false, .arrangement = arrangement ? &*arrangement : nullptr});
   const std::string drawn = std::move(svg).str();
   // The XML declaration before the root element belongs to a standalone file only.
   const std::size_t start = std::min(drawn.find("<svg"), drawn.size());
@@ -131,9 +158,18 @@ void writeTable(std::ostream& out, const std::vector<int>& table, const drawing:
   out << "</table>";
 }
 
-void writeFrame(std::ostream& out, int number, const Frame& frame) {
+// " data-NAME=\"function line\"" for a line of the structure's source that the page's listings
+// hold; nothing for none.
+void writeSourceLine(std::ostream& out, std::string_view name, const SourceLine& line) {
+  const int number = lineOf(line.function, line.piece);
+  if (number > 0) {
+    out << " data-" << name << "=\"" << line.function << ' ' << number << '"';
+  }
+}
+
+void writeFrame(std::ostream& out, int number, const Frame& frame, const Story& story) {
   out << "<section class=\"frame\" data-frame=\"" << number << "\" data-state=\"" << frame.state
-      << '"';
+      << "\" data-chapter=\"" << frame.chapter << '"';
   writeList(out, "walked", frame.walked);
   if (frame.current >= 0) {
     out << " data-current=\"" << frame.current << '"';
@@ -143,16 +179,66 @@ void writeFrame(std::ostream& out, int number, const Frame& frame) {
     out << " data-linked=\"" << frame.linked << '"';
   }
   writeList(out, "changed", frame.changed);
+  writeList(out, "was", frame.was);
   std::vector<int> oldLinks;
   for (const drawing::OldLink& link : frame.oldLinks) {
     oldLinks.push_back(link.node);
   }
   writeList(out, "old-links", oldLinks);
-  out << (number == 1 ? "" : " hidden") << ">\n<p class=\"operation\">"
-      << escapeText(frame.operation) << "</p>\n<p class=\"step\">" << escapeText(frame.step)
-      << "</p>\n<p class=\"counters\">getParentCount " << frame.counters.getParentCount
+  writeSourceLine(out, "code", frame.code.line);
+  writeSourceLine(out, "caller", frame.code.caller);
+  if (!frame.question.empty()) {
+    out << " data-answer=\"" << frame.answer << '"';
+  }
+  out << (number == 1 ? "" : " hidden") << ">\n<h2 class=\"where\">";
+  if (frame.chapter > 0) {
+    out << escapeText(story.chapterName()) << ' ' << frame.chapter << " of " << story.chapters()
+        << ": ";
+  }
+  out << "<span class=\"operation\">" << escapeText(frame.operation) << "</span></h2>\n";
+  if (!frame.phase.empty()) {
+    out << "<p class=\"phase\">" << escapeText(frame.phase) << "</p>\n";
+  }
+  out << "<p class=\"step\">" << escapeText(frame.step) << "</p>\n";
+  if (!frame.why.empty()) {
+    out << "<p class=\"why\">" << escapeText(frame.why) << "</p>\n";
+  }
+  if (!frame.question.empty()) {
+    out << "<p class=\"question\">" << escapeText(frame.question) << "</p>\n";
+  }
+  if (!frame.code.values.empty()) {
+    out << "<p class=\"values\">" << escapeText(frame.code.values) << "</p>\n";
+  }
+  out << "<p class=\"counters\">getParentCount " << frame.counters.getParentCount
       << " · compareCount " << frame.counters.compareCount << " · groups " << frame.counters.groups
       << "</p>\n</section>\n";
+}
+
+// The functions of the structure's source that the frames stand in, each once, every line
+// with its line number in the header.
+void writeListings(std::ostream& out, const Story& story) {
+  std::vector<std::string_view> used;
+  for (const Frame& frame : story.frames()) {
+    for (const SourceLine* line : {&frame.code.line, &frame.code.caller}) {
+      if (!line->function.empty() &&
+          std::find(used.begin(), used.end(), line->function) == used.end()) {
+        used.push_back(line->function);
+      }
+    }
+  }
+  out << "<div id=\"listings\" hidden>\n";
+  for (const Listing& listing : structureListings()) {
+    if (std::find(used.begin(), used.end(), listing.function) == used.end()) {
+      continue;
+    }
+    out << "<pre class=\"listing\" data-function=\"" << listing.function << "\"><code>";
+    for (std::size_t i = 0; i < listing.lines.size(); ++i) {
+      out << "<span class=\"line\" data-line=\"" << listing.firstLine + static_cast<int>(i) << "\">"
+          << escapeText(listing.lines[i]) << "</span>\n";
+    }
+    out << "</code></pre>\n";
+  }
+  out << "</div>\n";
 }
 
 }  // namespace
@@ -198,7 +284,7 @@ void writePage(std::ostream& out, std::string_view title, const Story& story) {
       << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       << "<title>" << escapeText(title) << "</title>\n<style>\n"
       << kStyle << "</style>\n"
-      << "</head>\n<body>\n<h1>" << escapeText(title) << "</h1>\n"
+      << "</head>\n<body>\n<header class=\"top\">\n<h1>" << escapeText(title) << "</h1>\n"
       << "<div class=\"controls\" role=\"group\" aria-label=\"Stepping\">\n"
       << "<button type=\"button\" id=\"first\">First</button>\n"
       << "<button type=\"button\" id=\"previous\">Previous</button>\n"
@@ -211,22 +297,46 @@ void writePage(std::ostream& out, std::string_view title, const Story& story) {
       << "<input type=\"range\" id=\"slider\" min=\"1\" max=\"" << frames
       << "\" value=\"1\" aria-label=\"Frame\">\n"
       << "<output id=\"position\">Frame 1 of " << frames << "</output>\n</div>\n"
-      << "<div id=\"frames\">\n";
+      << "<div class=\"options\">\n"
+      << "<label><input type=\"checkbox\" id=\"predict-mode\"> Predict each step</label>\n"
+      << "<label><input type=\"checkbox\" id=\"full-size\"> Picture at full size</label>\n"
+      << "<span class=\"handout\" role=\"group\" aria-label=\"Handout\">Print frames "
+      << "<input type=\"number\" id=\"print-from\" min=\"1\" max=\"" << frames
+      << "\" value=\"1\" aria-label=\"First frame to print\"> to <input type=\"number\" "
+      << "id=\"print-to\" min=\"1\" max=\"" << frames << "\" value=\"" << frames
+      << "\" aria-label=\"Last frame to print\"> <button type=\"button\" id=\"print\">Print"
+      << "</button></span>\n</div>\n</header>\n"
+      << "<main class=\"stage\">\n<section class=\"narration\" aria-label=\"The step\">\n"
+      << "<div id=\"frames\" data-chapters=\"" << story.chapters() << "\" data-chapter-name=\""
+      << escapeText(story.chapterName()) << "\">\n";
   for (std::size_t i = 0; i < frames; ++i) {
-    writeFrame(out, static_cast<int>(i) + 1, story.frames()[i]);
+    writeFrame(out, static_cast<int>(i) + 1, story.frames()[i], story);
   }
-  out << "</div>\n<div class=\"stage\"><div id=\"picture\"></div><div id=\"table\"></div></div>\n"
-      << "<p class=\"key-page\">In the picture and the table: the asked node and the walk so "
-         "far in orange, the node the step stands on in a blue ring; the link that a unify made "
-         "thick and dark; the entries that the step changed dark, in the picture with a dashed "
-         "ring, and the links that they had dashed and grey.<br>Keys: ← and → step, Home and "
-         "End go to the ends, space plays and pauses. The address ends in #frame=K for frame "
-         "K.</p>\n"
-      << "<div id=\"states\" hidden>\n";
+  out << "</div>\n<div id=\"predict\" hidden>\n<p id=\"question\"></p>\n"
+      << "<form id=\"guess-form\"><label>Node <input type=\"number\" id=\"guess\" min=\"0\" "
+         "inputmode=\"numeric\"></label> <button type=\"submit\">Check</button> or click the "
+         "node in the picture or the table</form>\n"
+      << "<p id=\"verdict\" role=\"status\"></p>\n<p id=\"score\"></p>\n</div>\n"
+      << "<p id=\"announce\" class=\"visually-hidden\" aria-live=\"polite\" "
+         "aria-atomic=\"true\"></p>\n</section>\n"
+      << "<section class=\"code-box\" aria-labelledby=\"code-title\">\n"
+      << "<h2 id=\"code-title\">The code that runs</h2>\n<div id=\"code\"></div>\n</section>\n"
+      << "<section class=\"table-box\" aria-label=\"The parent table\"><div id=\"table\">"
+         "</div></section>\n"
+      << "<section class=\"picture-box\" aria-label=\"The forest\">\n"
+      << "<div id=\"picture\" class=\"forest fit\"></div>\n"
+      << kKey << "</section>\n</main>\n"
+      << "<p class=\"key-page\">Keys: ← and → step, Home and End go to the ends, space plays "
+         "and pauses. The address ends in #frame=K for frame K.</p>\n"
+      << "<div id=\"handout\"></div>\n";
+  writeListings(out, story);
+  out << "<div id=\"states\" hidden>\n";
   const std::vector<drawing::Marks> marks = marksOfStates(story);
+  const std::vector<std::optional<drawing::Arrangement>> arrangements =
+      arrangeStates(story.states());
   for (std::size_t state = 0; state < story.states().size(); ++state) {
     out << "<template data-state=\"" << state << "\">";
-    writePicture(out, story.states()[state], marks[state]);
+    writePicture(out, story.states()[state], marks[state], arrangements[state]);
     writeTable(out, story.states()[state], marks[state]);
     out << "</template>\n";
   }

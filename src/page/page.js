@@ -2,61 +2,330 @@
 // into classes of the picture's nodes and links and of the table's cells; it computes nothing
 // about the forest.
 "use strict";
+// Shows the page's frames one at a time. Every fact about the forest (the tables, the marks, the
+// texts, the code lines, the answers of predict mode) is in the page as the program wrote it;
+// this script only shows it: it turns a frame's marks into classes, moves the nodes that moved,
+// shows the code line and the question, and builds the handout for printing.
 (() => {
+  const $ = (id) => document.getElementById(id);
+  const svgNamespace = "http://www.w3.org/2000/svg";
   const frames = Array.from(document.querySelectorAll("#frames > [data-frame]"));
   const states = Array.from(document.querySelectorAll("#states > template"));
-  const picture = document.getElementById("picture");
-  const table = document.getElementById("table");
-  const slider = document.getElementById("slider");
-  const speed = document.getElementById("speed");
-  const position = document.getElementById("position");
-  const button = (id) => document.getElementById(id);
-  const first = button("first"), previous = button("previous"), next = button("next");
-  const last = button("last"), play = button("play");
+  const listings = new Map(Array.from(document.querySelectorAll("#listings > pre"),
+    (listing) => [listing.dataset.function, listing]));
+  const picture = $("picture"), table = $("table"), code = $("code");
+  const tableBox = table.parentElement;
+  const slider = $("slider"), speed = $("speed"), position = $("position"), announce = $("announce");
+  const first = $("first"), previous = $("previous"), next = $("next"), last = $("last");
+  const play = $("play");
+  const predictMode = $("predict-mode"), predictBox = $("predict"), question = $("question");
+  const verdict = $("verdict"), score = $("score"), guessForm = $("guess-form"), guess = $("guess");
+  const chapters = Number($("frames").dataset.chapters);
+  const chapterName = $("frames").dataset.chapterName;
+  const reducedMotion = matchMedia("(prefers-reduced-motion: reduce)");
+  const moveTime = 300;
   let shown = -1;
   let shownState = -1;
-  let marked = [];
+  let shownView = null;
+  let unmark = [];
   let timer = null;
+  const answers = new Map();  // by frame index: whether the prediction there was right
 
   const numbers = (list) => (list ? list.split(" ").map(Number) : []);
+  const textOf = (element, selector) => element.querySelector(selector)?.textContent ?? "";
+  const frameNumber = (index) => Number(frames[index].dataset.frame);
 
-  // The picture of a state marks nothing; each frame marks its own nodes, links and cells.
-  function showState(index) {
-    if (index === shownState) return;
-    const content = states[index].content;
-    picture.replaceChildren(content.querySelector("svg").cloneNode(true));
-    table.replaceChildren(content.querySelector("table").cloneNode(true));
-    shownState = index;
-    marked = [];
+  function hiddenText(text) {
+    const span = document.createElement("span");
+    span.className = "visually-hidden";
+    span.textContent = text;
+    return span;
   }
 
-  // Adds the class `kind` to each node's circle and table cell, and to its link when
-  // `withLinks` is set.
-  function mark(kind, nodes, withLinks) {
-    for (const node of nodes) {
-      const elements = [document.getElementById("node-" + node),
-        table.querySelector('td[data-node="' + node + '"]')];
-      if (withLinks) elements.push(document.getElementById("link-" + node));
-      for (const element of elements) {
-        if (!element) continue;
-        element.classList.add(kind);
-        marked.push([element, kind]);
+  function svgElement(name, attributes) {
+    const element = document.createElementNS(svgNamespace, name);
+    for (const [key, value] of Object.entries(attributes)) element.setAttribute(key, value);
+    return element;
+  }
+
+  // A picture and a table of one state, with their nodes, links and cells by number.
+  function viewOf(svg, cells) {
+    const byNumber = (elements, number) => new Map(Array.from(elements,
+      (element) => [number(element), element]));
+    return {
+      svg,
+      nodes: byNumber(svg.querySelectorAll('[id^="node-"]'), (node) => Number(node.id.slice(5))),
+      links: byNumber(svg.querySelectorAll('[id^="link-"]'), (link) => Number(link.id.slice(5))),
+      cells: byNumber(cells.querySelectorAll("td[data-node]"), (cell) => Number(cell.dataset.node)),
+    };
+  }
+
+  // Marks the nodes, links and cells that `frame` names in `view` (a picture and a table of
+  // its state), and returns the functions that take the marks off again.
+  function markView(frame, view) {
+    const undo = [];
+    const svg = view.svg;
+    const node = (k) => view.nodes.get(k);
+    const link = (k) => view.links.get(k);
+    const cell = (k) => view.cells.get(k);
+    const addClass = (element, kind) => {
+      if (!element) return;
+      element.classList.add(kind);
+      undo.push(() => element.classList.remove(kind));
+    };
+    const addText = (element, text) => {
+      if (!element) return;
+      const span = hiddenText(text);
+      element.append(span);
+      undo.push(() => span.remove());
+    };
+    const walked = numbers(frame.dataset.walked);
+    const asked = numbers(frame.dataset.asked);
+    const changed = numbers(frame.dataset.changed);
+    const was = numbers(frame.dataset.was);
+    const current = numbers(frame.dataset.current);
+    for (const k of walked) {
+      addClass(node(k), "walk");
+      addClass(link(k), "walk");
+      addClass(cell(k), "walk");
+      addText(cell(k), " (on the walk)");
+    }
+    for (const k of asked) {
+      addClass(node(k), "asked");
+      addClass(cell(k), "asked");
+      addText(cell(k), " (asked)");
+    }
+    // The link that a unify made: the root's entry, its own parent before, struck through.
+    for (const k of numbers(frame.dataset.linked)) {
+      addClass(link(k), "new-link");
+      const entry = cell(k);
+      if (!entry) continue;
+      addClass(entry, "new-link");
+      const old = document.createElement("del");
+      old.textContent = String(k);
+      entry.prepend(old, " ");
+      undo.push(() => {
+        old.nextSibling.remove();
+        old.remove();
+      });
+      addText(entry, ` (new link, was ${k})`);
+    }
+    // The old links that the picture holds for this frame; the others the page draws itself.
+    const oldLinks = new Set(numbers(frame.dataset.oldLinks));
+    for (const k of oldLinks) addClass(svg.querySelector(`[id="old-link-${k}"]`), "shown");
+    changed.forEach((k, i) => {
+      addClass(node(k), "changed");
+      addClass(link(k), "changed");
+      const entry = cell(k);
+      if (!entry) return;
+      addClass(entry, "changed");
+      if (i < was.length) {
+        // The old parent struck through before the new one, and an old link in the picture.
+        const old = document.createElement("del");
+        old.textContent = String(was[i]);
+        entry.prepend(old, " ");
+        undo.push(() => {
+          old.nextSibling.remove();
+          old.remove();
+        });
+        addText(entry, ` (changed, was ${was[i]})`);
+        if (!oldLinks.has(k) || !svg.querySelector(`[id="old-link-${k}"]`)) {
+          drawOldLink(svg, node(k), node(was[i]), undo);
+        }
+      } else {
+        addText(entry, " (changed)");
+      }
+    });
+    for (const k of current) {
+      const entry = cell(k);
+      if (entry) {
+        entry.classList.add("current");
+        entry.setAttribute("aria-current", "true");
+        undo.push(() => {
+          entry.classList.remove("current");
+          entry.removeAttribute("aria-current");
+        });
+        addText(entry, " (the step is here)");
+      }
+      const circle = node(k);
+      if (circle) {
+        const ring = svgElement("circle", { class: "current-ring", cx: circle.getAttribute("cx"),
+          cy: circle.getAttribute("cy"), r: Number(circle.getAttribute("r")) + 6 });
+        circle.before(ring);  // under the node, so that the node's number still follows it
+        undo.push(() => ring.remove());
+      }
+    }
+    return undo;
+  }
+
+  // A dotted elbow from a node to the parent it had before the step, under the nodes: up from
+  // the node, across, and to the old parent's bottom, or its top when it is not above.
+  function drawOldLink(svg, from, to, undo) {
+    if (!from || !to || from === to) return;
+    const [x, y, px, py] = [from.getAttribute("cx"), from.getAttribute("cy"),
+      to.getAttribute("cx"), to.getAttribute("cy")].map(Number);
+    const r = Number(from.getAttribute("r"));
+    const above = py < y - r;
+    const bar = above ? (y + py) / 2 : Math.min(y, py) - r - 14;
+    const line = svgElement("path", { class: "old-link",
+      d: `M${x} ${y - r} V${bar} H${px} V${above ? py + r : py - r}` });
+    const links = svg.querySelector(".links") ?? svg;
+    links.prepend(line);
+    undo.push(() => line.remove());
+  }
+
+  // Where each node and link of the shown picture is.
+  function placesIn(container) {
+    const places = new Map();
+    for (const element of container.querySelectorAll('[id^="node-"], [id^="link-"]')) {
+      places.set(element.id, element.tagName === "circle"
+        ? [Number(element.getAttribute("cx")), Number(element.getAttribute("cy"))]
+        : element.getAttribute("d"));
+    }
+    return places;
+  }
+
+  // Moves the nodes and links of the new picture from where they were in the old one, so that
+  // the eye can follow them; new ones fade in. Nothing moves under prefers-reduced-motion.
+  function animateFrom(before, sameSize) {
+    if (reducedMotion.matches || !sameSize) return;
+    const options = { duration: moveTime, easing: "ease-in-out" };
+    for (const element of picture.querySelectorAll('[id^="node-"], [id^="link-"]')) {
+      const old = before.get(element.id);
+      if (old === undefined) {
+        element.animate([{ opacity: 0 }, { opacity: 1 }], options);
+      } else if (element.tagName === "circle") {
+        const [dx, dy] = [old[0] - Number(element.getAttribute("cx")),
+          old[1] - Number(element.getAttribute("cy"))];
+        if (dx === 0 && dy === 0) continue;
+        const moves = [{ transform: `translate(${dx}px, ${dy}px)` }, { transform: "none" }];
+        element.animate(moves, options);
+        element.nextElementSibling?.animate(moves, options);  // its number
+      } else if (old !== element.getAttribute("d")) {
+        element.animate([{ d: `path("${old}")` }, { d: `path("${element.getAttribute("d")}")` }],
+          options);
       }
     }
   }
 
-  // Scrolls the picture, not the page, so that the node is in view.
-  function keepInView(node) {
-    const element = document.getElementById("node-" + node);
+  function showState(index) {
+    if (index === shownState) return;
+    const oldSvg = picture.querySelector("svg");
+    const before = placesIn(picture);
+    const content = states[index].content;
+    const svg = content.querySelector("svg").cloneNode(true);
+    svg.setAttribute("role", "img");
+    svg.setAttribute("preserveAspectRatio", "xMidYMin meet");
+    const cells = content.querySelector("table").cloneNode(true);
+    svg.dataset.scale = String(Number(svg.getAttribute("width")) /
+      Number(svg.getAttribute("viewBox").split(" ")[2]));
+    picture.replaceChildren(svg);
+    table.replaceChildren(cells);
+    shownView = viewOf(svg, cells);
+    shownState = index;
+    sizePicture();
+    unmark = [];
+    if (oldSvg) {
+      animateFrom(before, oldSvg.getAttribute("viewBox") === svg.getAttribute("viewBox"));
+    }
+  }
+
+  // Sizes the shown picture: in its box at full size, or, with "fit", as large as its box
+  // holds it (the style sheet's --fit says whether the box's height counts, or only its width
+  // and most of the window's height), at most twice its size. The size is set in pixels, so
+  // that a step's changes elsewhere on the page do not lay the picture out again.
+  function sizePicture() {
+    const svg = shownView?.svg;
+    if (!svg) return;
+    const [width, height] = svg.getAttribute("viewBox").split(" ").slice(2).map(Number);
+    let scale = Number(svg.dataset.scale);
+    if (picture.classList.contains("fit")) {
+      const tall = getComputedStyle(picture).getPropertyValue("--fit").trim() === "box"
+        ? picture.clientHeight : 0.7 * innerHeight;
+      scale = Math.min(2, picture.clientWidth / width, tall / height);
+    }
+    const [w, h] = [String(Math.floor(width * scale)), String(Math.floor(height * scale))];
+    if (svg.getAttribute("width") !== w) svg.setAttribute("width", w);
+    if (svg.getAttribute("height") !== h) svg.setAttribute("height", h);
+  }
+  new ResizeObserver(sizePicture).observe(picture);
+
+  // Scrolls `box`, and not the page, so that `element` is in view in it.
+  function keepInView(box, element) {
     if (!element) return;
-    const box = element.getBoundingClientRect();
-    const area = picture.getBoundingClientRect();
-    if (box.left < area.left || box.right > area.right) {
-      picture.scrollLeft += box.left - area.left - area.width / 2;
+    const inner = element.getBoundingClientRect();
+    const outer = box.getBoundingClientRect();
+    if (inner.left < outer.left || inner.right > outer.right) {
+      box.scrollLeft += inner.left - outer.left - outer.width / 2 + inner.width / 2;
     }
-    if (box.top < area.top || box.bottom > area.bottom) {
-      picture.scrollTop += box.top - area.top - area.height / 2;
+    if (inner.top < outer.top || inner.bottom > outer.bottom) {
+      box.scrollTop += inner.top - outer.top - outer.height / 2 + inner.height / 2;
     }
+  }
+
+  // The listing of the function the frame stands in, its line marked with the values beside
+  // it, and the line that called it.
+  function showCode(frame) {
+    code.replaceChildren();
+    const [name, line] = (frame.dataset.code ?? "").split(" ");
+    const listing = listings.get(name);
+    if (!listing) {
+      const none = document.createElement("p");
+      none.className = "no-code";
+      none.textContent = "This step runs none of the structure's code.";
+      code.append(none);
+      return;
+    }
+    const [caller, callerLine] = (frame.dataset.caller ?? "").split(" ");
+    const call = listings.get(caller)?.querySelector(`[data-line="${callerLine}"]`);
+    if (call) {
+      const from = document.createElement("p");
+      from.className = "caller";
+      const shownCall = document.createElement("code");
+      shownCall.textContent = call.textContent.trim();
+      from.append(`Called from ${caller}, line ${callerLine}: `, shownCall);
+      code.append(from);
+    }
+    const shownListing = listing.cloneNode(true);
+    const current = shownListing.querySelector(`[data-line="${line}"]`);
+    if (current) {
+      current.classList.add("current");
+      current.setAttribute("aria-current", "true");
+      const values = textOf(frame, ".values");
+      if (values) {
+        const beside = document.createElement("span");
+        beside.className = "values";
+        beside.textContent = `\n        ↳ ${values}`;
+        current.after(beside);
+      }
+    }
+    code.append(shownListing);
+    return current;
+  }
+
+  const setEnabled = (button, enabled) => button.setAttribute("aria-disabled", String(!enabled));
+  const enabled = (button) => button.getAttribute("aria-disabled") !== "true";
+
+  function whereText(index) {
+    const chapter = Number(frames[index].dataset.chapter);
+    return `Frame ${frameNumber(index)} of ${frames.length}` +
+      (chapter > 0 ? ` · ${chapterName} ${chapter} of ${chapters}` : "");
+  }
+
+  // Whether predict mode waits for the learner's answer at the shown frame.
+  const asking = () => predictMode.checked && frames[shown].dataset.answer !== undefined &&
+    !answers.has(shown);
+
+  function showPrediction() {
+    const open = asking();
+    document.body.classList.toggle("asking", open);
+    predictBox.hidden = !predictMode.checked;
+    guessForm.hidden = !open;
+    question.textContent = open ? textOf(frames[shown], ".question") : "";
+    const right = [...answers.values()].filter(Boolean).length;
+    score.textContent = !predictMode.checked ? "" :
+      `Score: ${right} right of ${answers.size}` +
+      (shown === frames.length - 1 ? ". That was the last step." : "");
   }
 
   function show(index) {
@@ -66,25 +335,33 @@
     frame.hidden = false;
     shown = index;
     showState(Number(frame.dataset.state));
-    for (const [element, kind] of marked) element.classList.remove(kind);
-    marked = [];
-    mark("walk", numbers(frame.dataset.walked), true);
-    mark("asked", numbers(frame.dataset.asked), false);
-    mark("new-link", numbers(frame.dataset.linked), true);
-    mark("changed", numbers(frame.dataset.changed), true);
-    for (const node of numbers(frame.dataset.oldLinks)) {
-      const old = document.getElementById("old-link-" + node);
-      if (!old) continue;
-      old.classList.add("shown");
-      marked.push([old, "shown"]);
-    }
-    const current = numbers(frame.dataset.current);
-    mark("current", current, false);
-    if (current.length) keepInView(current[0]);
+    for (const undo of unmark) undo();
+    unmark = markView(frame, shownView);
+    const codeLine = showCode(frame);
+    showPrediction();
+    // The picture says what the frame shows, in its title and its label.
+    const svg = shownView.svg;
+    const title = svg.querySelector("title");
+    title.dataset.caption ??= title.textContent;
+    title.textContent = `${textOf(frame, ".where")}: ${asking() ? textOf(frame, ".question")
+      : textOf(frame, ".step")}. ${title.dataset.caption}`;
+    svg.setAttribute("aria-label", title.textContent);
     slider.value = String(index + 1);
-    position.textContent = "Frame " + (index + 1) + " of " + frames.length;
-    first.disabled = previous.disabled = index === 0;
-    next.disabled = last.disabled = index === frames.length - 1;
+    position.textContent = whereText(index);
+    announce.textContent = [textOf(frame, ".where"), textOf(frame, ".phase"),
+      asking() ? textOf(frame, ".question") : textOf(frame, ".step")].filter(Boolean).join(". ");
+    setEnabled(first, index > 0);
+    setEnabled(previous, index > 0);
+    setEnabled(next, index < frames.length - 1);
+    setEnabled(last, index < frames.length - 1);
+    // The reads of the layout last, after every change: one layout for the step.
+    const current = numbers(frame.dataset.current);
+    const focus = current.length ? current[0] : numbers(frame.dataset.changed)[0];
+    if (focus !== undefined) {
+      keepInView(tableBox, shownView.cells.get(focus));
+      if (!picture.classList.contains("fit")) keepInView(picture, shownView.nodes.get(focus));
+    }
+    keepInView(code.parentElement, codeLine);
     const fragment = "#frame=" + (index + 1);
     if (location.hash !== fragment) {
       try {
@@ -109,7 +386,7 @@
     play.setAttribute("aria-pressed", "true");
     timer = setInterval(() => {
       show(shown + 1);
-      if (shown === frames.length - 1) pause();
+      if (shown === frames.length - 1 || asking()) pause();
     }, Number(speed.value));
   }
 
@@ -117,10 +394,13 @@
     pause();
     show(index);
   };
-  first.addEventListener("click", () => stepTo(0));
-  previous.addEventListener("click", () => stepTo(shown - 1));
-  next.addEventListener("click", () => stepTo(shown + 1));
-  last.addEventListener("click", () => stepTo(frames.length - 1));
+  const onClick = (button, action) => button.addEventListener("click", () => {
+    if (enabled(button)) action();
+  });
+  onClick(first, () => stepTo(0));
+  onClick(previous, () => stepTo(shown - 1));
+  onClick(next, () => stepTo(shown + 1));
+  onClick(last, () => stepTo(frames.length - 1));
   play.addEventListener("click", () => (timer === null ? start() : pause()));
   speed.addEventListener("change", () => {
     if (timer !== null) {
@@ -130,12 +410,121 @@
   });
   slider.addEventListener("input", () => stepTo(Number(slider.value) - 1));
 
+  // Predict mode: the learner answers the shown frame's question by clicking a node in the
+  // picture or the table, or by typing its number; the next frame then shows the step.
+  function predict(node) {
+    if (!asking()) return;
+    const wanted = Number(frames[shown].dataset.answer);
+    answers.set(shown, node === wanted);
+    verdict.textContent = node === wanted ? `Right: ${wanted}.`
+      : `Not quite: you chose ${node}, and it is ${wanted}.`;
+    guess.value = "";
+    const typed = guessForm.contains(document.activeElement);
+    stepTo(shown + 1);
+    if (typed) next.focus();  // the form hides itself: the focus goes on to Next
+  }
+  predictMode.addEventListener("change", () => {
+    answers.clear();
+    verdict.textContent = "";
+    pause();
+    show(shown);
+  });
+  guessForm.addEventListener("submit", (event) => {
+    event.preventDefault();
+    if (guess.value !== "") predict(Number(guess.value));
+  });
+  picture.addEventListener("click", (event) => {
+    const target = event.target.closest("circle, text");
+    const circle = target?.tagName === "text" ? target.previousElementSibling : target;
+    if (circle?.id?.startsWith("node-")) predict(Number(circle.id.slice(5)));
+  });
+  table.addEventListener("click", (event) => {
+    const entry = event.target.closest("td[data-node]");
+    if (entry) predict(Number(entry.dataset.node));
+  });
+
+  $("full-size").addEventListener("change", (event) => {
+    picture.classList.toggle("fit", !event.target.checked);
+    sizePicture();
+    const current = numbers(frames[shown].dataset.current)[0];
+    if (event.target.checked && current !== undefined) {
+      keepInView(picture, shownView.nodes.get(current));
+    }
+  });
+
+  // The handout: the chosen frames one after another, each with its text, its code line, its
+  // picture and its table, for printing.
+  const handout = $("handout");
+  const printFrom = $("print-from"), printTo = $("print-to");
+  function handoutPage(index) {
+    const frame = frames[index];
+    const article = document.createElement("article");
+    article.className = "handout-frame";
+    article.dataset.frame = frame.dataset.frame;
+    const heading = document.createElement("p");
+    heading.className = "handout-position";
+    heading.textContent = whereText(index);
+    const text = document.createElement("div");
+    text.className = "handout-text";
+    for (const part of frame.children) {
+      if (!part.matches(".question, .values")) text.append(part.cloneNode(true));
+    }
+    article.append(heading, text);
+    const [name, line] = (frame.dataset.code ?? "").split(" ");
+    const source = listings.get(name)?.querySelector(`[data-line="${line}"]`);
+    if (source) {
+      const shownLine = document.createElement("p");
+      shownLine.className = "handout-code";
+      const lineText = document.createElement("code");
+      lineText.textContent = source.textContent.trim();
+      shownLine.append(`${name}, line ${line}: `, lineText);
+      const values = textOf(frame, ".values");
+      if (values) shownLine.append(` (${values})`);
+      article.append(shownLine);
+    }
+    const content = states[Number(frame.dataset.state)].content;
+    const svg = content.querySelector("svg").cloneNode(true);
+    const cells = content.querySelector("table").cloneNode(true);
+    svg.setAttribute("role", "img");
+    svg.setAttribute("aria-label", `${textOf(frame, ".where")}: ${textOf(frame, ".step")}`);
+    markView(frame, viewOf(svg, cells));
+    // Each copy's ids made its own, and the arrowheads' references with them.
+    for (const element of svg.querySelectorAll("[id]")) element.id += `-h${index}`;
+    for (const element of svg.querySelectorAll("[marker-end]")) {
+      element.setAttribute("marker-end",
+        element.getAttribute("marker-end").replace(/\)$/, `-h${index})`));
+    }
+    const drawing = document.createElement("div");
+    drawing.className = "forest handout-picture";
+    drawing.append(svg);
+    article.append(drawing, cells);
+    return article;
+  }
+  function buildHandout() {
+    const bound = (value, fallback) =>
+      Math.max(1, Math.min(frames.length, Number.parseInt(value, 10) || fallback));
+    const from = bound(printFrom.value, 1);
+    const to = Math.max(from, bound(printTo.value, frames.length));
+    const pages = [];
+    for (let index = from - 1; index < to; ++index) pages.push(handoutPage(index));
+    handout.replaceChildren(...pages);
+  }
+  window.addEventListener("beforeprint", buildHandout);
+  window.addEventListener("afterprint", () => handout.replaceChildren());
+  $("print").addEventListener("click", () => {
+    buildHandout();
+    window.print();
+  });
+
   document.addEventListener("keydown", (event) => {
     if (event.altKey || event.ctrlKey || event.metaKey) return;
-    // The slider and the speed choice take their own keys; a button takes space as a click.
+    // The slider, the speed choice and the number fields take their own keys; a button or a
+    // check box takes space as a click.
     const target = event.target;
-    if (target instanceof HTMLInputElement || target instanceof HTMLSelectElement) return;
-    if (event.key === " " && target instanceof HTMLButtonElement) return;
+    if ((target instanceof HTMLInputElement && target.type !== "checkbox") ||
+      target instanceof HTMLSelectElement) return;
+    if (event.key === " " && (target instanceof HTMLButtonElement ||
+      target instanceof HTMLInputElement)) return;
     switch (event.key) {
       case "ArrowLeft": stepTo(shown - 1); break;
       case "ArrowRight": stepTo(shown + 1); break;

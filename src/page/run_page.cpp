@@ -22,17 +22,15 @@ void writeRunPage(std::ostream& out, const UnionFind& forest,
                                counted(forest.countGroups(), "tree", "trees") + "; " +
                                counted(static_cast<long long>(questions), "question", "questions");
 
-  Story story;
+  Story story("question");
   story.addFrame(walker, "the forest of the run", overview);
-  std::size_t asked = 0;
   for (const run::Answer& answer : answers) {
     if (answer.node < 0 || answer.node >= forest.N) {
       continue;
     }
     const int node = static_cast<int>(answer.node);
-    story.addWalk(walker, node,
-                  "question " + std::to_string(++asked) + " of " + std::to_string(questions) +
-                      ": find(" + std::to_string(node) + ")");
+    story.beginChapter();
+    story.addWalk(walker, node, "find(" + std::to_string(node) + ")");
   }
   writePage(out, "unionfind run: " + overview, story);
 }

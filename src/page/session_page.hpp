@@ -19,18 +19,20 @@
 //   page.tableChanged(before, forest, "random", "linked at random");
 //   page.write(file, "unionfind-lab session");
 //
-// The frames of each call:
+// The frames of each call, each call one chapter ("command K of M"):
 // - unify a b: the walk of find(a) and of find(b), one frame per step as addWalk makes them,
-//   then one frame of the new link (or of nothing changed).
+//   then one frame comparing the sizes of the roots and naming the rule applied, and one frame
+//   of the new link; or one frame saying that a and b share a root.
 // - find a: the walk of find(a).
 // - connected a b: the walks of find(a) and find(b), then the answer; compareCount counts it.
-// - compress a: the walk of find(a), then one frame of the entries that were repointed, with
-//   their old links.
-// - compress all: one frame of the entries that changed, with their old links.
+// - compress a: the walk of find(a), then one frame for each entry that doCompress repoints,
+//   in its order up the path, with its old parent and its old link, and one frame of them all.
+// - compress all: one frame of the entries that changed, with their old parents and old links.
 // - tableChanged (random, new, load, undo, ...): one frame of `after`, the entries that differ
-//   from `before` (every entry, when the node count differs) marked as changed, and the
-//   caller's text of the change.
+//   from `before` (every entry, when the node count differs) marked as changed, with their old
+//   parents when the node count is the same, and the caller's text of the change.
 // - query (size, members, groups, stats, ...): one frame of the structure and the result's text.
+// The frames of the structure's own operations stand at the lines of its source that they run.
 // Texts are kept as given and escaped on the page. Memory: one table per change of the table,
 // and the frames' marks.
 
@@ -49,8 +51,9 @@ class SessionPage {
 
   // Each takes `before`, the structure as the command found it, and `after`, as the command
   // left it (the same nodes); nodes must be in 0 to before.N - 1, as the command itself needs.
-  // A walk's frames count its steps in getParentCount from before's, as getGroup does.
-  // O(N + the walks' steps squared).
+  // A walk's frames count its steps in getParentCount from before's, as getGroup does; the
+  // frame that ends a command shows after's table and counters. O(N + the walks' steps
+  // squared).
   void unify(const UnionFind& before, const UnionFind& after, int a, int b,
              std::string_view command);
   void find(const UnionFind& before, int a, std::string_view command);
@@ -59,7 +62,8 @@ class SessionPage {
   void compress(const UnionFind& before, const UnionFind& after, int a, std::string_view command);
   void compressAll(const UnionFind& before, const UnionFind& after, std::string_view command);
 
-  // A command that changed the table by other means, with `step` its text of the change. O(N).
+  // A command that changed the table by other means, with `step` its text of the change ("K
+  // entries changed" when empty). O(N).
   void tableChanged(const UnionFind& before, const UnionFind& after, std::string_view command,
                     std::string_view step);
 
@@ -72,12 +76,6 @@ class SessionPage {
   void write(std::ostream& out, std::string_view title) const;
 
  private:
-  // One frame of `after`, the entries that differ from `before` marked as changed, with their
-  // old links when `withOldLinks` is set; `step` its text, or "K entries changed" when empty.
-  // O(N).
-  void addChange(const UnionFind& before, const UnionFind& after, std::string_view command,
-                 std::string_view step, bool withOldLinks);
-
   Story story_;
 };
 

@@ -1,11 +1,26 @@
-// Steps through the step-through pages in headless Chromium, over the DevTools protocol.
+// Steps through the step-through pages in headless Chromium and Firefox.
 //
-//   node page.test.mjs VIEW_PAGE SESSION_PAGE SCREENSHOT_DIR
-//       opens the two pages from disk, steps with the buttons, the keys, the slider and the
-//       fragment, checks the shown frame, the marked cells and the fragment after each step,
-//       and fails on any console error, page error or request for anything but the page;
-//       checks that the browser takes every rule and declaration of src/page/page.css; saves
-//       screenshots in SCREENSHOT_DIR.
+//   node page.test.mjs VIEW_PAGE SESSION_PAGE RUN_200_PAGE SESSION_100_PAGE SCREENSHOT_DIR
+//       VIEW_PAGE: the README's example run; SESSION_PAGE: the session of tools/check-page;
+//       RUN_200_PAGE: a run of 200 nodes and 20 questions; SESSION_100_PAGE: 100 commands on
+//       100 nodes. Opens them from disk and checks, failing on any console error, page error
+//       or request for anything but the page:
+//       - stepping with the buttons, the keys, the slider, the fragment and Play, the shown
+//         frame, its marks and the fragment after each step, focus when a button disables itself;
+//       - the narration of unify, tie, compress and compress all frames, where each frame is,
+//         the old parents struck through in the table and drawn in the picture;
+//       - the code lines beside each step against include/unionfind/union_find.hpp;
+//       - the live region, the picture's role and label, aria-current on the current cell;
+//       - contrast of every mark, from the computed styles, in the light and the dark theme,
+//         and that the marks differ by more than colour;
+//       - table and picture both in view at 1280×800 for the 200-node run, the current cell
+//         kept in view; no sideways scroll at 390 px;
+//       - that the trees a step leaves alone keep their places, and that the rest move in an
+//         animation, none under prefers-reduced-motion;
+//       - the handout: every frame of the chosen range in print, in a PDF of one page each;
+//       - predict mode: questions, answers by click and by keyboard, and the score;
+//       - that the browser takes every rule and declaration of src/page/page.css.
+//       Saves screenshots in SCREENSHOT_DIR.
 //   node page.test.mjs --measure PAGE...
 //       prints how long each page takes to open and to step, for the README's figures.
 //
@@ -19,7 +34,11 @@ import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
+import { inflateSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
+
+const header = readFileSync(new URL("../../include/unionfind/union_find.hpp", import.meta.url),
+  "utf8").split("\n");
 
 // The first of `names` on PATH, or undefined.
 function onPath(names) {
@@ -50,15 +69,20 @@ function browsers() {
   return found;
 }
 
-async function launch({ name, path }, userDataDir) {
-  const defaultViewport = { width: 1280, height: 900 };
+// Launches the browser; `dark` asks for the dark theme and reduced motion. Chromium takes
+// them page by page over its protocol, Firefox at launch, from its preferences.
+async function launch({ name, path }, userDataDir, dark = false) {
+  const defaultViewport = { width: 1280, height: 800 };
   if (name === "firefox") {
+    const extraPrefsFirefox = dark ? { "ui.systemUsesDarkTheme": 1, "ui.prefersReducedMotion": 1,
+      "layout.css.prefers-color-scheme.content-override": 0 } : { "ui.prefersReducedMotion": 0,
+      "layout.css.prefers-color-scheme.content-override": 1 };
     return puppeteer.launch({ browser: "firefox", executablePath: path, headless: true,
-      args: ["--headless"], defaultViewport });
+      args: ["--headless"], defaultViewport, extraPrefsFirefox });
   }
   const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", `--user-data-dir=${userDataDir}`,
-    "--window-size=1280,900"];
+    "--window-size=1280,800"];
   // Chromium's sandbox refuses to run as root.
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   return puppeteer.launch({ executablePath: path, headless: false, args, defaultViewport });
@@ -73,11 +97,18 @@ function expect(what, got, wanted) {
   }
   return same;
 }
+const expectTrue = (what, value) => expect(what, Boolean(value), true);
 
 // Opens `file` (with `fragment`) in a new tab that records every fault: a console error, an
 // uncaught error, a failed load, or a request for anything but the file itself.
-async function open(browser, file, fragment = "") {
+async function open(browser, file, fragment = "", viewport = { width: 1280, height: 800 }) {
   const page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.dark = browser.dark;
+  if (browser.dark && browser.browserName === "chromium") {
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" },
+      { name: "prefers-reduced-motion", value: "reduce" }]);
+  }
   const url = pathToFileURL(resolve(file)).href;
   page.faults = [];
   page.on("console", (message) => {
@@ -107,6 +138,10 @@ function shownState(page) {
       .map((cell) => Number(cell.dataset.node)).sort((a, b) => a - b);
     const nodes = (kind) => [...document.querySelectorAll(`#picture [id^="node-"].${kind}`)]
       .map((node) => Number(node.id.slice(5))).sort((a, b) => a - b);
+    const rings = [...document.querySelectorAll("#picture .current-ring")].map((ring) =>
+      [...document.querySelectorAll('#picture [id^="node-"]')].find((node) =>
+        node.getAttribute("cx") === ring.getAttribute("cx") &&
+        node.getAttribute("cy") === ring.getAttribute("cy")).id.slice(5)).map(Number);
     const links = (kind) => [...document.querySelectorAll(`#picture [id^="link-"].${kind}`)]
       .map((link) => Number(link.id.slice(5))).sort((a, b) => a - b);
     // A root has no link: of the entries marked, those whose link is drawn.
@@ -123,14 +158,23 @@ function shownState(page) {
       visible: visible.map((shown) => Number(shown.dataset.frame)),
       hash: location.hash,
       slider: Number(document.getElementById("slider").value),
-      step: frame.querySelector(".step").textContent,
+      position: document.getElementById("position").textContent,
+      where: frame.querySelector(".where").textContent,
       operation: frame.querySelector(".operation").textContent,
+      phase: frame.querySelector(".phase")?.textContent ?? "",
+      step: frame.querySelector(".step").textContent,
+      why: frame.querySelector(".why")?.textContent ?? "",
+      announced: document.getElementById("announce").textContent,
+      picture: [document.querySelector("#picture svg").getAttribute("role"),
+        document.querySelector("#picture svg title").textContent,
+        document.querySelector("#picture svg").getAttribute("aria-label")],
       marks: {
         changedCells: cells("changed"), changedNodes: nodes("changed"),
-        changedLinks: links("changed"),
-        currentCells: cells("current"), currentNodes: nodes("current"),
+        currentCells: cells("current"), currentNodes: rings,
         walkCells: cells("walk"), walkNodes: nodes("walk"), walkLinks: links("walk"),
-        linkedCells: cells("new-link"), linkedLinks: links("new-link"), oldLinks: oldLinks(),
+        askedCells: cells("asked"), askedNodes: nodes("asked"),
+        linkedCells: cells("new-link"), linkedLinks: links("new-link"),
+        changedLinks: links("changed"), oldLinks: oldLinks(),
       },
       wanted: {
         changedCells: numbers(frame.dataset.changed), changedNodes: numbers(frame.dataset.changed),
@@ -138,18 +182,21 @@ function shownState(page) {
         currentCells: numbers(frame.dataset.current), currentNodes: numbers(frame.dataset.current),
         walkCells: numbers(frame.dataset.walked), walkNodes: numbers(frame.dataset.walked),
         walkLinks: linked(frame.dataset.walked),
+        askedCells: numbers(frame.dataset.asked), askedNodes: numbers(frame.dataset.asked),
         linkedCells: numbers(frame.dataset.linked), linkedLinks: numbers(frame.dataset.linked),
         oldLinks: numbers(frame.dataset.oldLinks),
       },
+      // A button that cannot step says so with aria-disabled, so that it keeps the focus.
       disabled: ["first", "previous", "next", "last"]
-        .filter((id) => document.getElementById(id).disabled),
+        .filter((id) => document.getElementById(id).getAttribute("aria-disabled") === "true"),
       wantedDisabled: [...(k === 1 ? ["first", "previous"] : []),
         ...(k === frames ? ["next", "last"] : [])],
     };
   });
 }
 
-// Checks that frame k alone is shown, with its marks, the slider and the fragment.
+// Checks that frame k alone is shown, with its marks, the slider, the fragment and the live
+// region's text.
 async function expectFrame(page, name, k) {
   const state = await shownState(page);
   expect(`${name}: shown frames`, state.visible, [k]);
@@ -157,18 +204,42 @@ async function expectFrame(page, name, k) {
   expect(`${name}: slider`, state.slider, k);
   expect(`${name}: marks of frame ${k}`, state.marks, state.wanted);
   expect(`${name}: the buttons disabled at frame ${k}`, state.disabled, state.wantedDisabled);
+  expect(`${name}: frame ${k} announced`, state.announced,
+    [state.where, state.phase, state.step].filter(Boolean).join(". "));
+  const [role, title, label] = state.picture;
+  expect(`${name}: frame ${k}'s picture`, [role, title.startsWith(`${state.where}: ${state.step}. `),
+    label], ["img", true, title]);
   return state;
 }
 
-// The rules of the page's style sheet as written: each selector with its properties.
+async function goTo(page, k) {
+  await page.evaluate((frame) => { location.hash = `#frame=${frame}`; }, k);
+  await page.waitForFunction((frame) => !document.querySelector(`[data-frame="${frame}"]`).hidden,
+    {}, k);
+}
+
+// The rules of the page's style sheet as written: each selector (an @media rule's with the
+// rule's condition before it) with its properties.
 function rulesOfStyleSheet() {
   const text = readFileSync(new URL("../../src/page/page.css", import.meta.url), "utf8")
     .replace(/\/\*[\s\S]*?\*\//g, "");
-  return [...text.matchAll(/([^{}]+)\{([^}]*)\}/g)].map(([, selector, body]) => ({
-    selector: selector.trim().replace(/\s+/g, " "),
-    properties: body.split(";").map((declaration) => declaration.split(":")[0].trim())
-      .filter((property) => property !== ""),
-  }));
+  const rules = [];
+  const pattern = /\s*(?:(@media[^{]+)\{|([^{}]+)\{([^}]*)\}|\})/g;
+  let media = "";
+  for (const [, condition, selector, body] of text.matchAll(pattern)) {
+    if (condition) {
+      media = condition.trim().replace(/\s+/g, " ") + " ";
+    } else if (selector === undefined) {
+      media = "";
+    } else {
+      rules.push({
+        selector: media + selector.trim().replace(/\s+/g, " "),
+        properties: body.split(";").map((declaration) => declaration.split(":")[0].trim())
+          .filter((property) => property !== ""),
+      });
+    }
+  }
+  return rules;
 }
 
 // A browser drops a rule or a declaration that it cannot parse: each of page.css must be there.
@@ -176,20 +247,31 @@ async function testStyleSheet(page, name) {
   const written = rulesOfStyleSheet();
   const taken = await page.evaluate((rules) => {
     const sheet = [...document.styleSheets].find((found) => found.ownerNode?.tagName === "STYLE");
-    return [...sheet.cssRules].map((rule, i) => ({
-      selector: rule.selectorText,
+    const flat = [];
+    for (const rule of sheet.cssRules) {
+      if (rule.media) {
+        for (const inner of rule.cssRules) flat.push([`@media ${rule.media.mediaText} `, inner]);
+      } else {
+        flat.push(["", rule]);
+      }
+    }
+    return flat.map(([media, rule], i) => ({
+      selector: media + rule.selectorText,
       properties: (rules[i]?.properties ?? []).filter((property) =>
         rule.style.getPropertyValue(property) !== ""),
     }));
   }, written);
   expect(`${name}: the rules of page.css`, taken.length, written.length);
-  written.forEach((rule, i) => expect(`${name}: page.css, rule ${i + 1}`, taken[i], rule));
+  const normal = (rule) => ({ ...rule, selector: rule.selector.replace(/\s+/g, " ")
+    .replace(/: /g, ":").replace(/\( /g, "(").toLowerCase() });
+  written.forEach((rule, i) => expect(`${name}: page.css, rule ${i + 1}`, normal(taken[i] ?? {}),
+    normal(rule)));
 }
 
 const frameCount = (page) => page.evaluate(() => document.querySelectorAll("[data-frame]").length);
 const button = (page, name) => page.$(`::-p-aria([name="${name}"][role="button"])`);
 
-async function testViewPage(browser, browserName, file, shots) {
+async function testStepping(browser, browserName, file) {
   const name = `${browserName}: view page`;
   const page = await open(browser, file);
   const frames = await frameCount(page);
@@ -203,7 +285,8 @@ async function testViewPage(browser, browserName, file, shots) {
   await page.keyboard.press("ArrowRight");
   await page.keyboard.press("ArrowRight");
   const third = await expectFrame(page, name, 4);
-  await page.screenshot({ path: join(shots, `${browserName}-view-walk.png`), fullPage: true });
+  expect(`${name}: where frame 4 is`, third.position, `Frame 4 of ${frames} · question 1 of 4`);
+  expect(`${name}: frame 4's heading`, third.where, "question 1 of 4: find(1)");
   await page.keyboard.press("ArrowLeft");
   await expectFrame(page, name, 3);
   await page.keyboard.press("End");
@@ -229,9 +312,28 @@ async function testViewPage(browser, browserName, file, shots) {
     slider.dispatchEvent(new Event("input", { bubbles: true }));
   });
   await expectFrame(page, name, 3);
-  await page.evaluate(() => { location.hash = "#frame=5"; });
-  await page.waitForFunction(() => !document.querySelector('[data-frame="5"]').hidden);
+  await goTo(page, 5);
   await expectFrame(page, name, 5);
+
+  // A button that the step disables keeps the focus, and from the keyboard it does nothing.
+  await page.focus("#last");
+  await page.keyboard.press("Enter");
+  await expectFrame(page, name, frames);
+  const focus = () => page.evaluate(() => [document.activeElement.id,
+    document.activeElement.getAttribute("aria-disabled")]);
+  expect(`${name}: focus after Enter on Last`, await focus(), ["last", "true"]);
+  await page.keyboard.press("Enter");
+  await expectFrame(page, name, frames);
+  await page.focus("#first");
+  await page.keyboard.press("Enter");
+  expect(`${name}: focus after Enter on First`, await focus(), ["first", "true"]);
+  await page.focus("#next");
+  await page.keyboard.press("Enter");
+  await expectFrame(page, name, 2);
+  await goTo(page, frames - 1);
+  await page.focus("#next");
+  await page.keyboard.press("Enter");
+  expect(`${name}: focus after Enter on Next at the end`, await focus(), ["next", "true"]);
   await close(page, name);
 
   const linked = await open(browser, file, "#frame=4");
@@ -249,7 +351,7 @@ async function testViewPage(browser, browserName, file, shots) {
   await playing.waitForFunction(() => document.getElementById("play").textContent === "Play");
   await expectFrame(playing, `${name} played`, frames);
   await (await button(playing, "First")).click();
-  await playing.focus("body");
+  await playing.evaluate(() => document.activeElement.blur());  // space on First would click it
   await playing.keyboard.press(" ");
   await playing.waitForFunction(() => !document.querySelector('[data-frame="3"]').hidden);
   await playing.keyboard.press(" ");
@@ -278,11 +380,38 @@ async function testViewPage(browser, browserName, file, shots) {
   await close(playing, `${name} played`);
 }
 
-async function testSessionPage(browser, browserName, file, shots) {
+// The session of tools/check-page, frame by frame as SessionPage makes them.
+const sessionFrames = [
+  { k: 4, position: "Frame 4 of 35 · command 1 of 10", where: "command 1 of 10: unify 0 1",
+    phase: "compare sizes", changed: [],
+    step: /^size\[0\] = 1 and size\[1\] = 1: equal sizes, so b's root goes under a's, root 1 under root 0$/,
+    why: /^On a tie either way keeps the trees shallow/, shot: "tie" },
+  { k: 5, phase: "link", changed: [], linked: [1], was: ["1"],
+    step: /^root 1 \(size 1\) goes under root 0 \(size 1\): parents\[1\] = 0, size 2; 5 groups$/ },
+  { k: 16, phase: "find a: find(4)", changed: [], step: /^find\(4\) = 3 \(1 step\)$/ },
+  { k: 19, phase: "compare sizes", changed: [],
+    step: /^size\[3\] = 2 and size\[0\] = 3: 2 < 3, so the smaller tree goes under the larger, root 3 under root 0$/,
+    why: /^Union by size: .* log2 N$/ },
+  { k: 20, position: "Frame 20 of 35 · command 4 of 10", phase: "link", changed: [], linked: [3],
+    was: ["3"],
+    step: /^root 3 \(size 2\) goes under root 0 \(size 3\): parents\[3\] = 0, size 5; 2 groups$/,
+    shot: "unify" },
+  { k: 23, where: "command 5 of 10: find 4", changed: [], step: /^find\(4\) = 0 \(2 steps\)$/,
+    shot: "find" },
+  { k: 27, phase: "repoint the path", changed: [4], was: ["3"], step: /^parents\[4\]: 3 → 0$/,
+    oldLinks: 1, shot: "compress" },
+  { k: 28, phase: "repoint the path", changed: [4], was: ["3"],
+    step: /^repointed 4 at 0: parents\[4\]: 3 → 0$/, why: /^Every node on the path from 4/ },
+  { k: 32, phase: "compare roots", changed: [], step: /^not connected \(roots 5 and 0\)$/ },
+  { k: 33, where: "command 8 of 10: size 0", changed: [], step: /^size 5$/ },
+  { k: 35, where: "command 10 of 10: compress all", step: /^\d+ entr(y|ies) changed: parents\[\d+\]: \d+ → \d+/,
+    why: /^Every node now points straight at its root/, shot: "compress-all" },
+];
+
+async function testNarration(browser, browserName, file) {
   const name = `${browserName}: session page`;
   const page = await open(browser, file);
-  // The session of tools/check-page: frame numbers as SessionPage makes them.
-  expect(`${name}: frames`, await frameCount(page), 30);
+  expect(`${name}: frames`, await frameCount(page), 35);
   const facts = await page.evaluate(() => ({
     title: document.title,
     scripts: document.scripts.length,
@@ -292,45 +421,524 @@ async function testSessionPage(browser, browserName, file, shots) {
     "unionfind session <script>alert(1)</script> & more");
   expect(`${name}: the heading as text`, facts.heading, facts.title);
   expect(`${name}: only the page's own script`, facts.scripts, 1);
-  const anchors = [
-    // unify 0 1: root 1 goes under 0 (a tie: b's root under a's), the new link
-    { k: 4, operation: "unify 0 1", linked: [1], changed: [],
-      step: /^root 1 \(size 1\) goes under root 0/ },
-    // unify 4 2: the smaller group's root, 3, goes under 0
-    { k: 13, operation: "unify 4 2", linked: [], changed: [], step: /^find\(4\) = 3 \(1 step\)$/ },
-    { k: 16, operation: "unify 4 2", linked: [3], changed: [],
-      step: /^root 3 \(size 2\) goes under root 0/ },
-    { k: 19, operation: "find 4", linked: [], changed: [], step: /^find\(4\) = 0 \(2 steps\)$/ },
-    // compress 4: 4 repointed at 0, its old link to 3 shown
-    { k: 23, operation: "compress 4", linked: [], changed: [4], oldLinks: [4],
-      step: /^repointed 4 at 0$/ },
-    { k: 27, operation: "connected 5 4", linked: [], changed: [],
-      step: /^not connected \(roots 5 and 0\)$/ },
-    { k: 28, operation: "size 0", linked: [], changed: [], step: /^size 5$/ },
-  ];
-  for (const anchor of anchors) {
-    await page.evaluate((k) => { location.hash = `#frame=${k}`; }, anchor.k);
-    await page.waitForFunction((k) => !document.querySelector(`[data-frame="${k}"]`).hidden, {},
-      anchor.k);
+  for (const anchor of sessionFrames) {
+    const what = `${name}: frame ${anchor.k}`;
+    await goTo(page, anchor.k);
     const state = await expectFrame(page, name, anchor.k);
-    expect(`${name}: frame ${anchor.k}'s operation`, state.operation, anchor.operation);
-    expect(`${name}: frame ${anchor.k}'s changed cells`, state.marks.changedCells, anchor.changed);
-    expect(`${name}: frame ${anchor.k}'s changed links`, state.marks.changedLinks, anchor.changed);
-    expect(`${name}: frame ${anchor.k}'s new link`, state.marks.linkedCells, anchor.linked);
-    expect(`${name}: frame ${anchor.k}'s old links`, state.marks.oldLinks, anchor.oldLinks ?? []);
-    expect(`${name}: frame ${anchor.k}'s step ${state.step}`, anchor.step.test(state.step), true);
-    if (anchor.k === 16) {
-      await page.screenshot({ path: join(shots, `${browserName}-session-unify.png`), fullPage: true });
+    if (anchor.position) expect(`${what}'s position`, state.position, anchor.position);
+    if (anchor.where) expect(`${what}'s heading`, state.where, anchor.where);
+    if (anchor.phase) expect(`${what}'s phase`, state.phase, anchor.phase);
+    if (anchor.changed) expect(`${what}'s changed cells`, state.marks.changedCells, anchor.changed);
+    expect(`${what}'s new link`, state.marks.linkedCells, anchor.linked ?? []);
+    expectTrue(`${what}'s step ${state.step}`, anchor.step.test(state.step));
+    if (anchor.why) expectTrue(`${what}'s reason ${state.why}`, anchor.why.test(state.why));
+    const shown = await page.evaluate(() => ({
+      struck: [...document.querySelectorAll("#table td.changed del, #table td.new-link del")]
+        .map((old) => old.textContent),
+      told: [...document.querySelectorAll("#table td.changed .visually-hidden, " +
+        "#table td.new-link .visually-hidden")]
+        .map((text) => text.textContent).filter((text) => text.includes("was") ||
+          text.includes("changed")),
+      // The old links in view: the picture's that the frame shows, and the page's own.
+      oldLinks: [...document.querySelectorAll("#picture .old-link")]
+        .filter((old) => getComputedStyle(old).display !== "none").length,
+      changedCount: document.querySelectorAll("#table td.changed").length,
+    }));
+    if (anchor.was) {
+      expect(`${what}: the old parents struck through`, shown.struck, anchor.was);
+      expect(`${what}: the old parents told`, shown.told,
+        anchor.was.map((old) => ` (${anchor.linked ? "new link" : "changed"}, was ${old})`));
+    }
+    if (anchor.oldLinks !== undefined) {
+      expect(`${what}: old links drawn`, shown.oldLinks, anchor.oldLinks);
+    }
+    if (anchor.k === 35) {
+      expect(`${what}: an old parent for each changed entry`, shown.struck.length,
+        shown.changedCount);
+      expectTrue(`${what}: the count of entries`, state.step.startsWith(`${shown.changedCount} `));
     }
   }
   // Every frame, stepped to with the key, marks what it says.
   await page.keyboard.press("Home");
-  for (let k = 1; k <= 30; ++k) {
+  for (let k = 1; k <= 35; ++k) {
     await expectFrame(page, `${name} stepped`, k);
     await page.keyboard.press("ArrowRight");
   }
-  await page.screenshot({ path: join(shots, `${browserName}-session-last.png`), fullPage: true });
   await close(page, name);
+}
+
+// The code beside each step: the listings and the shown lines are the header's own, and the
+// marked line is the frame's.
+async function testCode(browser, browserName, file) {
+  const name = `${browserName}: code of ${file}`;
+  const page = await open(browser, file);
+  const listed = await page.evaluate(() => [...document.querySelectorAll("#listings .line")]
+    .map((line) => [Number(line.dataset.line), line.textContent]));
+  expectTrue(`${name}: listings`, listed.length > 0);
+  for (const [number, text] of listed) {
+    expect(`${name}: listed line ${number}`, text, header[number - 1]);
+  }
+  const frames = await frameCount(page);
+  for (let k = 1; k <= frames; ++k) {
+    await goTo(page, k);
+    const shown = await page.evaluate(() => {
+      const frame = document.querySelector("#frames > section:not([hidden])");
+      const current = document.querySelector("#code .line.current");
+      return {
+        wanted: frame.dataset.code ?? "",
+        caller: frame.dataset.caller ?? "",
+        current: current ? `${current.dataset.line}` : "",
+        currentText: current?.textContent ?? "",
+        ariaCurrent: current?.getAttribute("aria-current") ?? "",
+        lines: [...document.querySelectorAll("#code .line")]
+          .map((line) => [Number(line.dataset.line), line.textContent]),
+        values: document.querySelector("#code .values")?.textContent ?? "",
+        frameValues: frame.querySelector(".values")?.textContent ?? "",
+        callerText: document.querySelector("#code .caller code")?.textContent ?? "",
+      };
+    });
+    const [, line] = shown.wanted.split(" ");
+    expect(`${name}, frame ${k}: the marked line`, shown.current, line ?? "");
+    if (!line) continue;
+    expect(`${name}, frame ${k}: the marked line's text`, shown.currentText,
+      header[Number(line) - 1]);
+    expect(`${name}, frame ${k}: aria-current`, shown.ariaCurrent, "true");
+    for (const [number, text] of shown.lines) {
+      expect(`${name}, frame ${k}: line ${number}`, text, header[number - 1]);
+    }
+    expect(`${name}, frame ${k}: the values`, shown.values.trim(), `↳ ${shown.frameValues}`);
+    if (shown.caller) {
+      expect(`${name}, frame ${k}: the calling line`, shown.callerText,
+        header[Number(shown.caller.split(" ")[1]) - 1].trim());
+    }
+  }
+  await close(page, name);
+}
+
+// The contrast of every mark, from the computed styles of the shown frame's elements.
+function measureContrast(page) {
+  return page.evaluate(() => {
+    const probe = document.createElement("canvas").getContext("2d", { willReadFrequently: true });
+    // A colour as [r, g, b] in 0..255, whatever notation the browser computes it in.
+    const rgb = (colour) => {
+      probe.fillStyle = "#000";
+      probe.fillStyle = colour;
+      probe.fillRect(0, 0, 1, 1);
+      const data = probe.getImageData(0, 0, 1, 1).data;
+      probe.clearRect(0, 0, 1, 1);
+      return [data[0], data[1], data[2]];
+    };
+    const rgbaAlpha = (colour) => {
+      const alpha = /^rgba\([^)]*,\s*([\d.]+)\)$/.exec(colour);
+      return alpha ? Number(alpha[1]) : 1;
+    };
+    const luminance = (colour) => {
+      const [r, g, b] = rgb(colour).map((c) => {
+        const s = c / 255;
+        return s <= 0.04045 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const ratio = (a, b) => {
+      const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p);
+      return (x + 0.05) / (y + 0.05);
+    };
+    const colours = (text) => text.match(/rgba?\([^)]*\)|#[0-9a-f]{3,8}\b|oklch\([^)]*\)|lab\([^)]*\)/gi) ?? [];
+    const results = [];
+    const check = (what, a, b, least) => results.push({ what, ratio: ratio(a, b), least });
+    // The background an element shows: its own, or the first one behind it.
+    const backgroundOf = (element) => {
+      let under = element;
+      while (rgbaAlpha(getComputedStyle(under).backgroundColor) === 0 && under.parentElement) {
+        under = under.parentElement;
+      }
+      return getComputedStyle(under).backgroundColor;
+    };
+    // Table cells: the text against every colour of the background, the marks' shapes too.
+    for (const cell of document.querySelectorAll("#table td[class]")) {
+      const style = getComputedStyle(cell);
+      // The walk's stripes lie under the text; the changed entry's bar lies below it.
+      const backgrounds = [backgroundOf(cell),
+        ...(style.backgroundImage.startsWith("repeating") ? colours(style.backgroundImage) : [])];
+      for (const background of backgrounds) {
+        check(`text of a ${cell.className} cell`, style.color, background, 4.5);
+        const old = cell.querySelector("del");
+        if (old) check("an old parent", getComputedStyle(old).color, background, 4.5);
+      }
+      if (cell.classList.contains("asked")) {
+        check("the asked cell's outline", style.outlineColor, backgroundOf(cell), 3);
+      }
+      if (cell.classList.contains("current")) {
+        check("the current cell's ring", colours(style.boxShadow)[0], backgroundOf(cell), 3);
+      }
+      if (cell.classList.contains("changed")) {
+        check("the changed cell's bar", colours(style.backgroundImage)[0], backgroundOf(cell), 3);
+      }
+    }
+    // The picture: each marked shape against the background, and each number in its node.
+    const svg = document.querySelector("#picture svg");
+    const background = getComputedStyle(svg.querySelector(":scope > rect")).fill;
+    for (const element of svg.querySelectorAll(
+      ".walk, .asked, .changed, .new-link, .current-ring, path.old-link, .old-link.shown path")) {
+      check(`${element.tagName} ${element.getAttribute("class")}`, getComputedStyle(element).stroke,
+        background, 3);
+      const number = element.tagName === "circle" ? element.nextElementSibling : null;
+      if (number?.classList.contains("number")) {
+        check(`the number in a ${element.getAttribute("class")}`, getComputedStyle(number).fill,
+          getComputedStyle(element).fill, 4.5);
+      }
+    }
+    for (const node of svg.querySelectorAll('[id^="node-"]')) {
+      const number = node.nextElementSibling;
+      check("a number in its node", getComputedStyle(number).fill, getComputedStyle(node).fill, 4.5);
+      check("a node's ring", getComputedStyle(node).stroke, background, 3);
+    }
+    // The texts around them.
+    const panel = getComputedStyle(document.querySelector(".narration")).backgroundColor;
+    for (const selector of [".where", ".phase", ".step", ".why", ".counters"]) {
+      const element = document.querySelector(`#frames > section:not([hidden]) ${selector}`);
+      if (element) check(`the text ${selector}`, getComputedStyle(element).color, panel, 4.5);
+    }
+    const line = document.querySelector("#code .line.current");
+    if (line) {
+      check("the current code line", getComputedStyle(line).color, backgroundOf(line), 4.5);
+    }
+    for (const element of document.querySelectorAll(".controls button, .key li, .key-page")) {
+      check(`the text of ${element.tagName.toLowerCase()} ${element.id || element.className}`,
+        getComputedStyle(element).color, backgroundOf(element), 4.5);
+    }
+    return results.filter((result) => !(result.ratio >= result.least))
+      .map((result) => `${result.what}: ${result.ratio.toFixed(2)} < ${result.least}`);
+  });
+}
+
+// What tells each mark from the others besides colour: the stroke's pattern and width, the
+// outline's style, the background's pattern, an inset ring; null for a mark the frame lacks.
+function markShapes(page) {
+  return page.evaluate(() => {
+    const noColour = (text) => text.replace(/rgba?\([^)]*\)|#[0-9a-f]{3,8}\b|oklch\([^)]*\)/gi, "C");
+    const shapeOf = (element) => {
+      if (!element) return null;
+      const style = getComputedStyle(element);
+      return [style.strokeDasharray, style.strokeWidth, style.outlineStyle, style.outlineWidth,
+        noColour(style.backgroundImage), noColour(style.boxShadow), style.fontWeight].join("|");
+    };
+    const one = (selector) => document.querySelector(selector);
+    return {
+      "walked node": shapeOf(one("#picture .node.walk:not(.asked):not(.changed)")),
+      "asked node": shapeOf(one("#picture .node.asked:not(.changed)")),
+      "changed node": shapeOf(one("#picture .node.changed")),
+      "current ring": shapeOf(one("#picture .current-ring")),
+      "walk link": shapeOf(one("#picture .link.walk:not(.changed)")),
+      "new link": shapeOf(one("#picture .link.new-link")),
+      "changed link": shapeOf(one("#picture .link.changed")),
+      "old link": shapeOf(one("#picture path.old-link, #picture .old-link.shown .old-link-path")),
+      "walked cell": shapeOf(one(".key .cell.walk")),
+      "asked cell": shapeOf(one(".key .cell.asked")),
+      "current cell": shapeOf(one(".key .cell.current")),
+      "changed cell": shapeOf(one(".key .cell.changed")),
+      "new-link cell": shapeOf(one(".key .cell.new-link")),
+    };
+  });
+}
+
+async function testMarks(browser, browserName, file, theme) {
+  const name = `${browserName}: marks in the ${theme} theme`;
+  const page = await open(browser, file);
+  const dark = await page.evaluate(() => matchMedia("(prefers-color-scheme: dark)").matches);
+  expect(`${name}: the theme`, dark, theme === "dark");
+  const frames = await frameCount(page);
+  for (let k = 1; k <= frames; ++k) {
+    await goTo(page, k);
+    expect(`${name}, frame ${k}: contrast`, await measureContrast(page), []);
+  }
+  // A new link, a walk of two steps (find 4 at its root), and a repointed entry with its old
+  // link.
+  const shapes = {};
+  for (const k of [20, 23, 27]) {
+    await goTo(page, k);
+    for (const [mark, shape] of Object.entries(await markShapes(page))) {
+      if (shape !== null) shapes[mark] = shape;
+    }
+  }
+  const groups = [["walked node", "asked node", "changed node", "current ring"],
+    ["walk link", "new link", "changed link", "old link"],
+    ["walked cell", "asked cell", "current cell", "changed cell", "new-link cell"]];
+  for (const group of groups) {
+    const seen = group.map((mark) => shapes[mark]);
+    expect(`${name}: ${group.join(", ")} all shown`, seen.includes(undefined), false);
+    expect(`${name}: ${group.join(", ")} differ by shape (${seen.join(" / ")})`,
+      new Set(seen).size, group.length);
+  }
+  await close(page, name);
+}
+
+// Table and picture both in view at 1280×800, the current cell kept in view in the table.
+async function testInView(browser, browserName, file) {
+  const name = `${browserName}: ${file} at 1280×800`;
+  const page = await open(browser, file);
+  const frames = await frameCount(page);
+  for (const k of [1, 2, Math.floor(frames / 2), frames - 1, frames]) {
+    await goTo(page, k);
+    const view = await page.evaluate(() => {
+      const box = (selector) => document.querySelector(selector).getBoundingClientRect();
+      const table = box(".table-box");
+      const picture = box("#picture");
+      const frame = document.querySelector("#frames > section:not([hidden])");
+      const focus = frame.dataset.current ?? frame.dataset.changed?.split(" ")[0];
+      const cell = focus === undefined ? null
+        : document.querySelector(`#table td[data-node="${focus}"]`)?.getBoundingClientRect();
+      const within = (inner, outer) => inner.top >= outer.top - 1 && inner.bottom <= outer.bottom + 1 &&
+        inner.left >= outer.left - 1 && inner.right <= outer.right + 1;
+      const screen = { top: 0, left: 0, bottom: innerHeight, right: innerWidth };
+      return {
+        table: within(table, screen) && table.height >= 120,
+        picture: within(picture, screen) && picture.height >= 300,
+        sideBySide: picture.left >= table.right,
+        cell: cell === null || within(cell, table),
+        pageScroll: document.documentElement.scrollHeight <= innerHeight,
+      };
+    });
+    expect(`${name}, frame ${k}`, view,
+      { table: true, picture: true, sideBySide: true, cell: true, pageScroll: true });
+  }
+  await page.screenshot({ path: join(shots, `${browserName}-${file.replace(/.*\//, "")}.png`) });
+  await close(page, name);
+}
+
+// No sideways scroll at 390 px, at the first, a middle and the last frame.
+async function testNarrow(browser, browserName, file) {
+  const name = `${browserName}: ${file} at 390 px`;
+  const page = await open(browser, file, "", { width: 390, height: 844 });
+  const frames = await frameCount(page);
+  for (const k of [1, Math.floor(frames / 2), frames]) {
+    await goTo(page, k);
+    const width = await page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
+    expectTrue(`${name}, frame ${k}: page width ${width[0]} within ${width[1]}`,
+      width[0] <= width[1]);
+  }
+  await close(page, name);
+}
+
+// From one state to the next, the trees that the change left as they were keep their nodes
+// where they were; the trees that changed move in an animation, none under reduced motion.
+async function testSteady(browser, browserName, file) {
+  const name = `${browserName}: ${file}, steady trees`;
+  const page = await open(browser, file);
+  const changes = await page.evaluate(() => {
+    const states = [...document.querySelectorAll("#states > template")].map((template) => {
+      const parents = [...template.content.querySelectorAll("td[data-node]")]
+        .map((cell) => Number(cell.textContent));
+      const places = [...template.content.querySelectorAll('[id^="node-"]')]
+        .map((node) => `${node.getAttribute("cx")},${node.getAttribute("cy")}`);
+      return { parents, places };
+    });
+    const rootsOf = (parents) => parents.map((_, x) => {
+      let at = x;
+      while (parents[at] !== at) at = parents[at];
+      return at;
+    });
+    const changes = [];
+    for (let s = 1; s < states.length; ++s) {
+      const [before, after] = [states[s - 1], states[s]];
+      if (before.parents.length !== after.parents.length) continue;
+      const [rootBefore, rootAfter] = [rootsOf(before.parents), rootsOf(after.parents)];
+      const touched = new Set();
+      before.parents.forEach((parent, x) => {
+        if (parent !== after.parents[x]) {
+          touched.add(rootBefore[x]);
+          touched.add(rootAfter[x]);
+        }
+      });
+      let untouched = 0;
+      let moved = 0;
+      after.parents.forEach((_, x) => {
+        const root = rootAfter[x];
+        if (rootBefore[x] === root && !touched.has(root)) {
+          untouched += 1;
+          if (before.places[x] !== after.places[x]) moved += 1;
+        }
+      });
+      changes.push({ state: s, untouched, moved });
+    }
+    return changes;
+  });
+  expectTrue(`${name}: changes`, changes.length > 0);
+  for (const change of changes) {
+    expectTrue(`${name}, state ${change.state}: ${change.moved} of ${change.untouched} untouched ` +
+      "nodes moved", change.moved * 10 <= change.untouched);
+  }
+  const moved = changes.reduce((sum, change) => sum + change.moved, 0);
+  const untouched = changes.reduce((sum, change) => sum + change.untouched, 0);
+  console.log(`${name}: ${changes.length} changes of the table, ${moved} of ${untouched} ` +
+    "untouched nodes moved");
+  // The step from a unify's sizes to its link changes the table: the moves are animated.
+  const link = await page.evaluate(() => [...document.querySelectorAll("#frames > section")]
+    .find((frame) => frame.querySelector(".phase")?.textContent === "link").dataset.frame);
+  await goTo(page, Number(link) - 1);
+  const animations = await page.evaluate(() => {
+    document.getElementById("next").click();
+    return document.getAnimations().length;
+  });
+  if (page.dark) {
+    expect(`${name}: animations under reduced motion`, animations, 0);
+  } else {
+    expectTrue(`${name}: ${animations} animations at a link`, animations > 0);
+  }
+  await close(page, name);
+}
+
+// The number of pages in a PDF, its compressed object streams read too.
+function pdfPages(pdf) {
+  const bytes = Buffer.from(pdf);
+  const parts = [bytes.toString("latin1")];
+  const text = parts[0];
+  for (const found of text.matchAll(/stream\r?\n/g)) {
+    const start = found.index + found[0].length;
+    const end = text.indexOf("endstream", start);
+    try {
+      parts.push(inflateSync(bytes.subarray(start, end)).toString("latin1"));
+    } catch {
+      // not a Flate stream, or one that ends earlier: its text is in the first part
+    }
+  }
+  return parts.join("\n").match(/\/Type\s*\/Page(?![s\w])/g)?.length ?? 0;
+}
+
+// The handout: the chosen frames, each with its text, its picture and its table, one to a
+// printed page, and nothing of the controls.
+async function testHandout(browser, browserName, file) {
+  const name = `${browserName}: handout`;
+  const page = await open(browser, file, "#frame=9");
+  const frames = await frameCount(page);
+  await page.evaluate(() => {
+    document.getElementById("print-from").value = "18";
+    document.getElementById("print-to").value = "22";
+    window.dispatchEvent(new Event("beforeprint"));
+  });
+  const handout = await page.evaluate(() => [...document.querySelectorAll("#handout > article")]
+    .map((article) => ({
+      frame: Number(article.dataset.frame),
+      step: article.querySelector(".step")?.textContent,
+      wanted: document.querySelector(`#frames > [data-frame="${article.dataset.frame}"] .step`)
+        .textContent,
+      picture: article.querySelectorAll("svg [id^=node-]").length > 0,
+      table: article.querySelectorAll("table td[data-node]").length > 0,
+      changed: article.querySelectorAll("td.changed").length,
+      wantedChanged: document.querySelector(`#frames > [data-frame="${article.dataset.frame}"]`)
+        .dataset.changed?.split(" ").length ?? 0,
+      duplicateIds: article.querySelectorAll(`[id="node-0"]`).length,
+    })));
+  expect(`${name}: the frames of the range`, handout.map((article) => article.frame),
+    [18, 19, 20, 21, 22]);
+  for (const article of handout) {
+    expect(`${name}, frame ${article.frame}`, article, { ...article, step: article.wanted,
+      picture: true, table: true, changed: article.wantedChanged, duplicateIds: 0 });
+  }
+  if (browserName === "chromium") {
+    await page.emulateMediaType("print");
+    const printed = await page.evaluate(() => {
+      const shown = (selector) => document.querySelector(selector).getClientRects().length > 0;
+      const width = document.documentElement.clientWidth;
+      const clipped = [...document.querySelectorAll("#handout > article, #handout svg, #handout table")]
+        .filter((element) => {
+          const box = element.getBoundingClientRect();
+          return box.left < -1 || box.right > width + 1 || box.width === 0;
+        }).length;
+      return { controls: shown(".controls"), stage: shown(".stage"), handout: shown("#handout"),
+        clipped };
+    });
+    expect(`${name}: in print`, printed,
+      { controls: false, stage: false, handout: true, clipped: 0 });
+    await page.emulateMediaType(null);
+  }
+  // Printing builds the handout of the chosen range itself: one page a frame.
+  const someFrames = await page.pdf({ format: "A4", printBackground: true });
+  expect(`${name}: pages of frames 18 to 22`, pdfPages(someFrames), 5);
+  await page.evaluate((n) => {
+    document.getElementById("print-from").value = "1";
+    document.getElementById("print-to").value = String(n);
+  }, frames);
+  const every = await page.pdf({ format: "A4", printBackground: true });
+  expect(`${name}: pages of every frame`, pdfPages(every), frames);
+  expect(`${name}: the handout after printing`,
+    await page.evaluate(() => document.querySelectorAll("#handout > article").length), 0);
+  await expectFrame(page, `${name}, the frame shown`, 9);
+  await close(page, name);
+}
+
+// Predict mode: before a walk's next step or a link, the page asks for a node, takes the
+// answer from a click in the picture or the table or from the keyboard, says whether it was
+// right, and keeps the score.
+async function testPredict(browser, browserName, file) {
+  const name = `${browserName}: predict mode`;
+  const page = await open(browser, file, "#frame=21");  // find 4, at 4
+  await page.click("#predict-mode");
+  const asked = () => page.evaluate(() => {
+    const frame = document.querySelector("#frames > section:not([hidden])");
+    return {
+      frame: Number(frame.dataset.frame),
+      question: document.getElementById("question").textContent,
+      wanted: frame.querySelector(".question")?.textContent ?? "",
+      stepShown: getComputedStyle(frame.querySelector(".step")).visibility === "visible",
+      verdict: document.getElementById("verdict").textContent,
+      score: document.getElementById("score").textContent,
+      announced: document.getElementById("announce").textContent,
+    };
+  });
+  let now = await asked();
+  expect(`${name}: the question at frame 21`, now, { ...now, frame: 21, question: now.wanted,
+    stepShown: false, score: "Score: 0 right of 0" });
+  expectTrue(`${name}: the question is announced`, now.announced.endsWith(now.wanted));
+  expectTrue(`${name}: the question names the node`, /stands at 4\b/.test(now.question));
+  await page.click("#picture [id='node-3']");  // parents[4] = 3: right
+  now = await asked();
+  expect(`${name}: after a right click`, [now.frame, now.verdict, now.score],
+    [22, "Right: 3.", "Score: 1 right of 1"]);
+  await page.click("#table td[data-node='5']");  // parents[3] = 0: wrong
+  now = await asked();
+  expect(`${name}: after a wrong click`, [now.frame, now.verdict, now.score],
+    [23, "Not quite: you chose 5, and it is 0.", "Score: 1 right of 2"]);
+  expect(`${name}: no question at the root`, [now.question, now.stepShown], ["", true]);
+  // The compare frame of unify 4 2 asks which root becomes the parent; the keyboard answers.
+  await goTo(page, 19);
+  now = await asked();
+  expectTrue(`${name}: the link's question ${now.question}`,
+    /^Roots 3 \(size 2\) and 0 \(size 3\) differ\./.test(now.question));
+  await page.focus("#guess");
+  await page.keyboard.type("0");
+  await page.keyboard.press("Enter");
+  now = await asked();
+  expect(`${name}: after a typed answer`, [now.frame, now.verdict, now.score],
+    [20, "Right: 0.", "Score: 2 right of 3"]);
+  await page.keyboard.press("End");
+  now = await asked();
+  expect(`${name}: the score at the end`, now.score, "Score: 2 right of 3. That was the last step.");
+  // Play stops at a question.
+  await goTo(page, 6);
+  await page.select("#speed", "100");
+  await page.click("#play");
+  await page.waitForFunction(() => document.getElementById("play").textContent === "Play");
+  now = await asked();
+  expect(`${name}: Play stops at the question`, [now.frame, now.question !== ""], [7, true]);
+  await page.click("#predict-mode");
+  now = await asked();
+  expect(`${name}: off again`, [now.stepShown, now.score], [true, ""]);
+  await close(page, name);
+}
+
+// Screenshots of a unify, a tie, a compress, a compress all and a find frame, wide and narrow.
+async function takeScreenshots(browser, browserName, file, theme) {
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+    const page = await open(browser, file, "", viewport);
+    for (const anchor of sessionFrames.filter((frame) => frame.shot)) {
+      await goTo(page, anchor.k);
+      await new Promise((done) => setTimeout(done, 400));  // the moves' animation
+      await page.screenshot({ path: join(shots,
+        `${browserName}-${theme}-${anchor.shot}-${viewport.width}.png`), fullPage: true });
+    }
+    await close(page, `${browserName}: screenshots at ${viewport.width}`);
+  }
 }
 
 // How long a page takes to open, and to show the next frame: the click handled, and the next
@@ -360,6 +968,8 @@ async function measure(browser, file) {
   await close(page, file);
 }
 
+let shots = ".";
+
 async function run(argv) {
   if (argv[0] === "--measure") {
     const [chromium] = browsers();
@@ -373,25 +983,44 @@ async function run(argv) {
     }
     return;
   }
-  if (argv.length !== 3) {
-    console.error("usage: node page.test.mjs VIEW_PAGE SESSION_PAGE SCREENSHOT_DIR\n" +
-      "       node page.test.mjs --measure PAGE...");
+  if (argv.length !== 5) {
+    console.error("usage: node page.test.mjs VIEW_PAGE SESSION_PAGE RUN_200_PAGE " +
+      "SESSION_100_PAGE SCREENSHOT_DIR\n       node page.test.mjs --measure PAGE...");
     process.exitCode = 2;
     return;
   }
-  const [viewPage, sessionPage, shots] = argv;
+  const [viewPage, sessionPage, runPage, longSession] = argv;
+  shots = argv[4];
   for (const found of browsers()) {
-    const userDataDir = mkdtempSync(join(tmpdir(), "unionfind-page-"));
-    const browser = await launch(found, userDataDir);
-    try {
-      await testViewPage(browser, found.name, viewPage, shots);
-      await testSessionPage(browser, found.name, sessionPage, shots);
-    } catch (error) {
-      failures += 1;
-      console.error(`FAIL ${found.name}: ${error.stack ?? error}`);
-    } finally {
-      await browser.close();
-      rmSync(userDataDir, { recursive: true, force: true });
+    for (const theme of ["light", "dark"]) {
+      const userDataDir = mkdtempSync(join(tmpdir(), "unionfind-page-"));
+      const browser = await launch(found, userDataDir, theme === "dark");
+      browser.dark = theme === "dark";
+      browser.browserName = found.name;
+      try {
+        if (theme === "light") {
+          await testStepping(browser, found.name, viewPage);
+          await testNarration(browser, found.name, sessionPage);
+          await testCode(browser, found.name, sessionPage);
+          await testCode(browser, found.name, viewPage);
+          await testInView(browser, found.name, runPage);
+          await testInView(browser, found.name, longSession);
+          for (const file of [viewPage, sessionPage, runPage, longSession]) {
+            await testNarrow(browser, found.name, file);
+          }
+          await testHandout(browser, found.name, sessionPage);
+          await testPredict(browser, found.name, sessionPage);
+        }
+        await testMarks(browser, found.name, sessionPage, theme);
+        await testSteady(browser, found.name, longSession);
+        await takeScreenshots(browser, found.name, sessionPage, theme);
+      } catch (error) {
+        failures += 1;
+        console.error(`FAIL ${found.name}, ${theme}: ${error.stack ?? error}`);
+      } finally {
+        await browser.close();
+        rmSync(userDataDir, { recursive: true, force: true });
+      }
     }
   }
   console.log(failures === 0 ? "browser test: passed" : `browser test: ${failures} failed`);

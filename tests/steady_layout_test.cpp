@@ -1,0 +1,127 @@
+// The page's steady layout: trees that a step leaves as they are keep their places.
+
+#include "page/steady_layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace unionfind::page {
+namespace {
+
+using drawing::Arrangement;
+using drawing::TreeBox;
+
+using Table = std::vector<int>;
+
+// Where a root's tree is in an arrangement of `table`: its shelf and its left edge.
+std::pair<int, double> placeOf(const Table& table, const Arrangement& arrangement, int root) {
+  const std::vector<TreeBox> boxes =
+      drawing::measureTrees(table.data(), static_cast<int>(table.size()));
+  for (std::size_t t = 0; t < boxes.size(); ++t) {
+    if (boxes[t].root == root) {
+      return {arrangement.shelfOf[t], arrangement.leftOf[t]};
+    }
+  }
+  ADD_FAILURE() << "no root " << root;
+  return {};
+}
+
+// No two trees of a state share room in a shelf.
+void expectNoOverlap(const Table& table, const Arrangement& arrangement) {
+  const std::vector<TreeBox> boxes =
+      drawing::measureTrees(table.data(), static_cast<int>(table.size()));
+  ASSERT_EQ(arrangement.shelfOf.size(), boxes.size());
+  for (std::size_t s = 0; s < boxes.size(); ++s) {
+    for (std::size_t t = s + 1; t < boxes.size(); ++t) {
+      if (arrangement.shelfOf[s] == arrangement.shelfOf[t]) {
+        EXPECT_TRUE(arrangement.leftOf[s] + boxes[s].width <= arrangement.leftOf[t] ||
+                    arrangement.leftOf[t] + boxes[t].width <= arrangement.leftOf[s])
+            << "roots " << boxes[s].root << " and " << boxes[t].root;
+      }
+    }
+  }
+}
+
+// The width and height attributes of the picture of `table` in `arrangement`.
+std::string sizeOfPicture(const Table& table, const Arrangement& arrangement) {
+  std::ostringstream svg;
+  drawing::drawPicture(svg, table.data(), static_cast<int>(table.size()), {}, "forest",
+                       {.showMarks = false, .arrangement = &arrangement});
+  std::smatch size;
+  const std::string text = svg.str();
+  EXPECT_TRUE(std::regex_search(text, size, std::regex(R"(width="[0-9.]+" height="[0-9.]+")")));
+  return size.str();
+}
+
+// 40 nodes: first each alone, then unify-like steps that hang one root under another, then a
+// compress-like flattening, then the undo of a step.
+std::vector<Table> aSession() {
+  Table table(40);
+  for (int x = 0; x < 40; ++x) {
+    table[static_cast<std::size_t>(x)] = x;
+  }
+  std::vector<Table> states = {table};
+  for (const auto& [child, parent] :
+       {std::pair{1, 0}, {2, 0}, {3, 2}, {11, 10}, {12, 11}, {4, 3}}) {
+    table[static_cast<std::size_t>(child)] = parent;
+    states.push_back(table);
+  }
+  table[4] = 0;  // compress 4
+  table[3] = 0;
+  states.push_back(table);
+  table[12] = 12;  // an undo: 12 is a root again
+  states.push_back(table);
+  return states;
+}
+
+TEST(SteadyLayout, TreesThatAStepLeavesAloneStayWhereTheyWere) {
+  const std::vector<Table> states = aSession();
+  const std::vector<std::optional<Arrangement>> arranged = arrangeStates(states);
+  ASSERT_EQ(arranged.size(), states.size());
+  for (std::size_t s = 0; s < states.size(); ++s) {
+    SCOPED_TRACE(s);
+    ASSERT_TRUE(arranged[s]);
+    expectNoOverlap(states[s], *arranged[s]);
+    EXPECT_EQ(sizeOfPicture(states[s], *arranged[s]), sizeOfPicture(states[0], *arranged[0]));
+    if (s == 0) {
+      continue;
+    }
+    // Every root of both states keeps its place: the trees left alone, and the tree that grew
+    // or was flattened, whose root's place has room for all it becomes.
+    for (int x = 0; x < 40; ++x) {
+      const auto at = static_cast<std::size_t>(x);
+      if (states[s][at] == x && states[s - 1][at] == x) {
+        EXPECT_EQ(placeOf(states[s], *arranged[s], x), placeOf(states[s - 1], *arranged[s - 1], x))
+            << "root " << x;
+      }
+    }
+  }
+  // The node that is a root again takes the place it had.
+  EXPECT_EQ(placeOf(states.back(), *arranged.back(), 12), placeOf(states[0], *arranged[0], 12));
+}
+
+TEST(SteadyLayout, StartsAnewWhenNothingStaysOrTheCountChanges) {
+  const Table three = {0, 1, 2};
+  const Table chain = {1, 2, 2};    // every tree of `three` changed
+  const Table four = {0, 1, 2, 3};  // another node count
+  Table large(static_cast<std::size_t>(kMostArrangedNodes) + 1);
+  for (std::size_t x = 0; x < large.size(); ++x) {
+    large[x] = static_cast<int>(x);
+  }
+  const std::vector<std::optional<Arrangement>> arranged =
+      arrangeStates({three, chain, four, large});
+  ASSERT_TRUE(arranged[0] && arranged[1] && arranged[2]);
+  // A run of its own: the chain's shelves are not kept for three trees of one row each.
+  EXPECT_EQ(arranged[0]->shelfRows, std::vector<int>{1});
+  EXPECT_EQ(arranged[1]->shelfRows, std::vector<int>{3});
+  EXPECT_EQ(arranged[2]->shelfOf.size(), 4U);
+  EXPECT_FALSE(arranged[3]);  // drawn as drawPicture chooses
+}
+
+}  // namespace
+}  // namespace unionfind::page
