@@ -276,9 +276,6 @@ std::vector<std::uint8_t> itemMarks(const Scene& scene, const int* parent, const
   for (int x : marks.changed) {
     mark(x, kChanged);
   }
-  for (const OldLink& old : marks.oldLinks) {
-    mark(old.parent, kOldParent);
-  }
   return bits;
 }
 

@@ -77,7 +77,6 @@ enum ItemMark : std::uint8_t {
   kOnWalk = 2,
   kNewLinkChild = 4,  // its link is the new link
   kChanged = 8,
-  kOldParent = 16,  // an old link's parent
 };
 // The marks of each item of `scene`, a scene of parent[0, n). O(items + the marks + the
 // walks' steps that no earlier walk took, times log items in focus).
