@@ -56,6 +56,8 @@ struct Marks {
   std::vector<int> changed = {};       // increasing
   std::vector<OldLink> oldLinks = {};  // increasing by node, each node in `changed`
   std::string note = {};
+
+  bool empty() const { return walks.empty() && !newLink && changed.empty(); }
 };
 
 // What a unify of a and b did when it made `link`: "root 8 (8 nodes) goes under root 0 (8
