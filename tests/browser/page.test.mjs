@@ -170,11 +170,11 @@ function shownState(page) {
         document.querySelector("#picture svg").getAttribute("aria-label")],
       marks: {
         changedCells: cells("changed"), changedNodes: nodes("changed"),
+        changedLinks: links("changed"),
         currentCells: cells("current"), currentNodes: rings,
         walkCells: cells("walk"), walkNodes: nodes("walk"), walkLinks: links("walk"),
         askedCells: cells("asked"), askedNodes: nodes("asked"),
-        linkedCells: cells("new-link"), linkedLinks: links("new-link"),
-        changedLinks: links("changed"), oldLinks: oldLinks(),
+        linkedCells: cells("new-link"), linkedLinks: links("new-link"), oldLinks: oldLinks(),
       },
       wanted: {
         changedCells: numbers(frame.dataset.changed), changedNodes: numbers(frame.dataset.changed),
