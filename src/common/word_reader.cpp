@@ -27,27 +27,34 @@ Word WordReader::next() {
   return value ? Word{Word::Kind::kNumber, *value} : Word{Word::Kind::kNotANumber, 0};
 }
 
+std::size_t readAtHand(std::streambuf& in, std::ostream& out, std::span<char> room, bool& waited) {
+  std::size_t taken = 0;
+  if (in.in_avail() <= 0) {
+    out.flush();
+    waited = true;
+    const int c = in.sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      return 0;
+    }
+    room[taken++] = static_cast<char>(c);
+  }
+  // What is at hand now comes without a wait.
+  const std::streamsize atHand =
+      std::min<std::streamsize>(std::max<std::streamsize>(in.in_avail(), 0),
+                                static_cast<std::streamsize>(room.size() - taken));
+  return taken + static_cast<std::size_t>(in.sgetn(room.data() + taken, atHand));
+}
+
 int WordReader::refill() {
   if (stopped_) {
     return kEof;
   }
   try {
-    std::size_t taken = 0;
-    if (in_.in_avail() <= 0) {
-      out_.flush();
-      waited_ = true;
-      const int c = in_.sbumpc();
-      if (c == kEof) {
-        stopped_ = true;
-        return kEof;
-      }
-      chunk_[taken++] = static_cast<char>(c);
+    const std::size_t taken = readAtHand(in_, out_, chunk_, waited_);
+    if (taken == 0) {
+      stopped_ = true;
+      return kEof;
     }
-    // What is at hand now comes without a wait.
-    const std::streamsize atHand =
-        std::min<std::streamsize>(std::max<std::streamsize>(in_.in_avail(), 0),
-                                  static_cast<std::streamsize>(chunk_.size() - taken));
-    taken += static_cast<std::size_t>(in_.sgetn(chunk_.data() + taken, atHand));
     next_ = 1;
     end_ = taken;
     return static_cast<unsigned char>(chunk_[0]);

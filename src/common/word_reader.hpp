@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <ostream>
+#include <span>
 #include <streambuf>
 #include <string>
 #include <system_error>
@@ -78,6 +79,11 @@ class WordReader {
   bool waited_ = false;      // the last next() asked `in` for more input
   std::error_code failure_;  // why it failed, when it did
 };
+
+// Reads into `room` (not empty) what `in` has at hand; when it has nothing, flushes `out`,
+// sets `waited` and waits for one character first. Returns the characters read, 0 at the end of
+// the input. Throws std::system_error when `in` fails to read. O(room).
+std::size_t readAtHand(std::streambuf& in, std::ostream& out, std::span<char> room, bool& waited);
 
 // White space as the C locale has it.
 constexpr bool isSpace(int c) {

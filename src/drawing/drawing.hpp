@@ -69,6 +69,13 @@ struct Arrangement {
   double width = 0;
 };
 
+// The terminal colours of the marks in a text drawing, each readable on dark and light.
+inline constexpr std::string_view kAskedColour = "\x1b[1;31m";    // bold red
+inline constexpr std::string_view kWalkColour = "\x1b[35m";       // magenta
+inline constexpr std::string_view kNewLinkColour = "\x1b[1;32m";  // bold green
+inline constexpr std::string_view kChangedColour = "\x1b[1;36m";  // bold cyan
+inline constexpr std::string_view kNoColour = "\x1b[0m";
+
 enum class View {
   kAuto,   // the whole forest when it fits, else the focus
   kFocus,  // the focus, whatever the size

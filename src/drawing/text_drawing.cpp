@@ -17,12 +17,6 @@ namespace {
 // The drawing's lines, written in chunks.
 using Lines = TextChunk<std::size_t{64} * 1024>;
 
-constexpr std::string_view kAskedColour = "\x1b[1;31m";    // bold red: reads on dark and light
-constexpr std::string_view kWalkColour = "\x1b[35m";       // magenta: reads on dark and light
-constexpr std::string_view kNewLinkColour = "\x1b[1;32m";  // bold green
-constexpr std::string_view kChangedColour = "\x1b[1;36m";  // bold cyan
-constexpr std::string_view kNoColour = "\x1b[0m";
-
 // The columns that `text` takes at a terminal: one a code point.
 std::size_t columnsOf(std::string_view text) {
   return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {

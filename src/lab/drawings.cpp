@@ -19,6 +19,11 @@
 namespace unionfind::lab {
 
 using common::counted;
+using drawing::kAskedColour;
+using drawing::kChangedColour;
+using drawing::kNewLinkColour;
+using drawing::kNoColour;
+using drawing::kWalkColour;
 using drawing::Marks;
 using drawing::Scene;
 
@@ -26,13 +31,6 @@ namespace {
 
 // The drawing's lines, written in chunks.
 using Lines = TextChunk<std::size_t{64} * 1024>;
-
-// As the drawing layer's text drawing colours its marks.
-constexpr std::string_view kAskedColour = "\x1b[1;31m";    // bold red: reads on dark and light
-constexpr std::string_view kWalkColour = "\x1b[35m";       // magenta: reads on dark and light
-constexpr std::string_view kNewLinkColour = "\x1b[1;32m";  // bold green
-constexpr std::string_view kChangedColour = "\x1b[1;36m";  // bold cyan
-constexpr std::string_view kNoColour = "\x1b[0m";
 
 // Past this depth the branches give way to a depth marker, so that no line is wider than 120
 // columns, as unionfind-view draws.

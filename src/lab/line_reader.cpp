@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/word_reader.hpp"
+
 namespace unionfind::lab {
 
 bool LineReader::refill() {
@@ -10,21 +12,12 @@ bool LineReader::refill() {
     return false;
   }
   try {
-    std::size_t taken = 0;
-    if (in_.in_avail() <= 0) {
-      out_.flush();
-      const int c = in_.sbumpc();
-      if (c == std::char_traits<char>::eof()) {
-        stopped_ = true;
-        return false;
-      }
-      chunk_[taken++] = static_cast<char>(c);
+    bool waited = false;
+    const std::size_t taken = common::readAtHand(in_, out_, chunk_, waited);
+    if (taken == 0) {
+      stopped_ = true;
+      return false;
     }
-    // What is at hand now comes without a wait.
-    const std::streamsize atHand =
-        std::min<std::streamsize>(std::max<std::streamsize>(in_.in_avail(), 0),
-                                  static_cast<std::streamsize>(chunk_.size() - taken));
-    taken += static_cast<std::size_t>(in_.sgetn(chunk_.data() + taken, atHand));
     next_ = 0;
     end_ = taken;
     return true;

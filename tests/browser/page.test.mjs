@@ -29,7 +29,6 @@
 // firefox on PATH) when there is one; under CI both must be there. Nothing here downloads a
 // browser.
 
-import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -37,37 +36,10 @@ import { pathToFileURL } from "node:url";
 import { inflateSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
 
+import { browsers } from "./browsers.mjs";
+
 const header = readFileSync(new URL("../../include/unionfind/union_find.hpp", import.meta.url),
   "utf8").split("\n");
-
-// The first of `names` on PATH, or undefined.
-function onPath(names) {
-  for (const name of names) {
-    try {
-      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
-    } catch {
-      // not on PATH: try the next name
-    }
-  }
-  return undefined;
-}
-
-// The browsers to test in: the system's Chromium always, and Firefox when there is one (under
-// CI always, since CI installs it).
-function browsers() {
-  const chromium = process.env.CHROMIUM ?? onPath(["chromium", "chromium-browser", "google-chrome"]);
-  if (!chromium) throw new Error("no Chromium on PATH; set CHROMIUM to its path");
-  const found = [{ name: "chromium", path: chromium }];
-  const firefox = process.env.FIREFOX ?? onPath(["firefox-esr", "firefox"]);
-  if (firefox) {
-    found.push({ name: "firefox", path: firefox });
-  } else if (process.env.CI) {
-    throw new Error("no Firefox on PATH under CI; set FIREFOX to its path");
-  } else {
-    console.log("browser test: no Firefox on PATH, so Chromium alone");
-  }
-  return found;
-}
 
 // Launches the browser; `dark` asks for the dark theme and reduced motion. Chromium takes
 // them page by page over its protocol, Firefox at launch, from its preferences.
