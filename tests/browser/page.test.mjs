@@ -344,10 +344,13 @@ async function testStepping(browser, browserName, file) {
     window.playClicks = 0;
     play.addEventListener("click", () => { window.playClicks += 1; });
   });
+  // Under load the play from the last frame may have stepped on before its pause: step from
+  // where the page stands.
+  const beforeSpace = (await shownState(playing)).visible[0];
   await playing.focus("#next");
   await playing.keyboard.press(" ");
   await new Promise((done) => setTimeout(done, 400));
-  await expectFrame(playing, `${name} after space on Next`, 2);
+  await expectFrame(playing, `${name} after space on Next`, beforeSpace + 1);
   expect(`${name}: Play clicked by space on Next`, await playing.evaluate(() => window.playClicks), 0);
   await close(playing, `${name} played`);
 }
