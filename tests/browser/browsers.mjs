@@ -58,6 +58,15 @@ export async function launch({ name, path }, userDataDir) {
 export async function open(browser, file, fragment = "", beforeLoad = undefined) {
   const page = await browser.newPage();
   const url = pathToFileURL(resolve(file)).href;
+  recordFaults(page, url);
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  await page.goto(url + fragment, { waitUntil: "load" });
+  return page;
+}
+
+// Records in page.faults every console error or warning, uncaught error, failed load, and
+// request for anything but `url` (a file's address), in the page and in its frames.
+export function recordFaults(page, url) {
   page.faults = [];
   page.on("console", (message) => {
     if (message.type() === "error" || message.type() === "warn") {
@@ -69,7 +78,4 @@ export async function open(browser, file, fragment = "", beforeLoad = undefined)
   page.on("request", (request) => {
     if (request.url().split("#")[0] !== url) page.faults.push(`request: ${request.url()}`);
   });
-  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-  await page.goto(url + fragment, { waitUntil: "load" });
-  return page;
 }

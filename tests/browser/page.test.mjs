@@ -36,7 +36,7 @@ import { pathToFileURL } from "node:url";
 import { inflateSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
 
-import { browsers } from "./browsers.mjs";
+import { browsers, recordFaults } from "./browsers.mjs";
 
 const header = readFileSync(new URL("../../include/unionfind/union_find.hpp", import.meta.url),
   "utf8").split("\n");
@@ -82,17 +82,7 @@ async function open(browser, file, fragment = "", viewport = { width: 1280, heig
       { name: "prefers-reduced-motion", value: "reduce" }]);
   }
   const url = pathToFileURL(resolve(file)).href;
-  page.faults = [];
-  page.on("console", (message) => {
-    if (message.type() === "error" || message.type() === "warn") {
-      page.faults.push(`console ${message.type()}: ${message.text()}`);
-    }
-  });
-  page.on("pageerror", (error) => page.faults.push(`page error: ${error.message}`));
-  page.on("requestfailed", (request) => page.faults.push(`failed: ${request.url()}`));
-  page.on("request", (request) => {
-    if (request.url().split("#")[0] !== url) page.faults.push(`request: ${request.url()}`);
-  });
+  recordFaults(page, url);
   await page.goto(url + fragment, { waitUntil: "load" });
   return page;
 }
