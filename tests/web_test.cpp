@@ -20,8 +20,7 @@
 namespace unionfind::web {
 namespace {
 
-// Each test in a fresh working directory, where the lab's FILE arguments land, with the
-// session's own files in a directory of their own.
+// Each test in a fresh working directory, where the lab's FILE arguments land.
 class WebSession : public testing::Test {
  protected:
   void SetUp() override {
@@ -30,14 +29,10 @@ class WebSession : public testing::Test {
     directory_ = pattern;
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(directory_);
-    std::filesystem::create_directory("session");
   }
   void TearDown() override {
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(directory_);
-  }
-  static std::string sessionFiles() {
-    return (std::filesystem::current_path() / "session").string();
   }
 
  private:
@@ -74,7 +69,7 @@ TEST_F(WebSession, EachLineGivesWhatTheLabWritesForItAndRefusalsChangeNothing) {
       "unify 1",    "undo",      "undo",          "count",       "seed 5",       "random",
       "stats",      "groups",    "parents",       "members 2",   "compress all", "new 3",
       "new -1",     "undo",      "help",          "  find   2 ", "union 1 2"};
-  LabSession session("6", 5, sessionFiles());
+  LabSession session("6", 5);
   std::string text = session.opening();
   std::string refusals;
   for (const std::string& line : script) {
@@ -103,7 +98,7 @@ TEST_F(WebSession, EachLineGivesWhatTheLabWritesForItAndRefusalsChangeNothing) {
 }
 
 TEST_F(WebSession, EachLineAppendsTheFramesTheLabsPageAddsForIt) {
-  LabSession session("6", 1, sessionFiles());
+  LabSession session("6", 1);
   EXPECT_EQ(session.frameCount(), 1);
   struct Step {
     std::string line;
@@ -129,7 +124,7 @@ TEST_F(WebSession, EachLineAppendsTheFramesTheLabsPageAddsForIt) {
 }
 
 TEST_F(WebSession, PastTheLabsLimitsThereIsNoPageButAPictureWithTheFocus) {
-  LabSession session("", 1, sessionFiles());
+  LabSession session("", 1);
   EXPECT_EQ(session.count(), "");
   EXPECT_EQ(session.opening(), "UnionFind constructor: Creating 10 nodes \n");
   const Outcome grown = session.run("new 100000");
@@ -154,23 +149,29 @@ TEST_F(WebSession, ACountTheLabRefusesGivesItsDefaultAndItsMessage) {
       {"abc", "unionfind-lab: abc is not a node count; give a number from 0 to 2147483647"},
       {"-3", "unionfind-lab: the node count must be from 0 to 2147483647, not -3"},
       {"--help", "unionfind-lab: --help is not a node count; give a number from 0 to 2147483647"},
-      // An address can hold anything; here the lab's check of the count shows through.
-      {"5\nfind 1", "unionfind-lab: new takes 1 argument, not 3: new N"},
+      // An address can hold anything; the refusal names it on one line.
+      {"5\nfind 1",
+       "unionfind-lab: 5 find 1 is not a node count; give a number from 0 to "
+       "2147483647"},
   };
   for (const Case& c : cases) {
-    LabSession session(c.count, 1, sessionFiles());
+    LabSession session(c.count, 1);
     EXPECT_EQ(session.startRefusal(), c.refusal);
     EXPECT_EQ(session.count(), "");
     EXPECT_EQ(session.opening(), "UnionFind constructor: Creating 10 nodes \n");
   }
-  LabSession twelve("12", 1, sessionFiles());
-  EXPECT_EQ(twelve.startRefusal(), std::nullopt);
-  EXPECT_EQ(twelve.count(), "12");
-  EXPECT_EQ(twelve.opening(), "UnionFind constructor: Creating 12 nodes \n");
+  // White space around the count is the lab's word separator, not part of the count.
+  for (const std::string count : {"12", " 12", "12 ", "12\t", "12\r", "\n12\n"}) {
+    LabSession twelve(count, 1);
+    EXPECT_EQ(twelve.startRefusal(), std::nullopt) << count;
+    EXPECT_EQ(twelve.count(), "12") << count;
+    EXPECT_EQ(twelve.opening(), "UnionFind constructor: Creating 12 nodes \n") << count;
+    EXPECT_EQ(twelve.run("help").refusal, std::nullopt) << count;
+  }
 }
 
 TEST_F(WebSession, QuitIsRefusedBlankLinesDoNothingAndLineEndsSeparateWords) {
-  LabSession session("4", 1, sessionFiles());
+  LabSession session("4", 1);
   EXPECT_EQ(session.run("quit").refusal,
             "unionfind-lab: the session in the page ends when the page is closed");
   const Outcome blank = session.run("   ");
@@ -183,7 +184,7 @@ TEST_F(WebSession, QuitIsRefusedBlankLinesDoNothingAndLineEndsSeparateWords) {
 }
 
 TEST_F(WebSession, LinesThatWriteFilesNameThemAndOpenedFilesKeepTheirContent) {
-  LabSession session("4", 1, sessionFiles());
+  LabSession session("4", 1);
   session.run("unify 0 1");
   const Outcome saved = session.run("save run.txt");
   EXPECT_EQ(saved.written, "run.txt");
@@ -209,10 +210,21 @@ TEST_F(WebSession, LinesThatWriteFilesNameThemAndOpenedFilesKeepTheirContent) {
             "printParents(node#:parent#): 0:1, 1:1, 2:1, \n");
 }
 
+TEST_F(WebSession, AnOpenedFileThatLoadRefusesIsDropped) {
+  LabSession session("4", 1);
+  const std::string opened = session.addFile("junk.txt", "not a run\n");
+  EXPECT_NE(session.run("load " + opened).refusal, std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(opened));
+  // A file of the lab's own is kept, refused or not.
+  std::ofstream("own.txt") << "not a run either\n";
+  EXPECT_NE(session.run("load own.txt").refusal, std::nullopt);
+  EXPECT_TRUE(std::filesystem::exists("own.txt"));
+}
+
 TEST_F(WebSession, TheJsonForThePageEscapesTheLabsTexts) {
   EXPECT_EQ(jsonString("a \"b\" \\ c\n\td\x01"), "\"a \\\"b\\\" \\\\ c\\n\\td\\u0001\"");
   EXPECT_EQ(jsonString("1 → 0"), "\"1 → 0\"");
-  LabSession session("3", 7, sessionFiles());
+  LabSession session("3", 7);
   Outcome outcome = session.run("unify 0 1");
   outcome.refusal = "no \"such\"";
   EXPECT_EQ(outcomeJson(session, outcome),

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "common/counted.hpp"
+#include "common/number_word.hpp"
 #include "lab/lab.hpp"
 #include "lab/session.hpp"
 #include "page/session_page.hpp"
@@ -356,6 +357,16 @@ std::optional<int> nodeCount(const Word& word, std::string_view text, std::strin
     return std::nullopt;
   }
   return static_cast<int>(word.value);
+}
+
+std::optional<int> nodeCountOf(std::string_view text, std::string& refusal) {
+  common::NumberWord number;
+  for (char c : text) {
+    number.add(c);
+  }
+  const std::optional<long long> value = number.value();
+  return nodeCount(Word{value ? Word::Kind::kNumber : Word::Kind::kNotANumber, value.value_or(0)},
+                   text, refusal);
 }
 
 std::string helpText() {

@@ -82,6 +82,9 @@ std::optional<std::string> readArguments(const Command& command,
 // A node count of the command line or of new, or none after setting `refusal`.
 std::optional<int> nodeCount(const common::Word& word, std::string_view text, std::string& refusal);
 
+// A node count written as `text`, as the command line gives N, or none after setting `refusal`.
+std::optional<int> nodeCountOf(std::string_view text, std::string& refusal);
+
 // The list that help shows: each command's usage and meaning, one a line.
 std::string helpText();
 

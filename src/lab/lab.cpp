@@ -412,7 +412,7 @@ std::optional<std::string> Lab::save(const std::string& file) {
   return std::nullopt;
 }
 
-std::optional<std::string> Lab::svg(const std::string& file) {
+void Lab::picture(std::ostream& out) const {
   std::string caption = "unionfind-lab: " + counted(forest_.N, "node", "nodes") + " in " +
                         counted(forest_.countGroups(), "group", "groups");
   if (!lastTouching_.name.empty()) {
@@ -428,9 +428,12 @@ std::optional<std::string> Lab::svg(const std::string& file) {
                                        " are already in one group (root " +
                                        std::to_string(forest_.rootOf(a)) + "): no link";
   }
-  if (std::optional<std::string> fault = common::writeWholeFile(file, [&](std::ostream& picture) {
-        drawing::drawPicture(picture, forest_.parents.get(), forest_.N, marked, caption);
-      })) {
+  drawing::drawPicture(out, forest_.parents.get(), forest_.N, marked, caption);
+}
+
+std::optional<std::string> Lab::svg(const std::string& file) {
+  if (std::optional<std::string> fault =
+          common::writeWholeFile(file, [&](std::ostream& drawn) { picture(drawn); })) {
     return fault;
   }
   Line(said_) << "drew " << counted(forest_.N, "node", "nodes") << " to " << file << '\n';

@@ -105,6 +105,8 @@ class Lab {
   // Writes the SVG picture of the forest, the last command's nodes marked, to `file`. Returns
   // the reason when it cannot be written. O(N).
   std::optional<std::string> svg(const std::string& file);
+  // The SVG picture that svg writes, written to `out`. O(N).
+  void picture(std::ostream& out) const;
   // Takes back the last change to the table; false (and nothing said) when there is none.
   // The counters are not taken back, except that undoing new or load brings back the whole
   // previous structure. O(the entries the change made), O(N) for new and load.

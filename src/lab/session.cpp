@@ -214,11 +214,11 @@ void Session::cancel(std::size_t changes) {
   }
 }
 
-void Session::runLine(std::string_view line) {
+void Session::runCommand(std::string_view line, bool cut) {
   if (caught() == SIGINT && settings_.typed) {
     *settings_.caught = 0;  // it cancelled a line before this one
   }
-  if (lines_.cut()) {
+  if (cut) {
     report("the line is longer than " + std::to_string(LineReader::kLongestLine) + " characters");
     refused_ = true;
     return;
@@ -240,39 +240,40 @@ void Session::runLine(std::string_view line) {
   }
 }
 
-int Session::run(int n, std::size_t undoBudget, const std::string& pageFile) {
+void Session::runLine(std::string_view line, bool cut) {
+  ++lineNumber_;
+  try {
+    runCommand(line, cut);
+  } catch (const std::bad_alloc&) {  // past the command, which a failure leaves undone
+    lab_->clearSaid();
+    outOfMemory_ = true;
+    report("not enough memory to go on with this line");
+  }
+}
+
+bool Session::start(int n, std::size_t undoBudget) {
   try {
     lab_.emplace(n, out_, undoBudget);
   } catch (const std::bad_alloc&) {
     report("not enough memory for " + counted(n, "node", "nodes"), false);
-    return 1;
+    return false;
   }
   if (n <= kMostPagedNodes) {
     page_.emplace(lab_->forest());
   } else {
     pageRefusal_ = tooManyNodes();
   }
-  while (out_ && !quit_ && !endsTheSession(caught(), settings_.typed)) {
-    const std::optional<std::string_view> line = lines_.next();
-    if (!line) {
-      break;
-    }
-    ++lineNumber_;
-    try {
-      runLine(*line);
-    } catch (const std::bad_alloc&) {  // past the command, which a failure leaves undone
-      lab_->clearSaid();
-      outOfMemory_ = true;
-      report("not enough memory to go on with this line");
-    }
-  }
+  return true;
+}
+
+int Session::finish(std::error_code inputFailure, const std::string& pageFile) {
   const int ending = endsTheSession(caught(), settings_.typed) ? caught() : 0;
   int status = (refused_ && !settings_.typed) || outOfMemory_ ? 1 : 0;
   if (settings_.screen && !quit_) {
     out_ << '\n';  // the end of the input came at a prompt
   }
-  if (lines_.failure()) {
-    report("cannot read standard input: " + lines_.failure().message(), false);
+  if (inputFailure) {
+    report("cannot read standard input: " + inputFailure.message(), false);
     status = 1;
   }
   if (!pageFile.empty()) {
@@ -287,6 +288,20 @@ int Session::run(int n, std::size_t undoBudget, const std::string& pageFile) {
     status = 1;
   }
   return ending != 0 ? 128 + ending : status;
+}
+
+int Session::run(LineSource& lines, int n, std::size_t undoBudget, const std::string& pageFile) {
+  if (!start(n, undoBudget)) {
+    return 1;
+  }
+  while (!ended() && !endsTheSession(caught(), settings_.typed)) {
+    const std::optional<std::string_view> line = lines.next();
+    if (!line) {
+      break;
+    }
+    runLine(*line, lines.cut());
+  }
+  return finish(lines.failure(), pageFile);
 }
 
 namespace {
@@ -338,11 +353,8 @@ std::optional<std::string> readOptions(std::span<const std::string_view> argumen
     if (haveCount) {
       return std::string("more than one N");
     }
-    const std::optional<long long> value = numberOf(argument);
     std::string refusal;
-    const std::optional<int> count =
-        nodeCount(Word{value ? Word::Kind::kNumber : Word::Kind::kNotANumber, value.value_or(0)},
-                  argument, refusal);
+    const std::optional<int> count = nodeCountOf(argument, refusal);
     if (!count) {
       return refusal;
     }
@@ -393,8 +405,9 @@ int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std:
   const std::unique_ptr<LineSource> edited =
       settings.lineEditing ? editedLines(results, settings.historyFile, settings.caught) : nullptr;
   PlainLines plain(in, results, settings.screen && !edited);
-  Session session(edited ? *edited : plain, results, err, settings);
-  const int status = session.run(options.n, options.undoBudget, options.pageFile);
+  Session session(results, err, settings);
+  const int status =
+      session.run(edited ? *edited : plain, options.n, options.undoBudget, options.pageFile);
   if (!results) {
     out.setstate(std::ios::badbit);
   }

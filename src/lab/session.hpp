@@ -14,6 +14,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "common/word_reader.hpp"
@@ -53,18 +54,38 @@ int runLab(std::span<const std::string_view> arguments, std::streambuf& in, std:
 
 class Session {
  public:
-  Session(LineSource& lines, std::ostream& out, std::ostream& err, const Settings& settings)
-      : lines_(lines), out_(out), err_(err), settings_(settings) {}
+  Session(std::ostream& out, std::ostream& err, const Settings& settings)
+      : out_(out), err_(err), settings_(settings) {}
 
-  // Runs commands on a forest of n nodes, undo's history within `undoBudget` bytes, until the
-  // input ends or quit, then writes the page of the session to `pageFile` unless it is empty.
-  // Returns the status, as runLab's.
-  int run(int n, std::size_t undoBudget, const std::string& pageFile);
+  // Runs commands from `lines` on a forest of n nodes, undo's history within `undoBudget`
+  // bytes, until the input ends or quit, then writes the page of the session to `pageFile`
+  // unless it is empty. Returns the status, as runLab's.
+  int run(LineSource& lines, int n, std::size_t undoBudget, const std::string& pageFile);
+
+  // --- One line at a time: start, then runLine for each line, then finish ------------------
+
+  // Makes the forest of n nodes, writing its creation line, and starts the page of the
+  // session; false, after saying so, when there is no memory for it. O(n).
+  bool start(int n, std::size_t undoBudget);
+  // Runs one line of input: its command, unless it is blank or a comment; `cut` says that the
+  // line was cut as too long, and then it is refused. Writes what the command said to the
+  // output and a refusal to the error stream. Needs start(). O(the command).
+  void runLine(std::string_view line, bool cut = false);
+  // Whether the session is over: after quit, or once the output fails. O(1).
+  bool ended() const { return quit_ || !out_; }
+  // Ends the session after the input ended (`inputFailure` when it failed to read): writes the
+  // page to `pageFile` unless it is empty. Returns the status, as runLab's.
+  int finish(std::error_code inputFailure, const std::string& pageFile);
+
+  // The session's page so far, or none past its limits (pageRefusal() then says why). O(1).
+  const page::SessionPage* page() const { return page_ ? &*page_ : nullptr; }
+  const std::string& pageRefusal() const { return pageRefusal_; }
 
   // --- What the commands run on ------------------------------------------------------------
 
   // The forest. Needs run() to be under way.
   Lab& lab() { return *lab_; }
+  const Lab& lab() const { return *lab_; }
   const Settings& settings() const { return settings_; }
   std::ostream& out() { return out_; }
   // Ends the session after this command.
@@ -73,8 +94,8 @@ class Session {
   std::optional<std::string> writePage(const std::string& file);
 
  private:
-  // Runs one line of input: its command, unless it is blank, a comment or too long.
-  void runLine(std::string_view line);
+  // runLine's command, which a failure for want of memory leaves undone.
+  void runCommand(std::string_view line, bool cut);
   // Splits a command line into words_ and texts_: words are runs of characters other than
   // white space, and a word that starts with '#' begins a comment to the end of the line.
   void split(std::string_view line);
@@ -102,7 +123,6 @@ class Session {
   // a line of input that is not typed.
   void report(std::string_view message, bool aboutTheLine = true);
 
-  LineSource& lines_;
   std::ostream& out_;
   std::ostream& err_;
   const Settings& settings_;

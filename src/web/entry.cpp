@@ -1,8 +1,6 @@
 // The functions that the page's script calls in the module that emscripten makes of the lab,
 // one session at a time. Each returns UTF-8 text that stays valid until the next call.
 
-#include <sys/stat.h>
-
 #include <optional>
 #include <string>
 
@@ -13,10 +11,6 @@ namespace {
 
 using unionfind::web::LabSession;
 using unionfind::web::Outcome;
-
-// The session's own files (its page and picture) go here; the lab's FILE arguments name files
-// in the working directory, as typed.
-constexpr const char* kDirectory = "/unionfind-web";
 
 std::optional<LabSession> session;
 std::string handedOver;
@@ -34,14 +28,14 @@ extern "C" {
 // rand() seeded by `seed`. Returns outcomeJson of the start: its result is the lab's creation
 // line, its refusal the lab's message when it refused `count`. O(count).
 const char* unionfind_web_start(const char* count, unsigned seed) {
-  mkdir(kDirectory, 0755);
-  session.emplace(count, seed, kDirectory);
+  session.reset();  // one session at a time: the lab's rand() is the C library's
+  session.emplace(count, seed);
   const Outcome start{session->opening(), session->startRefusal(), ""};
   return handOver(outcomeJson(*session, start));
 }
 
 // Runs one command line in the session: outcomeJson of its outcome. Needs a started session.
-// O(the session so far).
+// O(the command).
 const char* unionfind_web_run(const char* line) {
   const Outcome outcome = session->run(line);
   return handOver(outcomeJson(*session, outcome));
@@ -50,24 +44,23 @@ const char* unionfind_web_run(const char* line) {
 // Puts the `size` bytes at `content`, a file the user opened as `name`, among the session's
 // files; returns the name it has there. O(size).
 const char* unionfind_web_add_file(const char* name, const char* content, int size) {
-  return handOver(session->addFile(name, std::string(content, static_cast<std::size_t>(size))));
+  return handOver(
+      session->addFile(name, std::string_view(content, static_cast<std::size_t>(size))));
 }
 
-// Makes the session's step-through page and the lab's picture of the forest, unless they are
-// made already: pageJson, the page's frame count or why there is no page. O(the session).
+// pageJson: the frame count of the session's page, or why there is none. O(1).
 const char* unionfind_web_make_page() {
   return handOver(pageJson(*session));
 }
 
-// The session's page, or "" when the lab keeps none; made first when it is not made yet.
+// The session's page, or "" when the lab keeps none. O(the page).
 const char* unionfind_web_page() {
-  return session->page().c_str();
+  return handOver(session->page());
 }
 
-// The lab's SVG picture of the forest, the last command's nodes marked; made first when it is
-// not made yet.
+// The lab's SVG picture of the forest, the last command's nodes marked. O(N).
 const char* unionfind_web_picture() {
-  return session->picture().c_str();
+  return handOver(session->picture());
 }
 
 }  // extern "C"

@@ -49,7 +49,7 @@ std::string outcomeJson(const LabSession& session, const Outcome& outcome) {
          ", \"seed\": " + std::to_string(session.seed()) + ", \"lines\": " + lines + '}';
 }
 
-std::string pageJson(LabSession& session) {
+std::string pageJson(const LabSession& session) {
   return "{\"frames\": " + std::to_string(session.frameCount()) +
          ", \"pageRefusal\": " + jsonString(session.pageRefusal()) + '}';
 }

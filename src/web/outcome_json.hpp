@@ -23,8 +23,7 @@ std::string jsonString(std::string_view text);
 // The first object above for `outcome`, a line's outcome in `session`. O(the texts' length).
 std::string outcomeJson(const LabSession& session, const Outcome& outcome);
 
-// The second object above, for `session`, whose page it makes when it is not made yet (see
-// LabSession::frameCount).
-std::string pageJson(LabSession& session);
+// The second object above, for `session` (see LabSession::frameCount).
+std::string pageJson(const LabSession& session);
 
 }  // namespace unionfind::web
