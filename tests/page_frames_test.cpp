@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/record.hpp"
 #include "page/frames.hpp"
 #include "page/page.hpp"
 #include "page/run_page.hpp"
@@ -53,9 +54,12 @@ TEST(PageFrames, ConnectedCountsItsComparisonOnTheAnswer) {
   forest.compareCount = 4;
   forest.getParentCount = 10;
   SessionPage page(forest);
-  UnionFind after = forest;  // the lab's forest once it has answered
+  UnionFind after = forest;  // the lab's forest once it has answered, its reports recorded
+  drawing::Record record;
+  drawing::Recorder recorder(record);
+  after.observer = &recorder;
   after.isConnected(2, 4);
-  page.connected(forest, after, 2, 4, "connected 2 4");
+  page.connected(record, after, "connected 2 4");
   const std::vector<Frame>& frames = page.story().frames();
   ASSERT_EQ(frames.size(), 1U + 3 + 2 + 1);
   for (std::size_t i = 1; i + 1 < frames.size(); ++i) {
@@ -114,7 +118,7 @@ TEST(PageFrames, ATableShowsEveryEntryUpTo1000AndAboveOnlyTheMarkedOnes) {
     UnionFind forest(n, UnionFind::quiet, nowhere());
     forest.parents[7] = 8;
     Story story("question");
-    story.addWalk(forest, 7, "find(7)");
+    story.addWalk(std::vector<int>{7, 8}, story.stateOf(forest), {}, "find(7)");
     forest.parents[500] = 600;
     forest.parents[900] = 600;
     story.addFrame(forest, "load", "2 entries changed", {500, 900});

@@ -10,8 +10,10 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/random_links.hpp"
+#include "drawing/record.hpp"
 #include "page/session_page.hpp"
 
 int main(int argc, char** argv) {
@@ -22,6 +24,9 @@ int main(int argc, char** argv) {
   std::srand(static_cast<unsigned>(std::atoi(argv[2])));
   std::ostream nowhere(nullptr);
   UnionFind forest(std::atoi(argv[1]), false, nowhere);
+  unionfind::drawing::Record record;
+  unionfind::drawing::Recorder recorder(record);
+  forest.observer = &recorder;
   unionfind::page::SessionPage page(forest);
   for (std::string line; std::getline(std::cin, line);) {
     std::istringstream words(line);
@@ -30,25 +35,31 @@ int main(int argc, char** argv) {
     int a = 0;
     int b = 0;
     words >> command;
-    const UnionFind before = forest;
+    record.clear();
     if (command == "unify" && words >> a >> b) {
       forest.unify(a, b);
-      page.unify(before, forest, a, b, line);
+      page.unify(record, forest, a, b, line);
     } else if (command == "find" && words >> a) {
-      page.find(forest, a, line);
       forest.getGroup(a);
+      page.find(record, forest, line);
     } else if (command == "connected" && words >> a >> b) {
       forest.isConnected(a, b);
-      page.connected(before, forest, a, b, line);
+      page.connected(record, forest, line);
     } else if (command == "compress" && words >> what && what == "all") {
       forest.compressAll();
-      page.compressAll(before, forest, line);
+      page.compressAll(record, forest, line);
     } else if (command == "compress" && (std::istringstream(what) >> a)) {
       forest.doCompress(a, forest.getGroup(a));
-      page.compress(before, forest, a, line);
+      page.compress(record, forest, line);
     } else if (command == "random") {
+      const std::vector<int> before(forest.parents.get(), forest.parents.get() + forest.N);
       unionfind::common::linkAtRandom(forest);
-      page.tableChanged(before, forest, line, "linked at random");
+      for (int x = 0; x < forest.N; ++x) {
+        if (before[static_cast<std::size_t>(x)] != forest.parents[x]) {
+          record.entries.push_back({x, before[static_cast<std::size_t>(x)]});
+        }
+      }
+      page.tableChanged(record, forest, line, "linked at random");
     } else if (command == "size" && words >> a) {
       const int root = forest.getGroup(a);
       page.query(forest, line, "size " + std::to_string(forest.groupSize[root]));

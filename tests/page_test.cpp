@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drawing/record.hpp"
 #include "page/frames.hpp"
 #include "page/session_page.hpp"
 #include "page/source_listing.hpp"
@@ -32,6 +33,24 @@ UnionFind forestOf(const std::vector<int>& parents) {
   return forest;
 }
 
+// `operation` run on a copy of `before`, its reports in `record`: the copy as it left it.
+template <typename Operation>
+UnionFind recorded(const UnionFind& before, drawing::Record& record, Operation operation) {
+  UnionFind after = before;
+  drawing::Recorder recorder(record);
+  after.observer = &recorder;
+  operation(after);
+  after.observer = nullptr;
+  return after;
+}
+
+// The nodes of the walk of find(node) on `forest`, as the structure reports them.
+std::vector<int> walkOf(const UnionFind& forest, int node) {
+  drawing::Record record;
+  recorded(forest, record, [node](UnionFind& walked) { walked.getGroup(node); });
+  return record.path;
+}
+
 TEST(Walk, OneFrameAtTheNodeAndOneAfterEachStep) {
   // 4 → 3 → 1 → 0, and 2 a root of its own.
   const std::vector<int> parents = {0, 0, 2, 1, 3};
@@ -47,12 +66,13 @@ TEST(Walk, OneFrameAtTheNodeAndOneAfterEachStep) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.node);
-    UnionFind forest = forestOf(parents);
-    forest.getParentCount = 10;
+    const UnionFind forest = forestOf(parents);
     Story story("question");
-    EXPECT_EQ(story.addWalk(forest, c.node, "find"), c.root);
+    const std::vector<int> path = walkOf(forest, c.node);
+    EXPECT_EQ(path.back(), c.root);
+    const Counters after = story.addWalk(path, story.stateOf(forest), {10, 0, 2}, "find");
     ASSERT_EQ(story.frames().size(), c.currents.size());
-    EXPECT_EQ(forest.getParentCount, 10 + static_cast<int>(c.currents.size()) - 1);
+    EXPECT_EQ(after.getParentCount, 10 + static_cast<int>(c.currents.size()) - 1);
     for (std::size_t i = 0; i < c.currents.size(); ++i) {
       const Frame& frame = story.frames()[i];
       const bool last = i + 1 == c.currents.size();
@@ -81,29 +101,35 @@ TEST(Walk, OneFrameAtTheNodeAndOneAfterEachStep) {
   }
 }
 
-// The commands as the lab records them: each run on the forest first, then recorded with the
-// forest before and after it.
+// The commands as the lab records them: each run on a copy of the forest, its reports
+// recorded, then recorded on the page with the copy as it left it.
 void recordUnify(SessionPage& page, const UnionFind& before, int a, int b,
                  std::string_view command) {
-  UnionFind after = before;
-  after.unify(a, b);
-  page.unify(before, after, a, b, command);
+  drawing::Record record;
+  const UnionFind after = recorded(before, record, [=](UnionFind& f) { f.unify(a, b); });
+  page.unify(record, after, a, b, command);
+}
+void recordFind(SessionPage& page, const UnionFind& before, int a, std::string_view command) {
+  drawing::Record record;
+  const UnionFind after = recorded(before, record, [=](UnionFind& f) { f.getGroup(a); });
+  page.find(record, after, command);
 }
 void recordConnected(SessionPage& page, const UnionFind& before, int a, int b,
                      std::string_view command) {
-  UnionFind after = before;
-  after.isConnected(a, b);
-  page.connected(before, after, a, b, command);
+  drawing::Record record;
+  const UnionFind after = recorded(before, record, [=](UnionFind& f) { f.isConnected(a, b); });
+  page.connected(record, after, command);
 }
 void recordCompress(SessionPage& page, const UnionFind& before, int a, std::string_view command) {
-  UnionFind after = before;
-  after.doCompress(a, after.getGroup(a));
-  page.compress(before, after, a, command);
+  drawing::Record record;
+  const UnionFind after =
+      recorded(before, record, [=](UnionFind& f) { f.doCompress(a, f.getGroup(a)); });
+  page.compress(record, after, command);
 }
 void recordCompressAll(SessionPage& page, const UnionFind& before, std::string_view command) {
-  UnionFind after = before;
-  after.compressAll();
-  page.compressAll(before, after, command);
+  drawing::Record record;
+  const UnionFind after = recorded(before, record, [](UnionFind& f) { f.compressAll(); });
+  page.compressAll(record, after, command);
 }
 
 // 0 ← 1 ← 2 (depth 2 for 2, group size 3), 3 ← 4 (size 2), 5 alone.
@@ -249,8 +275,10 @@ TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
        1},
       {"a table changed by other means, of the same size",
        sessionStart,
-       [](SessionPage& page, const UnionFind& before) {
-         page.tableChanged(before, forestOf({0, 0, 1, 3, 3, 3}), "load", "");
+       [](SessionPage& page, const UnionFind& /*before*/) {
+         drawing::Record record;
+         record.entries = {{5, 5}};  // the one entry that differs, and what it named
+         page.tableChanged(record, forestOf({0, 0, 1, 3, 3, 3}), "load", "");
        },
        1,
        {},
@@ -262,8 +290,10 @@ TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
        2},
       {"a table changed by other means, of another size: no old parents",
        sessionStart,
-       [](SessionPage& page, const UnionFind& before) {
-         page.tableChanged(before, forestOf({0, 0}), "new 2", "");
+       [](SessionPage& page, const UnionFind& /*before*/) {
+         drawing::Record record;
+         record.newForest = true;
+         page.tableChanged(record, forestOf({0, 0}), "new 2", "");
        },
        1,
        {},
@@ -377,7 +407,7 @@ TEST(Session, EveryFrameStandsAtALineOfTheStructure) {
   SessionPage page(before);
   recordUnify(page, before, 4, 2, "unify 4 2");
   recordUnify(page, before, 2, 0, "unify 2 0");
-  page.find(before, 2, "find 2");
+  recordFind(page, before, 2, "find 2");
   recordConnected(page, before, 2, 4, "connected 2 4");
   recordCompress(page, before, 2, "compress 2");
   recordCompress(page, before, 4, "compress 4");
@@ -494,7 +524,7 @@ TEST(Page, HoldsEveryFrameOnceAndTheInputOnlyAsText) {
   SessionPage page(forest);
   recordUnify(page, forest, 0, 1, "unify 0 1 <img src=x onerror=alert(1)>");
   forest.unify(0, 1);
-  page.find(forest, 1, "find 1");
+  recordFind(page, forest, 1, "find 1");
   std::ostringstream out;
   page.write(out, "a </title><script>alert(1)</script>");
   const std::string html = out.str();
@@ -518,7 +548,7 @@ TEST(Page, LargeTablesShowOnlyTheEntriesTheFramesMark) {
   UnionFind forest(3000, false, nowhere());
   forest.parents[7] = 8;
   Story story("question");
-  story.addWalk(forest, 7, "find(7)");
+  story.addWalk(walkOf(forest, 7), story.stateOf(forest), {}, "find(7)");
   std::ostringstream out;
   writePage(out, "large", story);
   const std::string html = out.str();

@@ -36,6 +36,12 @@
 // (std::invalid_argument), since it walks to the root anyway. `parents`, when written
 // directly, must stay a forest; that is not checked.
 //
+// Watching it work. An observer (UnionFind::Observer), when one is set in `observer`, is told
+// of each parent step of getGroup and the root it finds, the sizes unify compares and the link
+// it makes, and each entry doCompress or compressAll repoints, with its old parent, before the
+// entry changes. With none set (the default) nothing is reported and nothing is paid for it but
+// one test per call.
+//
 // The counters and const: getGroup adds its steps to getParentCount, and isConnected its calls
 // to compareCount, so they, and unify, which finds roots with getGroup, change the structure and
 // are not const. The queries that are const (rootOf, sizeOf, groupOf, groups, countGroups, the
@@ -63,6 +69,24 @@ namespace unionfind {
 
 class UnionFind {
  public:
+  // What the structure reports as it works, to the observer set in `observer`. Each report
+  // comes before the change it tells of, so an observer that throws leaves the table as its
+  // reports say. The defaults do nothing.
+  class Observer {
+   public:
+    virtual ~Observer() = default;
+    // getGroup steps from `node` to its parent `parent`.
+    virtual void stepped(int /*node*/, int /*parent*/) {}
+    // getGroup(a) found `root` after `steps` steps.
+    virtual void found(int /*a*/, int /*root*/, std::int64_t /*steps*/) {}
+    // unify compares the sizes of a's root and b's root, two different roots.
+    virtual void compared(int /*rootA*/, int /*sizeA*/, int /*rootB*/, int /*sizeB*/) {}
+    // unify puts the root `child` under the root `parent`.
+    virtual void linked(int /*child*/, int /*parent*/) {}
+    // doCompress or compressAll points `node`, whose parent is `oldParent`, at its root `root`.
+    virtual void repointed(int /*node*/, int /*oldParent*/, int /*root*/) {}
+  };
+
   int N;                             // number of nodes
   std::unique_ptr<int[]> parents;    // parents[x] = parent of x; parents[x] == x for a root
   std::unique_ptr<int[]> groupSize;  // groupSize[r] = size of r's group, for a root r
@@ -71,6 +95,7 @@ class UnionFind {
   std::int64_t compareCount = 0;     // isConnected calls since construction
   std::int64_t getParentCount = 0;   // parent steps taken by getGroup since construction
   std::ostream* out;                 // where the structure writes its lines
+  Observer* observer = nullptr;      // told what the operations do; none when null
 
   // groupSize and groupCount are kept by unify only. After `parents` is written directly they
   // keep their old values; countGroups() counts the roots of the table as it stands.
@@ -115,8 +140,8 @@ class UnionFind {
     std::fill_n(groupSize.get(), n, 1);
   }
 
-  // A copy owns tables of its own, equal to the source's, and writes to the same stream.
-  // Writes nothing. O(N).
+  // A copy owns tables of its own, equal to the source's, and writes to the same stream; it
+  // has no observer. Writes nothing. O(N).
   UnionFind(const UnionFind& other)
       : N(other.N),
         parents(copyOf(other.parents.get(), other.N)),
@@ -127,8 +152,9 @@ class UnionFind {
         getParentCount(other.getParentCount),
         out(other.out) {}
 
-  // Takes the source's tables and leaves the source a valid empty structure: N and
-  // groupCount 0, no tables, counters 0. Every operation stays safe on it. O(1).
+  // Takes the source's tables and observer, and leaves the source a valid empty structure: N
+  // and groupCount 0, no tables, counters 0, no observer. Every operation stays safe on it.
+  // O(1).
   UnionFind(UnionFind&& other) noexcept
       : N(std::exchange(other.N, 0)),
         parents(std::move(other.parents)),
@@ -137,7 +163,8 @@ class UnionFind {
         debug(other.debug),
         compareCount(std::exchange(other.compareCount, 0)),
         getParentCount(std::exchange(other.getParentCount, 0)),
-        out(other.out) {}
+        out(other.out),
+        observer(std::exchange(other.observer, nullptr)) {}
 
   // Copy and move assignment: `other` is made by the copy or the move constructor above, then
   // swapped in. O(N) for a copy, O(1) for a move.
@@ -158,6 +185,7 @@ class UnionFind {
     std::swap(compareCount, other.compareCount);
     std::swap(getParentCount, other.getParentCount);
     std::swap(out, other.out);
+    std::swap(observer, other.observer);
   }
 
   // --- Queries ----------------------------------------------------------------------------
@@ -168,6 +196,9 @@ class UnionFind {
     assert(0 <= a && a < N);
     if (debug) {
       *out << "Looking for group id (root) of node " << a << '\n';
+    }
+    if (observer != nullptr) {
+      return observedWalk(a);
     }
     const int* parent = parents.get();
     int thisNode = a;
@@ -269,8 +300,14 @@ class UnionFind {
       return rootA;
     }
     int* size = groupSize.get();
+    if (observer != nullptr) {
+      observer->compared(rootA, size[rootA], rootB, size[rootB]);
+    }
     if (size[rootA] < size[rootB]) {
       std::swap(rootA, rootB);
+    }
+    if (observer != nullptr) {
+      observer->linked(rootB, rootA);
     }
     parents.get()[rootB] = rootA;
     size[rootA] += size[rootB];
@@ -290,11 +327,23 @@ class UnionFind {
                                   std::to_string(root) + "): the root of " + std::to_string(a) +
                                   " is " + std::to_string(found));
     }
-    pointPathAt(parents.get(), a, root);
+    if (observer != nullptr) {
+      observedRepointing(a, root);
+    } else {
+      pointPathAt(parents.get(), a, root);
+    }
   }
 
   // Points every node directly at its root; the roots stay the same. O(N).
-  void compressAll() { flatten(parents.get(), N); }
+  void compressAll() {
+    if (observer == nullptr) {
+      flatten(parents.get(), N);
+      return;
+    }
+    for (int x = 0; x < N; ++x) {
+      observedRepointing(x, rootIn(parents.get(), x));
+    }
+  }
 
   // Sets groupSize at every root and groupCount from the table as it stands, after `parents`
   // was written directly; other entries of groupSize become 1. O(N) time, 4 bytes a node of
@@ -416,6 +465,35 @@ class UnionFind {
     while (a != root) {
       int next = table[a];
       table[a] = root;
+      a = next;
+    }
+  }
+
+  // getGroup's walk, reported to the observer. Needs one. O(depth of a).
+  int observedWalk(int a) {
+    const int* parent = parents.get();
+    int thisNode = a;
+    std::int64_t steps = 0;
+    while (parent[thisNode] != thisNode) {
+      observer->stepped(thisNode, parent[thisNode]);
+      ++steps;
+      ++getParentCount;
+      thisNode = parent[thisNode];
+    }
+    observer->found(a, thisNode, steps);
+    return thisNode;
+  }
+
+  // pointPathAt on the table, each entry it changes reported to the observer first. Needs
+  // one, and root == the root of a. O(depth of a).
+  void observedRepointing(int a, int root) {
+    int* table = parents.get();
+    while (a != root) {
+      const int next = table[a];
+      if (next != root) {
+        observer->repointed(a, next, root);
+        table[a] = root;
+      }
       a = next;
     }
   }

@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,5 +121,8 @@ void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks
 // after the first four columns in. O(steps).
 std::string walkLine(const int* parent, int node, long long steps, bool colour = false,
                      int columns = 0);
+// The same for the walk whose nodes are `path`, from the asked node to the last one reached.
+// Needs a path of at least one node. O(its length).
+std::string walkLine(std::span<const int> path, bool colour = false, int columns = 0);
 
 }  // namespace unionfind::drawing

@@ -233,7 +233,8 @@ void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, 
   }
 }
 
-std::string walkLine(const int* parent, int node, long long steps, bool colour, int columns) {
+std::string walkLine(std::span<const int> path, bool colour, int columns) {
+  const auto steps = static_cast<long long>(path.size()) - 1;
   constexpr long long kLongestShown = 20;
   constexpr long long kEachEnd = kLongestShown / 2;
   // The walk as words: the asked node, "→ x" for each step shown, and the count of steps. A
@@ -258,8 +259,8 @@ std::string walkLine(const int* parent, int node, long long steps, bool colour, 
     end = std::to_chars(end, word.end(), x).ptr;
     return std::string_view(word.data(), static_cast<std::size_t>(end - word.data()));
   };
-  int x = node;
-  for (long long step = 0;; ++step, x = parent[x]) {
+  for (long long step = 0;; ++step) {
+    const int x = path[static_cast<std::size_t>(step)];
     if (step == 0) {
       add(nodeWord("", x), kAskedColour);
     } else if (steps <= kLongestShown || step < kEachEnd || step > steps - kEachEnd) {
@@ -276,6 +277,14 @@ std::string walkLine(const int* parent, int node, long long steps, bool colour, 
   count += ')';
   add(count, "");
   return line.take();
+}
+
+std::string walkLine(const int* parent, int node, long long steps, bool colour, int columns) {
+  std::vector<int> path{node};
+  for (long long step = 0; step < steps; ++step) {
+    path.push_back(parent[path.back()]);
+  }
+  return walkLine(path, colour, columns);
 }
 
 }  // namespace unionfind::drawing

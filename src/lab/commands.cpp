@@ -21,29 +21,29 @@ using Refusal = std::optional<std::string>;
 // --- How the commands are recorded on the page ------------------------------------------
 
 void recordUnify(page::SessionPage& page, const Ran& ran) {
-  page.unify(ran.before, ran.after, ran.arguments.nodes[0], ran.arguments.nodes[1], ran.typed);
+  page.unify(ran.record, ran.after, ran.arguments.nodes[0], ran.arguments.nodes[1], ran.typed);
 }
 
 void recordFind(page::SessionPage& page, const Ran& ran) {
-  page.find(ran.before, ran.arguments.nodes[0], ran.typed);
+  page.find(ran.record, ran.after, ran.typed);
 }
 
 void recordConnected(page::SessionPage& page, const Ran& ran) {
-  page.connected(ran.before, ran.after, ran.arguments.nodes[0], ran.arguments.nodes[1], ran.typed);
+  page.connected(ran.record, ran.after, ran.typed);
 }
 
 void recordCompress(page::SessionPage& page, const Ran& ran) {
   if (ran.arguments.all) {
-    page.compressAll(ran.before, ran.after, ran.typed);
+    page.compressAll(ran.record, ran.after, ran.typed);
   } else {
-    page.compress(ran.before, ran.after, ran.arguments.nodes[0], ran.typed);
+    page.compress(ran.record, ran.after, ran.typed);
   }
 }
 
 // A change of the table by other means than the structure's own operations, told as the lab
 // told it.
 void recordTableChange(page::SessionPage& page, const Ran& ran) {
-  page.tableChanged(ran.before, ran.after, ran.typed, ran.said);
+  page.tableChanged(ran.record, ran.after, ran.typed, ran.said);
 }
 
 // A command that changes nothing: one frame of the forest as it stands, with the lab's result.

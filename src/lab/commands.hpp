@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/word_reader.hpp"
+#include "drawing/record.hpp"
 
 namespace unionfind::page {
 class SessionPage;
@@ -43,8 +44,8 @@ struct Arguments {
 
 // A command just run, as its page records it.
 struct Ran {
-  const UnionFind& before;  // the forest as the command found it
-  const UnionFind& after;   // the forest as the command left it
+  const drawing::Record& record;  // what it did, when it touched nodes
+  const UnionFind& after;         // the forest as the command left it
   const Arguments& arguments;
   std::string_view typed;  // the command line as typed, its words one space apart
   std::string_view said;   // its result line without the line end; empty for a listing

@@ -61,30 +61,44 @@ std::string Lab::Invocation::text() const {
 }
 
 Lab::Lab(int n, std::ostream& out, std::size_t undoBudget)
-    : out_(out), forest_(n, false, out), undoBudget_(undoBudget) {}
+    : out_(out), watcher_(*this, record_), forest_(n, false, out), undoBudget_(undoBudget) {
+  forest_.observer = &watcher_;
+}
 
-void Lab::clearTouched() {
-  // Cleared in place, so that a long script's commands reuse the room.
-  touched_.walks.clear();
-  touched_.newLink.reset();
-  touched_.changed.clear();
-  touched_.oldLinks.clear();
-  touched_.note.clear();
+void Lab::Watcher::linked(int child, int parent) {
+  lab_.note(parent);
+  lab_.note(child);
+  Recorder::linked(child, parent);
+}
+
+void Lab::Watcher::repointed(int node, int oldParent, int root) {
+  lab_.note(node);
+  Recorder::repointed(node, oldParent, root);
 }
 
 void Lab::begin(Invocation command) {
-  clearTouched();
+  record_.clear();  // in place, so that a long script's commands reuse the room
   lastTouching_ = std::move(command);
 }
 
 void Lab::openChange() {
   changes_.push_back({lastTouching_.name, lastTouching_.numbers, lastTouching_.numberCount,
                       forest_.groupCount, droppedEntries_ + entries_.size(), 0});
+  changeOpen_ = true;
   ++version_;
 }
 
 void Lab::note(int node) {
+  if (!changeOpen_) {
+    openChange();
+  }
   entries_.push_back({node, forest_.parents[node], forest_.groupSize[node]});
+}
+
+void Lab::closeOpenChange() {
+  if (changeOpen_) {
+    closeChange();
+  }
 }
 
 void Lab::replace(UnionFind forest) {
@@ -92,6 +106,7 @@ void Lab::replace(UnionFind forest) {
   replaced_.push_back(
       {droppedChanges_ + changes_.size() - 1, std::move(forest_), lastTouching_.file});
   forest_ = std::move(forest);
+  forest_.observer = &watcher_;
 }
 
 bool Lab::lastChangeReplaced() const {
@@ -99,6 +114,7 @@ bool Lab::lastChangeReplaced() const {
 }
 
 void Lab::closeChange() {
+  changeOpen_ = false;
   Change& change = changes_.back();
   change.bytes =
       sizeof(Change) + (droppedEntries_ + entries_.size() - change.firstEntry) * sizeof(Entry);
@@ -128,17 +144,18 @@ void Lab::dropOldestChange() {
   ++droppedChanges_;
 }
 
-void Lab::takeBackLastChange(std::vector<int>* restored) {
+void Lab::takeBackLastChange(std::vector<drawing::OldLink>* restored) {
   const Change& change = changes_.back();
   if (lastChangeReplaced()) {
     forest_ = std::move(replaced_.back().forest);
+    forest_.observer = &watcher_;
     replaced_.pop_back();
   } else {
     const std::size_t first = change.firstEntry - droppedEntries_;
     for (std::size_t i = entries_.size(); i-- > first;) {
       const Entry& entry = entries_[i];
       if (restored != nullptr && forest_.parents[entry.node] != entry.parent) {
-        restored->push_back(entry.node);  // room was made for every entry
+        restored->push_back({entry.node, forest_.parents[entry.node]});  // within its room
       }
       forest_.parents[entry.node] = entry.parent;
       forest_.groupSize[entry.node] = entry.size;
@@ -155,7 +172,8 @@ void Lab::abandon(std::size_t version) {
     takeBackLastChange(nullptr);
   }
   version_ = version;
-  clearTouched();
+  changeOpen_ = false;
+  record_.clear();
   said_.clear();
 }
 
@@ -164,56 +182,79 @@ int Lab::walk(int a) {
   int x = a;
   long long steps = 0;
   for (; parent[x] != x; x = parent[x]) {
+    record_.path.push_back(x);
     ++steps;
   }
-  touched_.walks.push_back({a, steps});
+  record_.path.push_back(x);
+  record_.walks.push_back({a, steps});
+  showWalks();
   return x;
 }
 
+void Lab::showWalks() {
+  record_.marks.walks = record_.walks;
+}
+
 void Lab::markEveryEntry() {
-  touched_.changed.resize(static_cast<std::size_t>(forest_.N));
-  std::iota(touched_.changed.begin(), touched_.changed.end(), 0);
+  record_.marks.changed.resize(static_cast<std::size_t>(forest_.N));
+  std::iota(record_.marks.changed.begin(), record_.marks.changed.end(), 0);
+}
+
+void Lab::markEntries(bool showOldLinks) {
+  drawing::Marks& marks = record_.marks;
+  marks.oldLinks.assign(record_.entries.begin(), record_.entries.end());
+  std::sort(marks.oldLinks.begin(), marks.oldLinks.end(),
+            [](const drawing::OldLink& p, const drawing::OldLink& q) { return p.node < q.node; });
+  for (const drawing::OldLink& old : marks.oldLinks) {
+    marks.changed.push_back(old.node);
+  }
+  if (!showOldLinks) {
+    marks.oldLinks.clear();
+  }
+}
+
+void Lab::recordReplacement(const UnionFind& before, const UnionFind& after) {
+  record_.newForest = before.N != after.N;
+  if (!record_.newForest) {
+    for (int x = 0; x < after.N; ++x) {
+      if (before.parents[x] != after.parents[x]) {
+        record_.entries.push_back({x, before.parents[x]});
+      }
+    }
+  }
 }
 
 void Lab::unify(int a, int b) {
   begin({"unify", {a, b}, 2, {}});
-  const int rootA = walk(a);
-  const int rootB = walk(b);
-  if (rootA != rootB) {
-    openChange();
-    note(rootA);
-    note(rootB);
-  }
   const int root = forest_.unify(a, b);
+  showWalks();
   Line line(said_);
-  if (rootA == rootB) {
+  const std::optional<drawing::NewLink>& link = record_.marks.newLink;
+  if (!link) {
     line << a << " and " << b << " are already in one group (root " << root << ")\n";
     return;
   }
-  const int under = root == rootA ? rootB : rootA;
-  const int* size = forest_.groupSize.get();
-  touched_.newLink = drawing::NewLink{under, root, size[under], size[root] - size[under]};
-  line << "root " << under << " (" << counted(size[under], "node", "nodes") << ") goes under root "
-       << root << " (" << counted(size[root] - size[under], "node", "nodes") << "); "
-       << counted(forest_.groupCount, "group", "groups") << '\n';
+  line << "root " << link->child << " (" << counted(link->childSize, "node", "nodes")
+       << ") goes under root " << link->parent << " (" << counted(link->parentSize, "node", "nodes")
+       << "); " << counted(forest_.groupCount, "group", "groups") << '\n';
   closeChange();
 }
 
 void Lab::find(int a) {
   begin({"find", {a, 0}, 1, {}});
-  walk(a);
-  const std::int64_t before = forest_.getParentCount;
   forest_.getGroup(a);
-  Line(said_) << drawing::walkLine(forest_.parents.get(), a, forest_.getParentCount - before)
-              << '\n';
+  showWalks();
+  Line(said_) << drawing::walkLine(record_.walkPath(0)) << '\n';
 }
 
 void Lab::connected(int a, int b) {
   begin({"connected", {a, b}, 2, {}});
-  const int rootA = walk(a);
-  const int rootB = walk(b);
+  const bool joined = forest_.isConnected(a, b);
+  showWalks();
+  const int rootA = record_.walkPath(0).back();
+  const int rootB = record_.walkPath(1).back();
   Line line(said_);
-  if (forest_.isConnected(a, b)) {
+  if (joined) {
     line << "connected (root " << rootA << ")\n";
   } else {
     line << "not connected (roots " << rootA << " and " << rootB << ")\n";
@@ -225,77 +266,40 @@ void Lab::compress(int a) {
   // The root as the structure finds it for doCompress, its steps counted. The marks name the
   // entries repointed and their old links, in the table after the change, so no walk.
   const int root = forest_.getGroup(a);
-  for (int x = a; forest_.parents[x] != x; x = forest_.parents[x]) {
-    if (forest_.parents[x] != root) {
-      touched_.oldLinks.push_back({x, forest_.parents[x]});
-    }
-  }
+  forest_.doCompress(a, root);
   Line line(said_);
-  if (touched_.oldLinks.empty()) {
+  if (record_.entries.empty()) {
     line << "nothing to repoint: every node on the walk points at root " << root << '\n';
     return;
   }
-  openChange();
   line << "repointed";
-  for (const drawing::OldLink& old : touched_.oldLinks) {  // in the walk's order
-    note(old.node);
+  for (const drawing::OldLink& old : record_.entries) {  // in the walk's order
     line << ' ' << old.node;
   }
   line << " at root " << root << '\n';
-  forest_.doCompress(a, root);
-  std::sort(touched_.oldLinks.begin(), touched_.oldLinks.end(),
-            [](const drawing::OldLink& p, const drawing::OldLink& q) { return p.node < q.node; });
-  for (const drawing::OldLink& old : touched_.oldLinks) {
-    touched_.changed.push_back(old.node);
-  }
-  touched_.note = "repointed " +
-                  counted(static_cast<long long>(touched_.oldLinks.size()), "entry", "entries") +
-                  " at root " + std::to_string(root);
+  markEntries(true);
+  record_.marks.note = "repointed " +
+                       counted(static_cast<long long>(record_.entries.size()), "entry", "entries") +
+                       " at root " + std::to_string(root);
   closeChange();
 }
 
 void Lab::compressAll() {
   begin({"compress all", {}, 0, {}});
-  // Every entry is noted before the table changes, so that a failure can take it back; the
-  // change then keeps only the entries that compressAll repointed.
-  openChange();
-  const std::size_t first = entries_.size();
-  for (int x = 0; x < forest_.N; ++x) {
-    note(x);
-  }
   forest_.compressAll();
-  std::size_t kept = first;
-  for (std::size_t i = first; i < entries_.size(); ++i) {
-    if (forest_.parents[entries_[i].node] != entries_[i].parent) {
-      entries_[kept++] = entries_[i];
-    }
-  }
-  entries_.resize(kept);
-  for (std::size_t i = first; i < kept; ++i) {
-    touched_.changed.push_back(entries_[i].node);
-    touched_.oldLinks.push_back({entries_[i].node, entries_[i].parent});
-  }
-  touched_.note = "repointed " +
-                  counted(static_cast<long long>(touched_.changed.size()), "entry", "entries") +
-                  " at their roots";
-  Line(said_) << (touched_.changed.empty()
-                      ? std::string("no entry")
-                      : counted(static_cast<long long>(touched_.changed.size()), "entry",
-                                "entries"))
+  markEntries(true);
+  const auto changed = static_cast<long long>(record_.entries.size());
+  record_.marks.note = "repointed " + counted(changed, "entry", "entries") + " at their roots";
+  Line(said_) << (changed == 0 ? std::string("no entry") : counted(changed, "entry", "entries"))
               << " changed\n";
-  if (touched_.changed.empty()) {  // no change of the table after all
-    changes_.pop_back();
-    --version_;
-  } else {
-    closeChange();
-  }
+  closeOpenChange();
 }
 
 void Lab::size(int a) {
   begin({"size", {a, 0}, 1, {}});
-  walk(a);
-  Line(said_) << "the group of " << a << " has " << counted(forest_.sizeOf(a), "node", "nodes")
-              << '\n';
+  const int root = walk(a);
+  Line(said_) << "the group of " << a << " has "
+              << counted(forest_.groupSize[root], "node", "nodes") << '\n';
 }
 
 void Lab::members(int a) {
@@ -343,12 +347,13 @@ void Lab::random() {
   forest_.recountGroups();
   for (int x = 0; x < forest_.N; ++x) {
     if (forest_.parents[x] != before[static_cast<std::size_t>(x)]) {
-      touched_.changed.push_back(x);
+      record_.entries.push_back({x, before[static_cast<std::size_t>(x)]});
     }
   }
-  touched_.note = "linked at random: " +
-                  counted(static_cast<long long>(touched_.changed.size()), "entry", "entries") +
-                  " changed";
+  markEntries(false);
+  record_.marks.note = "linked at random: " +
+                       counted(static_cast<long long>(record_.entries.size()), "entry", "entries") +
+                       " changed";
   Line(said_) << "linked at random; " << counted(forest_.groupCount, "group", "groups") << '\n';
   closeChange();
 }
@@ -369,8 +374,9 @@ void Lab::newForest(int n) {
   fresh.out = &out_;
   begin({"new", {n, 0}, 1, {}});
   replace(std::move(fresh));
+  recordReplacement(replaced_.back().forest, forest_);
   markEveryEntry();
-  touched_.note = "a new forest: every entry is new";
+  record_.marks.note = "a new forest: every entry is new";
   said_ = creation.str();
   closeChange();
 }
@@ -395,8 +401,9 @@ std::optional<std::string> Lab::load(const std::string& file) {
   taken.recountGroups();
   begin({"load", {}, 0, file});
   replace(std::move(taken));
+  recordReplacement(replaced_.back().forest, forest_);
   markEveryEntry();
-  touched_.note = "loaded: every entry is new";
+  record_.marks.note = "loaded: every entry is new";
   Line(said_) << "loaded " << counted(n, "node", "nodes") << " in "
               << counted(forest_.groupCount, "group", "groups") << " from " << file << '\n';
   closeChange();
@@ -419,7 +426,7 @@ void Lab::picture(std::ostream& out) const {
     caption += ", after " + lastTouching_.text();
   }
   // A unify's note is written only here: a script may run a million of them.
-  drawing::Marks marked = touched_;
+  drawing::Marks marked = record_.marks;
   if (lastTouching_.name == "unify") {
     const int a = lastTouching_.numbers[0];
     const int b = lastTouching_.numbers[1];
@@ -455,29 +462,44 @@ bool Lab::undo() {
     groups = replaced_.back().forest.groupCount;
   }
   begin({"undo", {}, 0, {}});
-  // Room for every entry marked: the restored ones, or every entry of the forest brought back.
-  touched_.changed.reserve(replaced ? static_cast<std::size_t>(replaced_.back().forest.N)
-                                    : droppedEntries_ + entries_.size() - change.firstEntry);
   const std::string undoneText = undone.text();
   Line(said_) << "took back " << undoneText << "; " << counted(groups, "group", "groups") << '\n';
-  touched_.note.reserve(undoneText.size() + 64);
-  takeBackLastChange(&touched_.changed);
+  record_.marks.note.reserve(undoneText.size() + 64);
   if (replaced) {
+    // The room for every entry marked, and the entries that differ from the forest brought
+    // back, before it is.
+    const UnionFind& back = replaced_.back().forest;
+    record_.marks.changed.reserve(static_cast<std::size_t>(back.N));
+    recordReplacement(forest_, back);
+    takeBackLastChange(nullptr);
     markEveryEntry();  // within the room reserved
   } else {
-    std::sort(touched_.changed.begin(), touched_.changed.end());
-    touched_.changed.erase(std::unique(touched_.changed.begin(), touched_.changed.end()),
-                           touched_.changed.end());
+    // Room for the restored entries, twice: in the record, and marked.
+    const std::size_t entries = droppedEntries_ + entries_.size() - change.firstEntry;
+    record_.entries.reserve(entries);
+    record_.marks.changed.reserve(entries);
+    takeBackLastChange(&record_.entries);
+    std::stable_sort(
+        record_.entries.begin(), record_.entries.end(),
+        [](const drawing::OldLink& p, const drawing::OldLink& q) { return p.node < q.node; });
+    record_.entries.erase(std::unique(record_.entries.begin(), record_.entries.end(),
+                                      [](const drawing::OldLink& p, const drawing::OldLink& q) {
+                                        return p.node == q.node;
+                                      }),
+                          record_.entries.end());
+    for (const drawing::OldLink& entry : record_.entries) {
+      record_.marks.changed.push_back(entry.node);
+    }
   }
-  const auto marked = static_cast<long long>(touched_.changed.size());
-  Line(touched_.note) << "took back " << undoneText << ": " << marked
-                      << (marked == 1 ? " entry" : " entries") << " changed";
+  const auto marked = static_cast<long long>(record_.marks.changed.size());
+  Line(record_.marks.note) << "took back " << undoneText << ": " << marked
+                           << (marked == 1 ? " entry" : " entries") << " changed";
   ++version_;
   return true;
 }
 
 void Lab::draw(bool colour, int columns) const {
-  drawForest(out_, forest_, touched_, colour, columns);
+  drawForest(out_, forest_, record_.marks, colour, columns);
 }
 
 }  // namespace unionfind::lab

@@ -2,11 +2,14 @@
 // The lab's forest and its undo: every operation of the UnionFind structure as one command.
 //
 // A Lab holds the forest and runs the commands on it, one member function per command. Each
-// takes arguments already checked (nodes in range), leaves its result line in said() (listings
-// and drawings are written to the lab's stream as they go, and say nothing), and notes what it
-// touched: the entries it changed and the walks it took, as the drawings mark them. Every change of
-// the table is kept, so that undo can take it back. The session (session.hpp) reads the commands,
-// writes what they said, and records them on a page.
+// takes arguments already checked (nodes in range) and leaves its result line in said()
+// (listings and drawings are written to the lab's stream as they go, and say nothing). What a
+// command that touches nodes did is recorded once, in record(), from the structure's own
+// reports as it runs (its walks, the sizes compared, the link, the entries repointed) or, for
+// the lab's own changes of the table (random, new, load, undo), by the lab: the drawings' marks
+// and the session's page are views of it. Every change of the table is kept, as the reports
+// come before each change, so that undo can take it back. The session (session.hpp) reads the
+// commands, writes what they said, and records them on a page.
 //
 //   Lab lab(10, std::cout);  // writes "UnionFind constructor: Creating 10 nodes "
 //   lab.unify(3, 7);         // said(): "root 7 (1 node) goes under root 3 (1 node); 9 groups"
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "drawing/marks.hpp"
+#include "drawing/record.hpp"
 
 namespace unionfind::lab {
 
@@ -36,6 +40,9 @@ class Lab {
   // dropping the oldest to make room. Throws std::bad_alloc when the tables cannot be
   // allocated.
   Lab(int n, std::ostream& out, std::size_t undoBudget = kDefaultUndoBudget);
+  Lab(const Lab&) = delete;
+  Lab& operator=(const Lab&) = delete;
+  ~Lab() = default;
 
   const UnionFind& forest() const { return forest_; }
   // Counts the changes to the table, undo's included: a command changed the table when it
@@ -46,10 +53,12 @@ class Lab {
   // Forgets the result line once it is written, so that a command that says nothing leaves
   // said() empty. O(1).
   void clearSaid();
-  // What the last command that touched nodes did, as the drawings mark it: its walks, the
-  // link a unify made, the entries it changed (with their old links after compress) and a
-  // note; empty when nothing is touched. A unify's note is written only for a picture. O(1).
-  const drawing::Marks& marks() const { return touched_; }
+  // What the last command that touched nodes did; empty when nothing is touched. O(1).
+  const drawing::Record& record() const { return record_; }
+  // The record's marks, as the drawings show them: its walks, the link a unify made, the
+  // entries it changed (with their old links after compress) and a note. A unify's note is
+  // written only for a picture. O(1).
+  const drawing::Marks& marks() const { return record_.marks; }
 
   // The memory that undo's history takes, within its budget, and the number of changes
   // dropped from its start to keep it there (undo cannot go back past them). O(1).
@@ -148,12 +157,27 @@ class Lab {
     std::string file;
   };
 
+  // The record's recorder, which also notes each entry for undo before the structure changes
+  // it.
+  class Watcher : public drawing::Recorder {
+   public:
+    Watcher(Lab& lab, drawing::Record& record) : Recorder(record), lab_(lab) {}
+    void linked(int child, int parent) override;
+    void repointed(int node, int oldParent, int root) override;
+
+   private:
+    Lab& lab_;
+  };
+
   // Starts a command that touches nodes: clears what the last one touched.
   void begin(Invocation command);
-  // Opens a change of the table; note() then keeps an entry's values before it is changed.
-  // Every command notes all it changes before changing it, and closes its change last.
+  // Opens a change of the table; note() then keeps an entry's values before it is changed,
+  // opening the change if none is open. Every command notes all it changes before changing it,
+  // and closes its change last.
   void openChange();
   void note(int node);
+  // Closes the change that the command opened, if it opened one.
+  void closeOpenChange();
   // Replaces the forest (new, load), keeping the old one for undo.
   void replace(UnionFind forest);
   // Whether the last change replaced the forest. O(1).
@@ -162,17 +186,26 @@ class Lab {
   // too, when it alone is larger) while the history is over its budget. O(the dropped changes).
   void closeChange();
   void dropOldestChange();
-  // Takes back the last change, adding the nodes whose parent it restores to `restored`
-  // (which has room for them) unless that is null. O(the change).
-  void takeBackLastChange(std::vector<int>* restored);
-  // Adds the walk from a to its root to touched_.walks; returns the root. O(depth of a).
+  // Takes back the last change, adding the entries whose parent it restores, with the parent
+  // they named before, to `restored` (which has room for them) unless that is null. O(the
+  // change).
+  void takeBackLastChange(std::vector<drawing::OldLink>* restored);
+  // Records the walk from a to its root, shown in the marks, for a command that finds a's root
+  // without the structure's getGroup; returns the root. O(depth of a).
   int walk(int a);
+  // Shows the command's walks in its marks. O(the walks).
+  void showWalks();
+  // Records what replacing the forest `before` by `after` changed: the entries that differ,
+  // when the node count is the same. O(N).
+  void recordReplacement(const UnionFind& before, const UnionFind& after);
   // Marks every entry as changed, for a forest that replaced the last one. O(N).
   void markEveryEntry();
-  // Forgets what the last command touched, keeping the room. O(1).
-  void clearTouched();
-
+  // Marks the record's entries as changed, in increasing order, their old links shown when
+  // `showOldLinks`. O(entries log entries).
+  void markEntries(bool showOldLinks);
   std::ostream& out_;
+  drawing::Record record_;  // what the last command that touched nodes did
+  Watcher watcher_;         // the forest's observer, filling record_
   UnionFind forest_;
   // Undo's history. Deques, so that it grows without being copied to a larger place and
   // drops its oldest changes at the front.
@@ -184,10 +217,9 @@ class Lab {
   std::size_t historyBytes_ = 0;
   std::size_t undoBudget_;
   std::size_t version_ = 0;
+  bool changeOpen_ = false;  // the command runs has opened a change
   std::string said_;
-  // What the last command that touched nodes touched, and that command.
-  drawing::Marks touched_;
-  Invocation lastTouching_;
+  Invocation lastTouching_;  // the last command that touched nodes
 };
 
 }  // namespace unionfind::lab

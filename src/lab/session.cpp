@@ -98,14 +98,6 @@ std::optional<std::string> Session::perform() {
           readArguments(*command, words_, texts_, lab_->forest().N, arguments)) {
     return refusal;
   }
-  std::optional<UnionFind> before;  // for the page: the forest as the command finds it
-  if (page_) {
-    try {
-      before.emplace(lab_->forest());
-    } catch (const std::bad_alloc&) {
-      stopRecording(std::string(kNoMemoryForThePage));
-    }
-  }
   const std::size_t version = lab_->version();
   try {
     if (std::optional<std::string> refusal = command->run(*this, arguments)) {
@@ -117,7 +109,7 @@ std::optional<std::string> Session::perform() {
     return "not enough memory for " + typedLine() + "; nothing has changed";
   }
   if (page_) {
-    record(*command, *before, arguments);
+    record(*command, arguments);
   }
   return std::nullopt;
 }
@@ -153,7 +145,7 @@ void Session::stopRecording(std::string why) {
   pageRefusal_ = std::move(why);
 }
 
-void Session::record(const Command& command, const UnionFind& before, const Arguments& arguments) {
+void Session::record(const Command& command, const Arguments& arguments) {
   if (++pagedCommands_ > kMostPagedCommands) {
     stopRecording("the page is for sessions of at most " + std::to_string(kMostPagedCommands) +
                   " commands, and this one has had more");
@@ -166,7 +158,7 @@ void Session::record(const Command& command, const UnionFind& before, const Argu
   std::string_view said = lab_->said();
   said.remove_suffix(said.ends_with('\n') ? 1 : 0);
   try {
-    command.record(*page_, {before, lab_->forest(), arguments, typedLine(), said});
+    command.record(*page_, {lab_->record(), lab_->forest(), arguments, typedLine(), said});
   } catch (const std::bad_alloc&) {
     stopRecording(std::string(kNoMemoryForThePage));
   }

@@ -109,9 +109,9 @@ class Session {
   void show(bool changed);
   // Ends the recording of the page; html and --html then say `why`.
   void stopRecording(std::string why);
-  // Adds the frames of `command`, just run, to the page, given the forest as it found it;
+  // Adds the frames of `command`, just run, to the page, from the lab's record of what it did;
   // stops recording past the page's limits. O(N + the walks' steps squared).
-  void record(const Command& command, const UnionFind& before, const Arguments& arguments);
+  void record(const Command& command, const Arguments& arguments);
   // Writes the page to `file`; the reason when it cannot.
   std::optional<std::string> writePageTo(const std::string& file) const;
   // The signal caught last, or 0.

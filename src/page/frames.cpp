@@ -15,20 +15,23 @@ Counters countersOf(const UnionFind& forest) {
   return {forest.getParentCount, forest.compareCount, forest.countGroups()};
 }
 
-UnionFind quietCopy(const UnionFind& forest) {
-  // A stream without a buffer takes every write and keeps none of it.
-  static std::ostream nowhere(nullptr);
-  UnionFind copy(forest);
-  copy.out = &nowhere;
-  copy.debug = false;
-  return copy;
+Counters countersOf(std::span<const int> table, std::int64_t getParentCount,
+                    std::int64_t compareCount) {
+  int roots = 0;
+  for (std::size_t x = 0; x < table.size(); ++x) {
+    roots += table[x] == static_cast<int>(x) ? 1 : 0;
+  }
+  return {getParentCount, compareCount, roots};
 }
 
 int Story::stateOf(const UnionFind& forest) {
-  const int* parent = forest.parents.get();
+  return stateOf(std::span<const int>(forest.parents.get(), static_cast<std::size_t>(forest.N)));
+}
+
+int Story::stateOf(std::span<const int> table) {
   if (states_.empty() ||
-      !std::equal(states_.back().begin(), states_.back().end(), parent, parent + forest.N)) {
-    states_.emplace_back(parent, parent + forest.N);
+      !std::equal(states_.back().begin(), states_.back().end(), table.begin(), table.end())) {
+    states_.emplace_back(table.begin(), table.end());
   }
   return static_cast<int>(states_.size()) - 1;
 }
@@ -60,16 +63,19 @@ std::string walkValues(int node, int at, int up) {
          "] = " + std::to_string(up);
 }
 
-// What the frame of the walk from `node` after `steps` steps says: the walk so far and the
-// entry that decides where it goes next, or at the root the answer. O(steps).
-std::string walkStep(const int* parent, int node, std::int64_t steps, int at, bool atRoot) {
+// What the frame of a walk says when it has gone along `walked`, its nodes so far: the walk so
+// far and the entry `up` that decides where it goes next, or at the root the answer.
+// O(the nodes walked).
+std::string walkStep(std::span<const int> walked, int up, bool atRoot) {
+  const auto steps = static_cast<std::int64_t>(walked.size()) - 1;
+  const int at = walked.back();
   if (atRoot) {
-    return "find(" + std::to_string(node) + ") = " + std::to_string(at) + " (" +
+    return "find(" + std::to_string(walked.front()) + ") = " + std::to_string(at) + " (" +
            counted(steps, "step", "steps") + ")";
   }
-  const std::string up = std::to_string(parent[at]);
-  return drawing::walkLine(parent, node, steps) + " · parents[" + std::to_string(at) + "] = " + up +
-         ", so on to " + up;
+  const std::string next = std::to_string(up);
+  return drawing::walkLine(walked) + " · parents[" + std::to_string(at) + "] = " + next +
+         ", so on to " + next;
 }
 
 // Why the walk goes on from its first node, or why it ends at the root; nothing in between.
@@ -86,41 +92,40 @@ std::string walkWhy(int node, std::int64_t steps, int at, bool atRoot) {
 
 }  // namespace
 
-int Story::addWalk(UnionFind& forest, int node, std::string_view operation, std::string_view phase,
-                   SourceLine caller) {
-  assert(0 <= node && node < forest.N);
-  const std::int64_t before = forest.getParentCount;
-  const int root = forest.getGroup(node);
-  const std::int64_t steps = forest.getParentCount - before;
+Counters Story::addWalk(std::span<const int> path, int state, Counters counters,
+                        std::string_view operation, std::string_view phase, SourceLine caller) {
+  assert(!path.empty());
+  const int node = path.front();
+  const auto steps = static_cast<std::int64_t>(path.size()) - 1;
   Frame frame;
-  frame.state = stateOf(forest);
+  frame.state = state;
   frame.operation = operation;
   frame.phase = phase;
   frame.asked = {node};
   frame.code.caller = caller;
-  frame.counters = countersOf(forest);
-  const int* parent = forest.parents.get();
-  int at = node;
-  for (std::int64_t step = 0;; ++step, at = parent[at]) {
+  frame.counters = counters;
+  for (std::int64_t step = 0;; ++step) {
     const bool atRoot = step == steps;
-    assert(atRoot == (at == root));
+    const int at = path[static_cast<std::size_t>(step)];
+    const int up = atRoot ? at : path[static_cast<std::size_t>(step) + 1];
     frame.current = at;
-    frame.counters.getParentCount = before + step;
-    frame.step = walkStep(parent, node, step, at, atRoot);
+    frame.counters.getParentCount = counters.getParentCount + step;
+    frame.step = walkStep(path.first(static_cast<std::size_t>(step) + 1), up, atRoot);
     frame.why = walkWhy(node, step, at, atRoot);
-    frame.code.values = walkValues(node, at, parent[at]);
+    frame.code.values = walkValues(node, at, up);
     frame.code.line = atRoot ? kWalkReturn : kWalkLoop;
     frame.question =
         atRoot ? ""
                : "The walk stands at " + std::to_string(at) + ". Which node does it go to next?";
-    frame.answer = atRoot ? -1 : parent[at];
+    frame.answer = atRoot ? -1 : up;
     add(frame);
     if (atRoot) {
       break;
     }
     frame.walked.push_back(at);
   }
-  return root;
+  counters.getParentCount += steps;
+  return counters;
 }
 
 }  // namespace unionfind::page

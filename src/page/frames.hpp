@@ -12,9 +12,10 @@
 //   Story story("question");
 //   story.addFrame(forest, "the forest", "12 nodes in 3 trees");  // frame 1, before chapter 1
 //   story.beginChapter();
-//   story.addWalk(forest, 3, "find(3)");  // frames 2 to 2 + k for a walk of k steps
+//   story.addWalk(path, state, counters, "find(3)");  // frames 2 to 2 + k for a walk of k steps
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unionfind/union_find.hpp>
@@ -70,9 +71,9 @@ struct Frame {
 // The counters of `forest` as they stand. O(N), for the count of roots.
 Counters countersOf(const UnionFind& forest);
 
-// A copy of `forest` that writes nothing, whatever forest's stream and trace switch: the page
-// replays operations on such copies. O(N).
-UnionFind quietCopy(const UnionFind& forest);
+// The counters of a table as it stands: its roots counted, the other counters given. O(N).
+Counters countersOf(std::span<const int> table, std::int64_t getParentCount,
+                    std::int64_t compareCount);
 
 // The lines of getGroup that a walk's frames stand at.
 inline constexpr SourceLine kWalkLoop{"getGroup", "while (parent[thisNode] != thisNode)"};
@@ -95,6 +96,7 @@ class Story {
   // The index of the state holding `forest`'s table: the last one when it is equal, else a
   // new one. O(N).
   int stateOf(const UnionFind& forest);
+  int stateOf(std::span<const int> table);
 
   // Appends `frame` in the current chapter. Needs frame.state to be an index of states().
   // O(size of frame).
@@ -105,14 +107,15 @@ class Story {
   void addFrame(const UnionFind& forest, std::string_view operation, std::string_view step,
                 std::vector<int> changed = {}, std::vector<drawing::OldLink> oldLinks = {});
 
-  // Appends the frames of find(node) on `forest`: one at node and one after each parent step,
-  // the last saying "find(node) = root (k steps)", each at its line of getGroup and, when
-  // `caller` names one, the line that called it; each frame but the last asks where the walk
-  // goes next. The walk goes through forest.getGroup, so forest's getParentCount grows by k as
-  // it would. Returns the root. Needs 0 <= node < forest.N. O(N + k * k): each frame's walk so
-  // far.
-  int addWalk(UnionFind& forest, int node, std::string_view operation, std::string_view phase = {},
-              SourceLine caller = {});
+  // Appends the frames of a walk over the table of state `state`, `path` its nodes from the
+  // asked one to its root: one frame at the asked node and one after each parent step, the
+  // last saying "find(node) = root (k steps)", each at its line of getGroup and, when `caller`
+  // names one, the line that called it; each frame but the last asks where the walk goes next.
+  // The frames count the walk's steps in getParentCount from `counters`'. Returns the counters
+  // after the walk. Needs a path of at least one node, its last a root of the state. O(k * k):
+  // each frame's walk so far.
+  Counters addWalk(std::span<const int> path, int state, Counters counters,
+                   std::string_view operation, std::string_view phase = {}, SourceLine caller = {});
 
  private:
   std::string chapterName_;

@@ -1,6 +1,8 @@
 #include "page/session_page.hpp"
 
 #include <algorithm>
+#include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,28 +15,52 @@ using common::counted;
 
 namespace {
 
-// The entries of `after` that differ from `before`; all of them when the counts differ. O(N).
-std::vector<int> changedEntries(const UnionFind& before, const UnionFind& after) {
-  std::vector<int> changed;
-  for (int x = 0; x < after.N; ++x) {
-    if (before.N != after.N || before.parents[x] != after.parents[x]) {
-      changed.push_back(x);
-    }
+using drawing::OldLink;
+using drawing::Record;
+
+// The table as the command found it: `after`'s, with the entries that the record says the
+// command changed set back, the last change first. O(N).
+std::vector<int> tableBefore(const Record& record, const UnionFind& after) {
+  std::vector<int> table(after.parents.get(), after.parents.get() + after.N);
+  for (auto entry = record.entries.rbegin(); entry != record.entries.rend(); ++entry) {
+    table[static_cast<std::size_t>(entry->node)] = entry->parent;
   }
-  return changed;
+  return table;
 }
 
-// The parents in `before` of the entries `changed`, or none when the node counts differ and
-// the entries have no old parents. O(changed).
-std::vector<int> oldParents(const UnionFind& before, const UnionFind& after,
-                            const std::vector<int>& changed) {
-  std::vector<int> was;
-  if (before.N == after.N) {
-    for (int x : changed) {
-      was.push_back(before.parents[x]);
-    }
+// The counters as the command found them, `before` its table: its walks' steps and its
+// `compares` not yet counted. O(N).
+Counters countersBefore(std::span<const int> before, const UnionFind& after, const Record& record,
+                        int compares) {
+  return countersOf(before, after.getParentCount - record.steps(), after.compareCount - compares);
+}
+
+// The record's entries in increasing node order. O(entries log entries).
+std::vector<OldLink> byNode(const Record& record) {
+  std::vector<OldLink> entries = record.entries;
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const OldLink& p, const OldLink& q) { return p.node < q.node; });
+  return entries;
+}
+
+// The nodes of `entries`. O(entries).
+std::vector<int> nodesOf(const std::vector<OldLink>& entries) {
+  std::vector<int> nodes;
+  nodes.reserve(entries.size());
+  for (const OldLink& entry : entries) {
+    nodes.push_back(entry.node);
   }
-  return was;
+  return nodes;
+}
+
+// The parents that `entries` named before. O(entries).
+std::vector<int> parentsOf(const std::vector<OldLink>& entries) {
+  std::vector<int> parents;
+  parents.reserve(entries.size());
+  for (const OldLink& entry : entries) {
+    parents.push_back(entry.parent);
+  }
+  return parents;
 }
 
 // "parents[12]: 14 → 0"
@@ -43,28 +69,18 @@ std::string repointed(int x, int was, int now) {
 }
 
 // "parents[2]: 1 → 0, parents[5]: 4 → 3" for the first `most` entries, then "and 6 more".
-// O(min(changed, most)).
-std::string repointings(const std::vector<int>& changed, const std::vector<int>& was,
-                        const UnionFind& after, std::size_t most) {
+// O(min(entries, most)).
+std::string repointings(const std::vector<OldLink>& entries, const UnionFind& after,
+                        std::size_t most) {
   std::string text;
-  for (std::size_t i = 0; i < changed.size() && i < most; ++i) {
+  for (std::size_t i = 0; i < entries.size() && i < most; ++i) {
     text += i == 0 ? "" : ", ";
-    text += repointed(changed[i], was[i], after.parents[changed[i]]);
+    text += repointed(entries[i].node, entries[i].parent, after.parents[entries[i].node]);
   }
-  if (changed.size() > most) {
-    text += " and " + std::to_string(changed.size() - most) + " more";
+  if (entries.size() > most) {
+    text += " and " + std::to_string(entries.size() - most) + " more";
   }
   return text;
-}
-
-// The old links of the `changed` entries of `before`. O(changed).
-std::vector<drawing::OldLink> oldLinksOf(const UnionFind& before, const std::vector<int>& changed) {
-  std::vector<drawing::OldLink> links;
-  links.reserve(changed.size());
-  for (int x : changed) {
-    links.push_back({x, before.parents[x]});
-  }
-  return links;
 }
 
 // "3, 5 and 8"
@@ -105,35 +121,41 @@ SessionPage::SessionPage(const UnionFind& start) : story_("command") {
       counted(start.N, "node", "nodes") + " in " + counted(start.countGroups(), "group", "groups"));
 }
 
-void SessionPage::unify(const UnionFind& before, const UnionFind& after, int a, int b,
+void SessionPage::unify(const Record& record, const UnionFind& after, int a, int b,
                         std::string_view command) {
   story_.beginChapter();
-  UnionFind walker = quietCopy(before);
-  const int rootA = story_.addWalk(walker, a, command, "find a: " + findOf(a), kUnifyFindA);
-  const int rootB = story_.addWalk(walker, b, command, "find b: " + findOf(b), kUnifyFindB);
-  const UnionFind& linked = after;
-  const int root = linked.rootOf(a);
+  const std::vector<int> before = tableBefore(record, after);
+  const int state = story_.stateOf(before);
+  Counters counters = countersBefore(before, after, record, 0);
+  counters = story_.addWalk(record.walkPath(0), state, counters, command, "find a: " + findOf(a),
+                            kUnifyFindA);
+  counters = story_.addWalk(record.walkPath(1), state, counters, command, "find b: " + findOf(b),
+                            kUnifyFindB);
+  const int rootA = record.walkPath(0).back();
+  const int rootB = record.walkPath(1).back();
   const std::string nameA = std::to_string(rootA);
   const std::string nameB = std::to_string(rootB);
   Frame frame;
-  frame.state = story_.stateOf(walker);
+  frame.state = state;
   frame.operation = command;
   frame.asked = {a, b};
-  frame.counters = countersOf(walker);
-  if (rootA == rootB) {
+  frame.counters = counters;
+  if (!record.marks.newLink) {
     frame.phase = "compare roots";
-    frame.current = root;
+    frame.current = rootA;
     frame.step = std::to_string(a) + " and " + std::to_string(b) +
                  " are already in one group (root " + nameA + "): nothing changes";
     frame.why = findOf(a) + " and " + findOf(b) + " end at the same root, so unify returns it";
     frame.code = {kUnifySameRoot, "rootA = " + nameA + " · rootB = " + nameB, {}};
-    frame.counters = countersOf(linked);
+    frame.counters = countersOf(after);
     story_.add(std::move(frame));
     return;
   }
-  const int child = root == rootA ? rootB : rootA;
-  const int sizeA = before.groupSize[rootA];
-  const int sizeB = before.groupSize[rootB];
+  const drawing::NewLink& made = *record.marks.newLink;
+  const int root = made.parent;
+  const int child = made.child;
+  const int sizeA = record.comparison->sizeA;
+  const int sizeB = record.comparison->sizeB;
   const std::string sizes = "size[" + nameA + "] = " + std::to_string(sizeA) + " and size[" +
                             nameB + "] = " + std::to_string(sizeB) + ": ";
   const std::string outcome =
@@ -163,20 +185,19 @@ void SessionPage::unify(const UnionFind& before, const UnionFind& after, int a, 
   story_.add(frame);
 
   Frame link;
-  link.state = story_.stateOf(linked);
+  link.state = story_.stateOf(after);
   link.operation = command;
   link.phase = "link";
   link.current = root;
   link.asked = {a, b};
   // The new link is the only entry that changes: the root `child`, its own parent before.
   link.linked = child;
-  link.counters = countersOf(linked);
-  link.step = "root " + std::to_string(child) + " (size " +
-              std::to_string(before.groupSize[child]) + ") goes under root " +
-              std::to_string(root) + " (size " + std::to_string(before.groupSize[root]) +
-              "): parents[" + std::to_string(child) + "] = " + std::to_string(root) + ", size " +
-              std::to_string(linked.groupSize[root]) + "; " +
-              counted(linked.groupCount, "group", "groups");
+  link.counters = countersOf(after);
+  link.step = "root " + std::to_string(child) + " (size " + std::to_string(made.childSize) +
+              ") goes under root " + std::to_string(root) + " (size " +
+              std::to_string(made.parentSize) + "): parents[" + std::to_string(child) +
+              "] = " + std::to_string(root) + ", size " + std::to_string(after.groupSize[root]) +
+              "; " + counted(after.groupCount, "group", "groups");
   link.why = "Only the root's entry changes: the nodes below " + std::to_string(child) +
              " still point where they did, and their walks now go on through " +
              std::to_string(child) + " to " + std::to_string(root);
@@ -187,26 +208,34 @@ void SessionPage::unify(const UnionFind& before, const UnionFind& after, int a, 
   story_.add(std::move(link));
 }
 
-void SessionPage::find(const UnionFind& before, int a, std::string_view command) {
+void SessionPage::find(const Record& record, const UnionFind& after, std::string_view command) {
   story_.beginChapter();
-  UnionFind walker = quietCopy(before);
-  story_.addWalk(walker, a, command);
+  const std::vector<int> before = tableBefore(record, after);
+  story_.addWalk(record.walkPath(0), story_.stateOf(before),
+                 countersBefore(before, after, record, 0), command);
 }
 
-void SessionPage::connected(const UnionFind& before, const UnionFind& after, int a, int b,
+void SessionPage::connected(const Record& record, const UnionFind& after,
                             std::string_view command) {
   story_.beginChapter();
-  UnionFind walker = quietCopy(before);
-  const int rootA = story_.addWalk(walker, a, command, "find a: " + findOf(a), kConnectedFinds);
-  const int rootB = story_.addWalk(walker, b, command, "find b: " + findOf(b), kConnectedFinds);
-  const UnionFind& asked = after;
+  const std::vector<int> before = tableBefore(record, after);
+  const int state = story_.stateOf(before);
+  const int a = record.walks[0].from;
+  const int b = record.walks[1].from;
+  Counters counters = countersBefore(before, after, record, 1);
+  counters = story_.addWalk(record.walkPath(0), state, counters, command, "find a: " + findOf(a),
+                            kConnectedFinds);
+  story_.addWalk(record.walkPath(1), state, counters, command, "find b: " + findOf(b),
+                 kConnectedFinds);
+  const int rootA = record.walkPath(0).back();
+  const int rootB = record.walkPath(1).back();
   const bool connected = rootA == rootB;
   Frame frame;
-  frame.state = story_.stateOf(asked);
+  frame.state = story_.stateOf(after);
   frame.operation = command;
   frame.phase = "compare roots";
   frame.asked = {a, b};
-  frame.counters = countersOf(asked);
+  frame.counters = countersOf(after);
   frame.step = connected ? "connected (root " + std::to_string(rootA) + ")"
                          : "not connected (roots " + std::to_string(rootA) + " and " +
                                std::to_string(rootB) + ")";
@@ -218,59 +247,56 @@ void SessionPage::connected(const UnionFind& before, const UnionFind& after, int
   story_.add(std::move(frame));
 }
 
-void SessionPage::compress(const UnionFind& before, const UnionFind& after, int a,
-                           std::string_view command) {
+void SessionPage::compress(const Record& record, const UnionFind& after, std::string_view command) {
   story_.beginChapter();
-  UnionFind forest = quietCopy(before);
-  const int root = story_.addWalk(forest, a, command, "find the root: " + findOf(a));
-  const UnionFind& compressed = after;
-  // One frame for each entry that doCompress's loop repoints, in the order it goes up the path.
-  UnionFind partly = quietCopy(forest);
+  std::vector<int> partly = tableBefore(record, after);
+  const int a = record.walks[0].from;
+  const Counters counters = story_.addWalk(record.walkPath(0), story_.stateOf(partly),
+                                           countersBefore(partly, after, record, 0), command,
+                                           "find the root: " + findOf(a));
+  const int root = record.walkPath(0).back();
   const std::string rootName = std::to_string(root);
+  // One frame for each entry that doCompress's loop repoints, in the order it goes up the path.
   std::vector<int> changed;
-  std::vector<int> was;
-  for (int at = a; at != root;) {
-    const int next = forest.parents[at];
-    if (next != root) {
-      partly.parents[at] = root;
-      changed.push_back(at);
-      was.push_back(next);
-      Frame frame;
-      frame.state = story_.stateOf(partly);
-      frame.operation = command;
-      frame.phase = "repoint the path";
-      frame.current = at;
-      frame.asked = {a};
-      frame.changed = {at};
-      frame.was = {next};
-      frame.oldLinks = {{at, next}};
-      frame.counters = countersOf(partly);
-      frame.step = repointed(at, next, root);
-      frame.why = std::to_string(at) +
-                  " now points straight at its root, so a later find from it takes one step";
-      frame.code = {kRepoint,
-                    "a = " + std::to_string(at) + " · next = " + std::to_string(next) +
-                        " · root = " + rootName,
-                    kCompressCall};
-      story_.add(std::move(frame));
-    }
-    at = next;
+  for (const OldLink& entry : record.entries) {
+    const int at = entry.node;
+    partly[static_cast<std::size_t>(at)] = root;
+    changed.push_back(at);
+    Frame frame;
+    frame.state = story_.stateOf(partly);
+    frame.operation = command;
+    frame.phase = "repoint the path";
+    frame.current = at;
+    frame.asked = {a};
+    frame.changed = {at};
+    frame.was = {entry.parent};
+    frame.oldLinks = {entry};
+    frame.counters = counters;
+    frame.step = repointed(at, entry.parent, root);
+    frame.why = std::to_string(at) +
+                " now points straight at its root, so a later find from it takes one step";
+    frame.code = {kRepoint,
+                  "a = " + std::to_string(at) + " · next = " + std::to_string(entry.parent) +
+                      " · root = " + rootName,
+                  kCompressCall};
+    story_.add(std::move(frame));
   }
+  const std::vector<OldLink> entries = byNode(record);
   Frame frame;
-  frame.state = story_.stateOf(compressed);
+  frame.state = story_.stateOf(after);
   frame.operation = command;
   frame.phase = "repoint the path";
   frame.current = root;
   frame.asked = {a};
-  frame.changed = changedEntries(before, compressed);
-  frame.was = oldParents(before, compressed, frame.changed);
-  frame.oldLinks = oldLinksOf(before, frame.changed);
-  frame.counters = countersOf(compressed);
+  frame.changed = nodesOf(entries);
+  frame.was = parentsOf(entries);
+  frame.oldLinks = entries;
+  frame.counters = countersOf(after);
   if (frame.changed.empty()) {
     frame.step = "nothing to repoint: the walk from " + std::to_string(a) + " is at most one step";
   } else {
     frame.step = "repointed " + listed(changed) + " at " + rootName + ": " +
-                 repointings(changed, was, compressed, kMostNamedEntries);
+                 repointings(record.entries, after, kMostNamedEntries);
     frame.why = "Every node on the path from " + std::to_string(a) +
                 " now points straight at root " + rootName +
                 "; the groups stay as they were, only the walks get shorter";
@@ -279,41 +305,46 @@ void SessionPage::compress(const UnionFind& before, const UnionFind& after, int 
   story_.add(std::move(frame));
 }
 
-void SessionPage::compressAll(const UnionFind& before, const UnionFind& after,
+void SessionPage::compressAll(const Record& record, const UnionFind& after,
                               std::string_view command) {
   story_.beginChapter();
-  const UnionFind& forest = after;
+  const std::vector<OldLink> entries = byNode(record);
   Frame frame;
-  frame.state = story_.stateOf(forest);
+  frame.state = story_.stateOf(after);
   frame.operation = command;
-  frame.changed = changedEntries(before, forest);
-  frame.was = oldParents(before, forest, frame.changed);
-  frame.oldLinks = oldLinksOf(before, frame.changed);
-  frame.counters = countersOf(forest);
-  frame.step =
-      counted(static_cast<long long>(frame.changed.size()), "entry", "entries") + " changed";
-  if (!frame.changed.empty()) {
-    frame.step += ": " + repointings(frame.changed, frame.was, forest, kMostNamedEntries);
+  frame.changed = nodesOf(entries);
+  frame.was = parentsOf(entries);
+  frame.oldLinks = entries;
+  frame.counters = countersOf(after);
+  frame.step = counted(static_cast<long long>(entries.size()), "entry", "entries") + " changed";
+  if (!entries.empty()) {
+    frame.step += ": " + repointings(entries, after, kMostNamedEntries);
   }
   frame.why =
       "Every node now points straight at its root; the roots, and so the groups, stay "
       "as they were";
-  frame.code = {kFlattenEach, "n = " + std::to_string(before.N), kCompressAllCall};
+  frame.code = {kFlattenEach, "n = " + std::to_string(after.N), kCompressAllCall};
   story_.add(std::move(frame));
 }
 
-void SessionPage::tableChanged(const UnionFind& before, const UnionFind& after,
+void SessionPage::tableChanged(const Record& record, const UnionFind& after,
                                std::string_view command, std::string_view step) {
   story_.beginChapter();
-  std::vector<int> changed = changedEntries(before, after);
   Frame frame;
+  if (record.newForest) {
+    frame.changed.resize(static_cast<std::size_t>(after.N));
+    std::iota(frame.changed.begin(), frame.changed.end(), 0);
+  } else {
+    const std::vector<OldLink> entries = byNode(record);
+    frame.changed = nodesOf(entries);
+    frame.was = parentsOf(entries);
+  }
   frame.state = story_.stateOf(after);
   frame.operation = command;
-  frame.step = step.empty() ? counted(static_cast<long long>(changed.size()), "entry", "entries") +
-                                  " changed"
-                            : std::string(step);
-  frame.was = oldParents(before, after, changed);
-  frame.changed = std::move(changed);
+  frame.step =
+      step.empty()
+          ? counted(static_cast<long long>(frame.changed.size()), "entry", "entries") + " changed"
+          : std::string(step);
   frame.counters = countersOf(after);
   story_.add(std::move(frame));
 }

@@ -2,21 +2,19 @@
 // SessionPage: records a session of commands on a UnionFind as the frames of a step-through
 // page, to be written at any time with write().
 //
-// The caller runs each command, then hands over the structure as the command found it
-// (`before`) and as it left it (`after`), with the command's arguments and its text as typed.
-// The walks are replayed on a copy of `before` (writing nothing, whatever the structure's
-// stream and trace switch), so each step's frame comes from the structure's own getGroup; the
-// frame that ends a command shows `after`, its table and its counters, so the page counts as
-// the caller's structure does:
+// The caller runs each command, then hands over what it did, recorded from the structure's
+// reports as it ran (drawing::Record, record.hpp), and the structure as it left it (`after`),
+// with the command's text as typed. The table as the command found it is `after`'s with the
+// record's entries set back, so each step's frame shows a table the structure really had, and
+// the frame that ends a command shows `after`, its table and its counters:
 //
 //   UnionFind forest(10, false);
+//   drawing::Record record;
+//   drawing::Recorder recorder(record);
+//   forest.observer = &recorder;
 //   unionfind::page::SessionPage page(forest);           // frame 1: the forest at the start
-//   UnionFind before = forest;                           // run the command, then record it
-//   forest.unify(3, 4);
-//   page.unify(before, forest, 3, 4, "unify 3 4");
-//   before = forest;
-//   linkAtRandom(forest);
-//   page.tableChanged(before, forest, "random", "linked at random");
+//   forest.unify(3, 4);                                  // run the command, then record it
+//   page.unify(record, forest, 3, 4, "unify 3 4");
 //   page.write(file, "unionfind-lab session");
 //
 // The frames of each call, each call one chapter ("command K of M"):
@@ -28,9 +26,9 @@
 // - compress a: the walk of find(a), then one frame for each entry that doCompress repoints,
 //   in its order up the path, with its old parent and its old link, and one frame of them all.
 // - compress all: one frame of the entries that changed, with their old parents and old links.
-// - tableChanged (random, new, load, undo, ...): one frame of `after`, the entries that differ
-//   from `before` (every entry, when the node count differs) marked as changed, with their old
-//   parents when the node count is the same, and the caller's text of the change.
+// - tableChanged (random, new, load, undo, ...): one frame of `after`, the record's entries
+//   marked as changed with their old parents (every entry, without old parents, for a new
+//   forest of another node count), and the caller's text of the change.
 // - query (size, members, groups, stats, ...): one frame of the structure and the result's text.
 // The frames of the structure's own operations stand at the lines of its source that they run.
 // Texts are kept as given and escaped on the page. Memory: one table per change of the table,
@@ -40,6 +38,7 @@
 #include <string_view>
 #include <unionfind/union_find.hpp>
 
+#include "drawing/record.hpp"
 #include "page/frames.hpp"
 
 namespace unionfind::page {
@@ -49,22 +48,20 @@ class SessionPage {
   // Starts with one frame of `start`. O(N).
   explicit SessionPage(const UnionFind& start);
 
-  // Each takes `before`, the structure as the command found it, and `after`, as the command
-  // left it (the same nodes); nodes must be in 0 to before.N - 1, as the command itself needs.
-  // A walk's frames count its steps in getParentCount from before's, as getGroup does; the
-  // frame that ends a command shows after's table and counters. O(N + the walks' steps
-  // squared).
-  void unify(const UnionFind& before, const UnionFind& after, int a, int b,
+  // Each takes `record`, what the command did, with its walks (the one of find a, or those
+  // of a and of b, in order), and `after`, the structure as the command left it. A walk's
+  // frames count its steps in getParentCount up to after's, as getGroup does; the frame that
+  // ends a command shows after's table and counters. O(N + the walks' steps squared).
+  void unify(const drawing::Record& record, const UnionFind& after, int a, int b,
              std::string_view command);
-  void find(const UnionFind& before, int a, std::string_view command);
-  void connected(const UnionFind& before, const UnionFind& after, int a, int b,
-                 std::string_view command);
-  void compress(const UnionFind& before, const UnionFind& after, int a, std::string_view command);
-  void compressAll(const UnionFind& before, const UnionFind& after, std::string_view command);
+  void find(const drawing::Record& record, const UnionFind& after, std::string_view command);
+  void connected(const drawing::Record& record, const UnionFind& after, std::string_view command);
+  void compress(const drawing::Record& record, const UnionFind& after, std::string_view command);
+  void compressAll(const drawing::Record& record, const UnionFind& after, std::string_view command);
 
-  // A command that changed the table by other means, with `step` its text of the change ("K
-  // entries changed" when empty). O(N).
-  void tableChanged(const UnionFind& before, const UnionFind& after, std::string_view command,
+  // A command that changed the table by other means, its entries in `record`, with `step` its
+  // text of the change ("K entries changed" when empty). O(N).
+  void tableChanged(const drawing::Record& record, const UnionFind& after, std::string_view command,
                     std::string_view step);
 
   // A command that changes nothing, with the text of its result. O(N).

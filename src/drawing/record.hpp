@@ -1,0 +1,75 @@
+#pragma once
+// What one operation did, recorded as it ran from the structure's own reports
+// (UnionFind::Observer). Every face is a view of the record: the drawings show its marks, the
+// page makes its frames from it, and the lab's undo takes back its entries.
+//
+//   Record record;
+//   Recorder recorder(record);
+//   forest.observer = &recorder;
+//   forest.unify(7, 15);       // record.walks: find(7), find(15); record.path: their nodes;
+//                              // record.comparison: the sizes; record.marks.newLink
+//   forest.observer = nullptr;
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <unionfind/union_find.hpp>
+#include <vector>
+
+#include "drawing/marks.hpp"
+
+namespace unionfind::drawing {
+
+// The sizes that a unify compared: those of a's root and of b's, two different roots.
+struct Comparison {
+  int rootA;
+  int sizeA;
+  int rootB;
+  int sizeB;
+  friend bool operator==(const Comparison&, const Comparison&) = default;
+};
+
+// marks       what the drawings mark (marks.hpp): the walks among them that the operation shows
+// walks       every walk the operation took, in order
+// path        the nodes of the walks, each walk from its start to its root, one walk after the
+//             other: walk i takes walks[i].steps + 1 of them
+// comparison  the sizes a unify compared, when its roots differed
+// entries     every entry the operation changed, in the order it changed them, each with the
+//             parent it named before; for a forest that replaced one of the same node count,
+//             the entries that differ
+// newForest   the forest was replaced by one of another node count: every entry is new, and
+//             none has an old parent
+struct Record {
+  Marks marks;
+  std::vector<Walk> walks = {};
+  std::vector<int> path = {};
+  std::optional<Comparison> comparison = std::nullopt;
+  std::vector<OldLink> entries = {};
+  bool newForest = false;
+
+  // Forgets it all, keeping the room, so that a long script's operations reuse it. O(1).
+  void clear();
+  // Walk i's nodes, from its start to its root. Needs i < walks.size(). O(i).
+  std::span<const int> walkPath(std::size_t i) const;
+  // The total of the walks' steps. O(walks).
+  std::int64_t steps() const;
+};
+
+// Fills a record from the reports of the structure it observes: each walk with its nodes, the
+// sizes compared, the new link (marks.newLink and an entry) and each entry repointed.
+class Recorder : public UnionFind::Observer {
+ public:
+  explicit Recorder(Record& record) : record_(record) {}
+
+  void stepped(int node, int parent) override;
+  void found(int a, int root, std::int64_t steps) override;
+  void compared(int rootA, int sizeA, int rootB, int sizeB) override;
+  void linked(int child, int parent) override;
+  void repointed(int node, int oldParent, int root) override;
+
+ private:
+  Record& record_;
+};
+
+}  // namespace unionfind::drawing
