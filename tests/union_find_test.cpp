@@ -477,3 +477,85 @@ TEST(LongChain, WholeTableOperationsStayLinear) {
 }
 
 }  // namespace
+
+// An observer that writes each report as a word, and checks that each comes before the change
+// it tells of.
+class Transcript : public UnionFind::Observer {
+ public:
+  explicit Transcript(const UnionFind& forest) : forest_(forest) {}
+  std::string text;
+
+  void stepped(int node, int parent) override { add("step " + pair(node, parent)); }
+  void found(int a, int root, std::int64_t steps) override {
+    add("found " + pair(a, root) + " in " + std::to_string(steps));
+  }
+  void compared(int rootA, int sizeA, int rootB, int sizeB) override {
+    add("compare " + pair(rootA, sizeA) + " " + pair(rootB, sizeB));
+  }
+  void linked(int child, int parent) override {
+    EXPECT_EQ(forest_.parents[child], child) << "reported after the link";
+    add("link " + pair(child, parent));
+  }
+  void repointed(int node, int oldParent, int root) override {
+    EXPECT_EQ(forest_.parents[node], oldParent) << "reported after the change";
+    add("repoint " + pair(node, oldParent) + " to " + std::to_string(root));
+  }
+
+ private:
+  static std::string pair(int a, int b) { return std::to_string(a) + ":" + std::to_string(b); }
+  void add(const std::string& word) { text += (text.empty() ? "" : ", ") + word; }
+  const UnionFind& forest_;
+};
+
+TEST(Observer, HearsEachStepComparisonLinkAndRepointingBeforeTheChange) {
+  struct Case {
+    const char* name;
+    std::vector<int> table;
+    void (*run)(UnionFind&);
+    std::string heard;
+  } cases[] = {
+      {"getGroup: each step, then the root", chain(3), [](UnionFind& uf) { uf.getGroup(0); },
+       "step 0:1, step 1:2, found 0:2 in 2"},
+      {"getGroup of a root: no step", chain(3), [](UnionFind& uf) { uf.getGroup(2); },
+       "found 2:2 in 0"},
+      {"isConnected: its two finds", {1, 1, 2}, [](UnionFind& uf) { uf.isConnected(0, 2); },
+       "step 0:1, found 0:1 in 1, found 2:2 in 0"},
+      {"unify: the finds, the sizes, the link", {0, 1, 2},
+       [](UnionFind& uf) { uf.unify(0, 1); },
+       "found 0:0 in 0, found 1:1 in 0, compare 0:1 1:1, link 1:0"},
+      {"unify in one group: the finds only", {1, 1, 2},
+       [](UnionFind& uf) { uf.unify(0, 1); }, "step 0:1, found 0:1 in 1, found 1:1 in 0"},
+      {"doCompress: only the entries that change, up the path", chain(4),
+       [](UnionFind& uf) { uf.doCompress(0, 3); }, "repoint 0:1 to 3, repoint 1:2 to 3"},
+      {"compressAll: every entry that changes", {1, 2, 2, 2},
+       [](UnionFind& uf) { uf.compressAll(); }, "repoint 0:1 to 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Forest forest(c.table);
+    Transcript heard(forest.uf);
+    forest.uf.observer = &heard;
+    c.run(forest.uf);
+    EXPECT_EQ(heard.text, c.heard);
+    // With the observer gone the operation runs as before, and no one hears it.
+    Forest unobserved(c.table);
+    c.run(unobserved.uf);
+    EXPECT_EQ(unobserved.table(), forest.table());
+    EXPECT_EQ(unobserved.uf.getParentCount, forest.uf.getParentCount);
+  }
+}
+
+TEST(Observer, StaysWithTheTablesItWatches) {
+  Forest forest(3);
+  Transcript heard(forest.uf);
+  forest.uf.observer = &heard;
+  UnionFind copy = forest.uf;  // a copy is a structure of its own, unobserved
+  EXPECT_EQ(copy.observer, nullptr);
+  copy.getGroup(0);
+  EXPECT_EQ(heard.text, "");
+  UnionFind moved = std::move(forest.uf);  // the tables move, and their observer with them
+  EXPECT_EQ(moved.observer, &heard);
+  EXPECT_EQ(forest.uf.observer, nullptr);
+  moved.getGroup(1);
+  EXPECT_EQ(heard.text, "found 1:1 in 0");
+}
