@@ -1,5 +1,6 @@
-// The readers and writers under the programs: the table-entry reader of a transcript, on
-// parents that no int holds, and the output buffer, on a write that a signal interrupts.
+// The readers and writers under the programs: numbers in words, the table-entry reader of a
+// transcript, on parents that no int holds, and the output buffer, on a write that a signal
+// interrupts.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,11 +19,26 @@
 #include <thread>
 #include <vector>
 
+#include "common/number_word.hpp"
 #include "common/output_buffer.hpp"
 #include "run/transcript.hpp"
 
 namespace unionfind {
 namespace {
+
+// A word at hand is read as a word that comes one character at a time: the same numbers, the
+// same words that are none, and the same cap on magnitudes no int holds.
+TEST(NumberIn, ReadsAWordAsNumberWordDoes) {
+  for (const std::string_view word :
+       {"0", "7", "+3", "-0", "-42", "007", "2147483647", "4294967296", "-99999999999999999999", "",
+        "+", "-", "+-1", "3abc", "1e3", " 1", "1 ", "٣"}) {
+    common::NumberWord streamed;
+    for (const char c : word) {
+      streamed.add(c);
+    }
+    EXPECT_EQ(common::numberIn(word), streamed.value()) << word;
+  }
+}
 
 // A table line of 40 entries, each node its own parent but node 1, whose parent is `parent`.
 std::string tableWithParentOfOne(const std::string& parent) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace unionfind::common {
 
@@ -46,5 +47,24 @@ class NumberWord {
   bool hasDigits_ = false;
   bool isNumber_ = true;
 };
+
+// The value of the whole `word`, as NumberWord takes it, or none when it is not a number. The
+// same rules in one pass over a word at hand, which the lab does for every node it is given.
+// O(its length).
+inline std::optional<long long> numberIn(std::string_view word) {
+  const bool signed_ = !word.empty() && (word.front() == '-' || word.front() == '+');
+  const std::string_view digits = word.substr(signed_ ? 1 : 0);
+  if (digits.empty()) {
+    return std::nullopt;
+  }
+  long long magnitude = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    magnitude = std::min(magnitude * 10 + (c - '0'), NumberWord::kBeyondInt);
+  }
+  return signed_ && word.front() == '-' ? -magnitude : magnitude;
+}
 
 }  // namespace unionfind::common

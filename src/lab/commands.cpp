@@ -12,7 +12,6 @@
 namespace unionfind::lab {
 
 using common::counted;
-using common::Word;
 
 namespace {
 
@@ -209,20 +208,19 @@ std::string usageOf(const Command& command) {
 }
 
 // The nodes among words[1...], or the reason one is none.
-Refusal readNodes(std::span<const Word> words, std::span<const std::string_view> texts, int n,
-                  Arguments& arguments) {
+Refusal readNodes(std::span<const std::string_view> words, int n, Arguments& arguments) {
   const auto valid = [n] {
     return n > 0 ? "nodes are 0 to " + std::to_string(n - 1) : std::string("there are no nodes");
   };
   for (std::size_t i = 1; i < words.size(); ++i) {
-    const Word& word = words[i];
-    if (word.kind != Word::Kind::kNumber) {
-      return std::string(texts[i]) + " is not a node; " + valid();
+    const std::optional<long long> node = common::numberIn(words[i]);
+    if (!node) {
+      return std::string(words[i]) + " is not a node; " + valid();
     }
-    if (word.value < 0 || word.value >= n) {
-      return "node " + std::string(texts[i]) + " is out of range; " + valid();
+    if (*node < 0 || *node >= n) {
+      return "node " + std::string(words[i]) + " is out of range; " + valid();
     }
-    arguments.nodes[i - 1] = static_cast<int>(word.value);
+    arguments.nodes[i - 1] = static_cast<int>(*node);
   }
   return std::nullopt;
 }
@@ -300,13 +298,13 @@ std::string unknownCommand(std::string_view typed) {
   return unknown + "; did you mean `" + std::string(nearest->name) + "`?";
 }
 
-std::optional<std::string> readArguments(const Command& command, std::span<const Word> words,
-                                         std::span<const std::string_view> texts, int n,
+std::optional<std::string> readArguments(const Command& command,
+                                         std::span<const std::string_view> words, int n,
                                          Arguments& arguments) {
   const std::size_t given = words.size() - 1;
   const std::size_t wanted = argumentCount(command);
   if (given != wanted) {
-    return std::string(texts[0]) + " takes " +
+    return std::string(words[0]) + " takes " +
            counted(static_cast<long long>(wanted), "argument", "arguments") + ", not " +
            std::to_string(given) + ": " + usageOf(command);
   }
@@ -314,24 +312,26 @@ std::optional<std::string> readArguments(const Command& command, std::span<const
     case Takes::kNothing:
       return std::nullopt;
     case Takes::kNodeOrAll:
-      arguments.all = texts[1] == "all";
+      arguments.all = words[1] == "all";
       if (arguments.all) {
         return std::nullopt;
       }
-      return readNodes(words, texts, n, arguments);
+      return readNodes(words, n, arguments);
     case Takes::kNode:
     case Takes::kTwoNodes:
-      return readNodes(words, texts, n, arguments);
-    case Takes::kSeed:
-      if (words[1].kind != Word::Kind::kNumber || words[1].value < 0 || words[1].value > UINT_MAX) {
+      return readNodes(words, n, arguments);
+    case Takes::kSeed: {
+      const std::optional<long long> seed = common::numberIn(words[1]);
+      if (!seed || *seed < 0 || *seed > UINT_MAX) {
         return "the seed must be a number from 0 to " + std::to_string(UINT_MAX) + ", not " +
-               std::string(texts[1]);
+               std::string(words[1]);
       }
-      arguments.seed = static_cast<unsigned>(words[1].value);
+      arguments.seed = static_cast<unsigned>(*seed);
       return std::nullopt;
+    }
     case Takes::kCount: {
       std::string refusal;
-      const std::optional<int> count = nodeCount(words[1], texts[1], refusal);
+      const std::optional<int> count = nodeCountOf(words[1], refusal);
       if (!count) {
         return refusal;
       }
@@ -339,34 +339,25 @@ std::optional<std::string> readArguments(const Command& command, std::span<const
       return std::nullopt;
     }
     case Takes::kFile:
-      arguments.file = std::string(texts[1]);
+      arguments.file = std::string(words[1]);
       return std::nullopt;
   }
   return std::nullopt;
 }
 
-std::optional<int> nodeCount(const Word& word, std::string_view text, std::string& refusal) {
-  if (word.kind != Word::Kind::kNumber) {
+std::optional<int> nodeCountOf(std::string_view text, std::string& refusal) {
+  const std::optional<long long> count = common::numberIn(text);
+  if (!count) {
     refusal = std::string(text) + " is not a node count; give a number from 0 to " +
               std::to_string(INT_MAX);
     return std::nullopt;
   }
-  if (word.value < 0 || word.value > INT_MAX) {
+  if (*count < 0 || *count > INT_MAX) {
     refusal = "the node count must be from 0 to " + std::to_string(INT_MAX) + ", not " +
               std::string(text);
     return std::nullopt;
   }
-  return static_cast<int>(word.value);
-}
-
-std::optional<int> nodeCountOf(std::string_view text, std::string& refusal) {
-  common::NumberWord number;
-  for (char c : text) {
-    number.add(c);
-  }
-  const std::optional<long long> value = number.value();
-  return nodeCount(Word{value ? Word::Kind::kNumber : Word::Kind::kNotANumber, value.value_or(0)},
-                   text, refusal);
+  return static_cast<int>(*count);
 }
 
 std::string helpText() {

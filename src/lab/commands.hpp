@@ -73,17 +73,14 @@ std::vector<std::string_view> commandNames();
 // that names the nearest command, when one is near.
 std::string unknownCommand(std::string_view typed);
 
-// Checks the words after a command's name (words[1...], as typed in texts[1...]) against what
-// it takes, on a forest of n nodes. Returns the reason when they do not fit.
+// Checks the words after a command's name (words[1...], as typed) against what it takes, on a
+// forest of n nodes. Returns the reason when they do not fit. O(the words' length).
 std::optional<std::string> readArguments(const Command& command,
-                                         std::span<const common::Word> words,
-                                         std::span<const std::string_view> texts, int n,
+                                         std::span<const std::string_view> words, int n,
                                          Arguments& arguments);
 
-// A node count of the command line or of new, or none after setting `refusal`.
-std::optional<int> nodeCount(const common::Word& word, std::string_view text, std::string& refusal);
-
-// A node count written as `text`, as the command line gives N, or none after setting `refusal`.
+// A node count written as `text`, as the command line gives N and new takes it, or none after
+// setting `refusal`. O(its length).
 std::optional<int> nodeCountOf(std::string_view text, std::string& refusal);
 
 // The list that help shows: each command's usage and meaning, one a line.

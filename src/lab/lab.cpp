@@ -22,6 +22,13 @@ using common::counted;
 
 namespace {
 
+// A count and its noun: "1 node", "4 nodes".
+struct Count {
+  long long count;
+  std::string_view one;
+  std::string_view many;
+};
+
 // A result line, built in a string that is kept from command to command: text, characters and
 // numbers in plain decimal.
 class Line {
@@ -41,10 +48,14 @@ class Line {
     std::array<char, 20> digits{};
     const std::to_chars_result end =
         std::to_chars(digits.data(), digits.data() + digits.size(), number);
-    text_.append(digits.data(), end.ptr);
+    text_.append(digits.data(), static_cast<std::size_t>(end.ptr - digits.data()));
     return *this;
   }
   Line& operator<<(int number) { return *this << static_cast<long long>(number); }
+  // A count and its noun, as common::counted writes them.
+  Line& operator<<(const Count& count) {
+    return *this << count.count << ' ' << (count.count == 1 ? count.one : count.many);
+  }
 
  private:
   std::string& text_;
@@ -234,9 +245,9 @@ void Lab::unify(int a, int b) {
     line << a << " and " << b << " are already in one group (root " << root << ")\n";
     return;
   }
-  line << "root " << link->child << " (" << counted(link->childSize, "node", "nodes")
-       << ") goes under root " << link->parent << " (" << counted(link->parentSize, "node", "nodes")
-       << "); " << counted(forest_.groupCount, "group", "groups") << '\n';
+  line << "root " << link->child << " (" << Count{link->childSize, "node", "nodes"}
+       << ") goes under root " << link->parent << " (" << Count{link->parentSize, "node", "nodes"}
+       << "); " << Count{forest_.groupCount, "group", "groups"} << '\n';
   closeChange();
 }
 
@@ -298,8 +309,8 @@ void Lab::compressAll() {
 void Lab::size(int a) {
   begin({"size", {a, 0}, 1, {}});
   const int root = walk(a);
-  Line(said_) << "the group of " << a << " has "
-              << counted(forest_.groupSize[root], "node", "nodes") << '\n';
+  Line(said_) << "the group of " << a << " has " << Count{forest_.groupSize[root], "node", "nodes"}
+              << '\n';
 }
 
 void Lab::members(int a) {
@@ -354,7 +365,7 @@ void Lab::random() {
   record_.marks.note = "linked at random: " +
                        counted(static_cast<long long>(record_.entries.size()), "entry", "entries") +
                        " changed";
-  Line(said_) << "linked at random; " << counted(forest_.groupCount, "group", "groups") << '\n';
+  Line(said_) << "linked at random; " << Count{forest_.groupCount, "group", "groups"} << '\n';
   closeChange();
 }
 
@@ -404,8 +415,8 @@ std::optional<std::string> Lab::load(const std::string& file) {
   recordReplacement(replaced_.back().forest, forest_);
   markEveryEntry();
   record_.marks.note = "loaded: every entry is new";
-  Line(said_) << "loaded " << counted(n, "node", "nodes") << " in "
-              << counted(forest_.groupCount, "group", "groups") << " from " << file << '\n';
+  Line(said_) << "loaded " << Count{n, "node", "nodes"} << " in "
+              << Count{forest_.groupCount, "group", "groups"} << " from " << file << '\n';
   closeChange();
   return std::nullopt;
 }
@@ -415,7 +426,7 @@ std::optional<std::string> Lab::save(const std::string& file) {
           file, [&](std::ostream& saved) { run::writeSavedRun(saved, forest_); })) {
     return fault;
   }
-  Line(said_) << "saved " << counted(forest_.N, "node", "nodes") << " to " << file << '\n';
+  Line(said_) << "saved " << Count{forest_.N, "node", "nodes"} << " to " << file << '\n';
   return std::nullopt;
 }
 
@@ -443,7 +454,7 @@ std::optional<std::string> Lab::svg(const std::string& file) {
           common::writeWholeFile(file, [&](std::ostream& drawn) { picture(drawn); })) {
     return fault;
   }
-  Line(said_) << "drew " << counted(forest_.N, "node", "nodes") << " to " << file << '\n';
+  Line(said_) << "drew " << Count{forest_.N, "node", "nodes"} << " to " << file << '\n';
   return std::nullopt;
 }
 
@@ -463,7 +474,7 @@ bool Lab::undo() {
   }
   begin({"undo", {}, 0, {}});
   const std::string undoneText = undone.text();
-  Line(said_) << "took back " << undoneText << "; " << counted(groups, "group", "groups") << '\n';
+  Line(said_) << "took back " << undoneText << "; " << Count{groups, "group", "groups"} << '\n';
   record_.marks.note.reserve(undoneText.size() + 64);
   if (replaced) {
     // The room for every entry marked, and the entries that differ from the forest brought

@@ -18,7 +18,6 @@
 namespace unionfind::lab {
 
 using common::counted;
-using common::Word;
 
 namespace {
 
@@ -58,17 +57,16 @@ void Session::report(std::string_view message, bool aboutTheLine) {
 }
 
 std::string Session::typedLine() const {
-  std::string typed(texts_[0]);
-  for (std::size_t i = 1; i < texts_.size(); ++i) {
+  std::string typed(words_[0]);
+  for (std::size_t i = 1; i < words_.size(); ++i) {
     typed += ' ';
-    typed += texts_[i];
+    typed += words_[i];
   }
   return typed;
 }
 
 void Session::split(std::string_view line) {
   words_.clear();
-  texts_.clear();
   std::size_t at = 0;
   while (true) {
     while (at < line.size() && common::isSpace(line[at])) {
@@ -78,24 +76,21 @@ void Session::split(std::string_view line) {
       return;
     }
     const std::size_t start = at;
-    common::NumberWord number;
-    for (; at < line.size() && !common::isSpace(line[at]); ++at) {
-      number.add(line[at]);
+    while (at < line.size() && !common::isSpace(line[at])) {
+      ++at;
     }
-    texts_.push_back(line.substr(start, at - start));
-    const std::optional<long long> value = number.value();
-    words_.push_back(value ? Word{Word::Kind::kNumber, *value} : Word{Word::Kind::kNotANumber, 0});
+    words_.push_back(line.substr(start, at - start));
   }
 }
 
 std::optional<std::string> Session::perform() {
-  const Command* command = findCommand(texts_[0]);
+  const Command* command = findCommand(words_[0]);
   if (command == nullptr) {
-    return unknownCommand(texts_[0]);
+    return unknownCommand(words_[0]);
   }
   Arguments arguments;
   if (std::optional<std::string> refusal =
-          readArguments(*command, words_, texts_, lab_->forest().N, arguments)) {
+          readArguments(*command, words_, lab_->forest().N, arguments)) {
     return refusal;
   }
   const std::size_t version = lab_->version();
@@ -216,7 +211,7 @@ void Session::runCommand(std::string_view line, bool cut) {
     return;
   }
   split(line);
-  if (texts_.empty()) {
+  if (words_.empty()) {
     return;  // a blank line or a comment
   }
   const std::size_t version = lab_->version();
@@ -305,15 +300,6 @@ struct Options {
   std::string pageFile;
 };
 
-// The value of a number word, or none.
-std::optional<long long> numberOf(std::string_view word) {
-  common::NumberWord number;
-  for (char c : word) {
-    number.add(c);
-  }
-  return number.value();
-}
-
 // Reads the arguments (not --help or --version) into `options`; the reason when they are
 // wrong. Touches no file.
 std::optional<std::string> readOptions(std::span<const std::string_view> arguments,
@@ -331,7 +317,7 @@ std::optional<std::string> readOptions(std::span<const std::string_view> argumen
         options.pageFile = value;
         continue;
       }
-      const std::optional<long long> mebibytes = numberOf(value);
+      const std::optional<long long> mebibytes = common::numberIn(value);
       if (!mebibytes || *mebibytes < 0 || *mebibytes > kMostUndoMebibytes) {
         return "--undo-memory takes a number of MiB from 0 to " +
                std::to_string(kMostUndoMebibytes) + ", not " + std::string(value);

@@ -96,7 +96,7 @@ class Session {
  private:
   // runLine's command, which a failure for want of memory leaves undone.
   void runCommand(std::string_view line, bool cut);
-  // Splits a command line into words_ and texts_: words are runs of characters other than
+  // Splits a command line into words_: words are runs of characters other than
   // white space, and a word that starts with '#' begins a comment to the end of the line.
   void split(std::string_view line);
   // The line's words, one space apart, as the page and the messages name a command. O(line).
@@ -127,8 +127,7 @@ class Session {
   std::ostream& err_;
   const Settings& settings_;
   std::optional<Lab> lab_;
-  std::vector<common::Word> words_;
-  std::vector<std::string_view> texts_;  // texts_[i] is words_[i] as typed
+  std::vector<std::string_view> words_;  // the line's words, as typed
   long long lineNumber_ = 0;
   bool quit_ = false;
   bool refused_ = false;               // a command was refused
