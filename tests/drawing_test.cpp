@@ -377,10 +377,13 @@ TEST(DrawTrees, KeepsToItsRowsWhatTheMarksTouched) {
   //         |
   //         6
   const std::vector<int> two = {4, 4, 5, 4, 4, 5, 3};
+  const Marks none;
   const Marks walk{{{6, 2}}};
   const std::string walkKey = "(* asked, + on the walk from an asked node to its root)\n";
   // {0 ← 1}, 2, {3 ← 4}, 5
   const std::vector<int> singles = {0, 0, 2, 3, 3, 5};
+  const Marks walk1{{{1, 1}}};
+  const Marks threeTrees{{}, std::nullopt, {1, 2, 4}};  // changed entries in three trees
   // After unify 1 3 on {0 ← 1} and {2 ← 3}: root 2 went under root 0.
   const std::vector<int> unified = {0, 0, 0, 2, 4};
   Marks unify{{{1, 1}, {3, 1}}};
@@ -391,6 +394,7 @@ TEST(DrawTrees, KeepsToItsRowsWhatTheMarksTouched) {
   tenLinked.newLink = NewLink{10, 0, 1, 1};
   Marks unifyAndChange = unify;
   unifyAndChange.changed = {3};
+  const std::vector<int> deep = chain(6);  // 0 → 1 → ... → 5
   struct Case {
     const char* what;
     const std::vector<int>& parents;
@@ -401,10 +405,9 @@ TEST(DrawTrees, KeepsToItsRowsWhatTheMarksTouched) {
     bool colour;
     std::string drawn;
   } cases[] = {
-      {"nothing marked: every tree that fits in rows - 2, roots without their size", two, {}, 9,
-       40, true, false,
+      {"nothing marked: every tree that fits, roots without sizes", two, none, 9, 40, true, false,
        "4\n├── 0\n├── 1\n└── 3\n    └── 6\n5\n└── 2\n"},
-      {"nothing marked, few rows: the first tree's first lines", two, {}, 4, 40, true, false,
+      {"nothing marked, few rows: the first tree's first lines", two, none, 4, 40, true, false,
        "4\n├── 0\n… and 3 more nodes of this tree\n… and 1 more tree (2 nodes)\n"},
       {"the touched tree whole", two, walk, 10, 80, true, false,
        "4 +\n├── 0\n├── 1\n└── 3 +\n    └── 6 *\nuntouched: 1 tree (2 nodes)\n" + walkKey},
@@ -417,15 +420,12 @@ TEST(DrawTrees, KeepsToItsRowsWhatTheMarksTouched) {
       {"a key broken and cut to the columns", two, walk, 7, 30, true, false,
        "4 +\n├── 3 +\n│   └── 6 *\n└── … 2 more nodes\nuntouched: 1 tree (2 nodes)\n"
        "(* asked,\n+ on the walk from an asked n…\n"},
-      {"single-node groups and other trees untouched", singles, {{{1, 1}}}, 10, 80, true, false,
-       "0 +\n└── 1 *\nuntouched: 2 single-node groups and 1 other tree (2 nodes)\n"
-       "(* asked, + on the walk from an asked node to its root)\n"},
-      {"touched trees beyond the rows counted", singles, {{}, std::nullopt, {1, 2, 4}}, 6, 80,
-       true, false,
+      {"single-node groups and other trees untouched", singles, walk1, 10, 80, true, false,
+       "0 +\n└── 1 *\nuntouched: 2 single-node groups and 1 other tree (2 nodes)\n" + walkKey},
+      {"touched trees beyond the rows counted", singles, threeTrees, 6, 80, true, false,
        "0\n└── 1 ← changed\n2 ← changed\n… and 1 more touched tree (2 nodes)\n"
        "untouched: 1 single-node group\n(← changed: an entry the command changed)\n"},
-      {"the smallest drawing: 3 rows at least", singles, {{}, std::nullopt, {1, 2, 4}}, 1, 80,
-       true, false,
+      {"the smallest drawing: 3 rows at least", singles, threeTrees, 1, 80, true, false,
        "… and 2 more nodes of this tree\n… and 2 more touched trees (3 nodes)\n"
        "untouched: 1 single-node group\n(← changed: an entry the command changed)\n"},
       {"coloured marks, a cut line uncoloured", unified, unifyAndChange, 10, 20, true, true,
@@ -436,8 +436,7 @@ TEST(DrawTrees, KeepsToItsRowsWhatTheMarksTouched) {
       {"a coloured line that fills the columns", tenUnder, tenLinked, 10, 19, false, true,
        "\x1b[35m0 +\x1b[0m\n└── \x1b[1;31m10 *\x1b[0m\x1b[1;32m ← new link\x1b[0m\n(* asked,\n"
        "+ on the walk from…\n← new link: the li…\n"},
-      {"the depth in place of branches that leave less than 15 columns", chain(6), {}, 10, 23,
-       false, false,
+      {"the depth where branches leave under 15 columns", deep, none, 10, 23, false, false,
        "5\n└── 4\n    └── 3\n[depth 3] └── 2\n[depth 4] └── 1\n[depth 5] └── 0\n"},
   };
   for (const Case& c : cases) {

@@ -347,8 +347,8 @@ void drawWithinRows(Lines& text, const int* parent, int n, const Marks& marks, b
       below.push_back(std::move(line));
     }
   }
-  const std::vector<std::uint8_t> bits = marked ? itemMarks(touched, parent, marks)
-                                                : std::vector<std::uint8_t>(touched.node.size());
+  const std::vector<std::uint8_t> bits =
+      marked ? itemMarks(touched, parent, marks) : std::vector<std::uint8_t>(touched.node.size());
   std::vector<std::uint8_t> shown;
   std::size_t chosenItems = 0;
   inPreorder(items, [&](const Visit& at) {
@@ -453,7 +453,8 @@ void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, 
   const ItemText itemText(scene, marks, bits, colour);
   const LineFit fit{static_cast<std::size_t>(std::max(options.columns, 1)), false};
   writeTrees(text, {scene, items, itemText, itemText, &sizes},
-             std::vector<bool>(items.roots().size(), true), fit, std::numeric_limits<std::size_t>::max());
+             std::vector<bool>(items.roots().size(), true), fit,
+             std::numeric_limits<std::size_t>::max());
   if (scene.undrawnTrees > 0) {  // "more" only after trees that were drawn
     const bool more = scene.size() > 0;
     text << "… "
