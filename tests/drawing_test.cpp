@@ -367,5 +367,127 @@ TEST(DrawTrees, KeepsEveryLineWithinTheWidth) {
   }
 }
 
+// Within rows, the drawing shows what the marks touched and keeps the rows it is given: the
+// trees that hold a marked node, whole when they fit, else in focus, else their first lines;
+// the trees it has no room for and the untouched ones counted; every line cut to the columns.
+TEST(DrawTrees, KeepsToItsRowsWhatTheMarksTouched) {
+  //      4           5
+  //    / | \         |
+  //   0  1  3        2
+  //         |
+  //         6
+  const std::vector<int> two = {4, 4, 5, 4, 4, 5, 3};
+  const Marks none;
+  const Marks walk{{{6, 2}}};
+  const std::string walkKey = "(* asked, + on the walk from an asked node to its root)\n";
+  // {0 ← 1}, 2, {3 ← 4}, 5
+  const std::vector<int> singles = {0, 0, 2, 3, 3, 5};
+  const Marks walk1{{{1, 1}}};
+  const Marks threeTrees{{}, std::nullopt, {1, 2, 4}};  // changed entries in three trees
+  // After unify 1 3 on {0 ← 1} and {2 ← 3}: root 2 went under root 0.
+  const std::vector<int> unified = {0, 0, 0, 2, 4};
+  Marks unify{{{1, 1}, {3, 1}}};
+  unify.newLink = NewLink{2, 0, 2, 2};
+  // 10 went under 0, the other nodes alone.
+  const std::vector<int> tenUnder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+  Marks tenLinked{{{10, 1}}};
+  tenLinked.newLink = NewLink{10, 0, 1, 1};
+  Marks unifyAndChange = unify;
+  unifyAndChange.changed = {3};
+  const std::vector<int> deep = chain(6);  // 0 → 1 → ... → 5
+  struct Case {
+    const char* what;
+    const std::vector<int>& parents;
+    Marks marks;
+    int rows;
+    int columns;
+    bool untouched;
+    bool colour;
+    std::string drawn;
+  } cases[] = {
+      {"nothing marked: every tree that fits, roots without sizes", two, none, 9, 40, true, false,
+       "4\n├── 0\n├── 1\n└── 3\n    └── 6\n5\n└── 2\n"},
+      {"nothing marked, few rows: the first tree's first lines", two, none, 4, 40, true, false,
+       "4\n├── 0\n… and 3 more nodes of this tree\n… and 1 more tree (2 nodes)\n"},
+      {"the touched tree whole", two, walk, 10, 80, true, false,
+       "4 +\n├── 0\n├── 1\n└── 3 +\n    └── 6 *\nuntouched: 1 tree (2 nodes)\n" + walkKey},
+      {"no untouched line unless asked", two, walk, 10, 80, false, false,
+       "4 +\n├── 0\n├── 1\n└── 3 +\n    └── 6 *\n" + walkKey},
+      {"the touched tree in focus", two, walk, 6, 80, true, false,
+       "4 +\n├── 3 +\n│   └── 6 *\n└── … 2 more nodes\nuntouched: 1 tree (2 nodes)\n" + walkKey},
+      {"the focus's first lines", two, walk, 5, 80, true, false,
+       "4 +\n├── 3 +\n… and 3 more nodes of this tree\nuntouched: 1 tree (2 nodes)\n" + walkKey},
+      {"a key broken and cut to the columns", two, walk, 7, 30, true, false,
+       "4 +\n├── 3 +\n│   └── 6 *\n└── … 2 more nodes\nuntouched: 1 tree (2 nodes)\n"
+       "(* asked,\n+ on the walk from an asked n…\n"},
+      {"single-node groups and other trees untouched", singles, walk1, 10, 80, true, false,
+       "0 +\n└── 1 *\nuntouched: 2 single-node groups and 1 other tree (2 nodes)\n" + walkKey},
+      {"touched trees beyond the rows counted", singles, threeTrees, 6, 80, true, false,
+       "0\n└── 1 ← changed\n2 ← changed\n… and 1 more touched tree (2 nodes)\n"
+       "untouched: 1 single-node group\n(← changed: an entry the command changed)\n"},
+      {"the smallest drawing: 3 rows at least", singles, threeTrees, 1, 80, true, false,
+       "… and 2 more nodes of this tree\n… and 2 more touched trees (3 nodes)\n"
+       "untouched: 1 single-node group\n(← changed: an entry the command changed)\n"},
+      {"coloured marks, a cut line uncoloured", unified, unifyAndChange, 10, 20, true, true,
+       "\x1b[35m0 +\x1b[0m\n├── \x1b[1;31m1 *\x1b[0m\n"
+       "└── \x1b[35m2 +\x1b[0m\x1b[1;32m ← new link\x1b[0m\n[depth 2] └── 3 * ←…\n"
+       "untouched: 1 single…\n(* asked,\n+ on the walk from …\n← new link: the lin…\n"
+       "← changed: an entry…\n"},
+      {"a coloured line that fills the columns", tenUnder, tenLinked, 10, 19, false, true,
+       "\x1b[35m0 +\x1b[0m\n└── \x1b[1;31m10 *\x1b[0m\x1b[1;32m ← new link\x1b[0m\n(* asked,\n"
+       "+ on the walk from…\n← new link: the li…\n"},
+      {"the depth where branches leave under 15 columns", deep, none, 10, 23, false, false,
+       "5\n└── 4\n    └── 3\n[depth 3] └── 2\n[depth 4] └── 1\n[depth 5] └── 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ostringstream text;
+    drawTrees(text, c.parents.data(), static_cast<int>(c.parents.size()), c.marks, c.colour,
+              {.columns = c.columns, .rows = c.rows, .untouchedLine = c.untouched});
+    EXPECT_EQ(text.str(), c.drawn);
+  }
+}
+
+// Within rows, the branches go 24 levels deep at most, however wide the lines may be.
+TEST(DrawTrees, KeepsItsBranchesWithin24LevelsInRows) {
+  const std::vector<int> parents = chain(30);
+  std::ostringstream text;
+  drawTrees(text, parents.data(), 30, {}, false, {.columns = 300, .rows = 40});
+  std::vector<std::string> lines;
+  std::istringstream drawn(text.str());
+  for (std::string line; std::getline(drawn, line);) {
+    lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 30u);
+  EXPECT_TRUE(lines[24].ends_with("    └── 5")) << lines[24];
+  EXPECT_EQ(lines[25], "[depth 25] └── 4");
+}
+
+// Within rows, whatever the forest and the marks, the drawing takes no more rows than it is
+// given, nor any line more columns. Below the trees it has at most 7 lines (the key's five
+// parts, the touched trees not drawn, the untouched ones), and at least one line for a tree.
+TEST(DrawTrees, TakesNoMoreThanItsRowsAndColumns) {
+  std::mt19937 random(23);
+  for (int round = 0; round < 120; ++round) {
+    const int n = 1 + static_cast<int>(random() % 3000);
+    const std::vector<int> parents =
+        round % 5 == 0 ? chain(n) : randomForest(random, n, static_cast<ForestKind>(round % 3));
+    const Marks marks = round % 7 == 0 ? Marks{} : randomMarks(random, parents, round % 4 * 300);
+    const int rows = 8 + static_cast<int>(random() % 40);
+    const int width = 1 + static_cast<int>(random() % 150);
+    std::ostringstream text;
+    drawTrees(text, parents.data(), n, marks, round % 2 == 0,
+              {.columns = width, .rows = rows, .untouchedLine = true});
+    std::istringstream lines(text.str());
+    int taken = 0;
+    for (std::string line; std::getline(lines, line); ++taken) {
+      if (line.find('\x1b') == std::string::npos) {
+        EXPECT_LE(columns(line), static_cast<std::size_t>(width)) << line;
+      }
+    }
+    EXPECT_LE(taken, rows) << text.str();
+  }
+}
+
 }  // namespace
 }  // namespace unionfind::drawing

@@ -92,6 +92,12 @@ struct DrawOptions {
   const Arrangement* arrangement = nullptr;
   // The text drawing's width in columns.
   int columns = 80;
+  // When above 0, the text drawing keeps to this many rows (3 at least) for a screen that
+  // shows what a command touched: see drawTrees.
+  int rows = 0;
+  // With rows: a line for the trees that hold no marked node, "untouched: 1990 single-node
+  // groups and 3 other trees (25 nodes)".
+  bool untouchedLine = false;
 };
 
 // The trees as text: each root at the start of a line, each child below its parent behind
@@ -100,7 +106,17 @@ struct DrawOptions {
 // or more nodes shows its size, "18 (size 15)"; marked nodes get " *" (asked), " +" (on a
 // walk), " ← new link" or " ← changed" (", was under P" for an old link), and colour when
 // `colour` is set. In focus a stub reads "… k more nodes", and one line sums up the trees
-// without a mark. A last line is the key of the marks shown, when there are any. O(n).
+// without a mark. A last line is the key of the marks shown, when there are any.
+//
+// With options.rows above 0 it keeps to those rows instead, and each line to options.columns,
+// cut to end in "…" where it is wider (uncoloured then); options.view is not asked. It draws
+// the trees that hold a marked node (every tree when nothing is marked) in increasing root
+// order, the first always and each other one that fits in rows - 2 lines with those before;
+// "… and k more touched trees (m nodes)" counts the others. The trees drawn are whole when they
+// fit, else in focus on their marked nodes (when there are any), else their first lines and
+// "… and k more nodes of this tree". The untouched line and the key follow. Roots show no
+// size, and the branches leave 15 columns for each node and go 24 levels deep at most, so
+// that where a line starts does not hang on its marks. O(n).
 void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, bool colour,
                const DrawOptions& options = {});
 

@@ -1,28 +1,28 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unionfind/text_chunk.hpp>
+#include <vector>
 
+#include "common/columns.hpp"
 #include "common/counted.hpp"
 #include "drawing/drawing.hpp"
 
 namespace unionfind::drawing {
 
+using common::columnsOf;
 using common::counted;
 
 namespace {
 
 // The drawing's lines, written in chunks.
 using Lines = TextChunk<std::size_t{64} * 1024>;
-
-// The columns that `text` takes at a terminal: one a code point.
-std::size_t columnsOf(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
-  }));
-}
 
 // Text in runs of colour, and its width: each run starts with its colour and ends with
 // kNoColour, and the text between two runs of the same colour stays in one run.
@@ -136,6 +136,261 @@ std::vector<long long> treeSizes(const Scene& scene, const Children& items) {
   return size;
 }
 
+// `text` cut to `columns`, its last column "…", when it is wider. O(its length).
+std::string cutTo(std::string text, std::size_t columns) {
+  if (columnsOf(text) <= columns) {
+    return text;
+  }
+  std::size_t end = 0;
+  for (std::size_t shown = 0; shown + 1 < columns; ++shown) {
+    ++end;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+      ++end;
+    }
+  }
+  text.resize(end);
+  return text + "…";
+}
+
+// How a drawing's lines keep to its columns: `cut` to them, as a drawing within rows has them
+// (see drawTrees), or each taking the room its item needs, the branches given way to its depth
+// where they would leave too little.
+struct LineFit {
+  std::size_t columns;
+  bool cut;
+};
+
+// Within rows, the branches leave this many columns for each item, and go this deep at most.
+constexpr std::size_t kItemRoom = 15;
+constexpr int kDeepestBranches = 24;
+
+// What the tree writer is given of a scene: its items, the text of each (`plain`, the same
+// without colour, for a line that is cut), and by item the sizes that roots show, or none.
+struct SceneText {
+  const Scene& scene;
+  const Children& items;
+  const ItemText& coloured;
+  const ItemText& plain;
+  const std::vector<long long>* sizes;
+};
+
+// Writes the items of the trees that `drawnTrees` tells (by index in root order), in preorder,
+// each child behind its branches, at most `most` lines. Returns the nodes left out: one for
+// each item of those trees not written, and a stub's hidden nodes. O(the scene).
+long long writeTrees(Lines& text, const SceneText& drawn, const std::vector<bool>& drawnTrees,
+                     const LineFit& fit, std::size_t most) {
+  const Scene& scene = drawn.scene;
+  std::vector<bool> lastAt;  // lastAt[d]: the item on the current path at depth d is a last child
+  std::size_t written = 0;
+  long long leftOut = 0;
+  std::string line;
+  inPreorder(drawn.items, [&](const Visit& at) {
+    const auto item = static_cast<std::size_t>(at.item);
+    if (!drawnTrees[static_cast<std::size_t>(at.tree)]) {
+      return;
+    }
+    if (written == most) {
+      leftOut += scene.isStub(at.item) ? scene.hidden[item] : 1;
+      return;
+    }
+    ++written;
+    lastAt.resize(static_cast<std::size_t>(at.depth) + 1);
+    lastAt[static_cast<std::size_t>(at.depth)] = at.lastChild;
+    const bool root = at.depth == 0;
+    const long long size = drawn.sizes != nullptr ? (*drawn.sizes)[item] : 0;
+    std::size_t width = 0;
+    std::string itemText = drawn.coloured.of(at.item, root, size, width);
+    // The branches take four columns a level; where they would leave no room for the item,
+    // the line starts with its depth instead.
+    const auto branches = 4 * static_cast<std::size_t>(at.depth);
+    const bool deep = fit.cut ? at.depth > kDeepestBranches || branches + kItemRoom > fit.columns
+                              : branches + width > fit.columns;
+    line.clear();
+    if (at.depth > 0 && deep) {
+      line += "[depth " + std::to_string(at.depth) + "] ";
+    } else {
+      for (int d = 1; d < at.depth; ++d) {
+        line += lastAt[static_cast<std::size_t>(d)] ? "    " : "│   ";
+      }
+    }
+    if (at.depth > 0) {
+      line += at.lastChild ? "└── " : "├── ";
+    }
+    if (fit.cut && columnsOf(line) + width > fit.columns) {
+      text << cutTo(line + drawn.plain.of(at.item, root, size, width), fit.columns) << '\n';
+      return;
+    }
+    text << line << itemText << '\n';
+  });
+  return leftOut;
+}
+
+// The marked nodes, each as a walk of no steps, for a focus that keeps them and their paths
+// to the root and nothing else: the nodes of each walk, the new link's child, the changed
+// entries. O(the marks + the walks' steps).
+Marks markedNodes(const int* parent, const Marks& marks) {
+  Marks nodes;
+  for (const Walk& walk : marks.walks) {
+    int x = walk.from;
+    nodes.walks.push_back({x, 0});
+    for (long long step = 0; step < walk.steps; ++step) {
+      x = parent[x];
+      nodes.walks.push_back({x, 0});
+    }
+  }
+  if (marks.newLink) {
+    nodes.walks.push_back({marks.newLink->child, 0});
+  }
+  for (int x : marks.changed) {
+    nodes.walks.push_back({x, 0});
+  }
+  return nodes;
+}
+
+// Every node of the trees of parent[0, n), a checked forest, whose roots `roots` lists, each
+// its own item in increasing node order. O(n + the nodes kept times log of them).
+Scene wholeTrees(const int* parent, int n, const std::vector<int>& roots) {
+  const Children children(parent, n);
+  Scene scene;
+  scene.focus = true;  // a part of the forest: an item is found by its node
+  std::vector<int> stack(roots);
+  while (!stack.empty()) {
+    const int x = stack.back();
+    stack.pop_back();
+    scene.node.push_back(x);
+    const std::span<const int> below = children.of(x);
+    stack.insert(stack.end(), below.begin(), below.end());
+  }
+  std::sort(scene.node.begin(), scene.node.end());
+  scene.nodeItems = scene.size();
+  scene.parent.reserve(scene.node.size());
+  for (int x : scene.node) {
+    scene.parent.push_back(scene.itemOf(parent[x]));
+  }
+  return scene;
+}
+
+// The trees of parent[0, n) that `touched` does not draw, in one line: "untouched: 1990
+// single-node groups and 3 other trees (25 nodes)"; empty when it draws them all.
+// `touchedSingles` counts the trees of one node that it draws. O(n).
+std::string untouchedLine(const int* parent, int n, const Scene& touched,
+                          long long touchedSingles) {
+  std::vector<bool> hasChild(static_cast<std::size_t>(n));
+  for (int x = 0; x < n; ++x) {
+    if (parent[x] != x) {
+      hasChild[static_cast<std::size_t>(parent[x])] = true;
+    }
+  }
+  long long singles = -touchedSingles;
+  for (int x = 0; x < n; ++x) {
+    singles += parent[x] == x && !hasChild[static_cast<std::size_t>(x)] ? 1 : 0;
+  }
+  const long long others = touched.undrawnTrees - singles;
+  if (singles == 0 && others == 0) {
+    return "";
+  }
+  std::string line = "untouched: ";
+  if (singles > 0) {
+    line += counted(singles, "single-node group", "single-node groups");
+  }
+  if (singles > 0 && others > 0) {
+    line += " and ";
+  }
+  if (others > 0) {
+    line += counted(others, singles > 0 ? "other tree" : "tree",
+                    singles > 0 ? "other trees" : "trees") +
+            " (" + counted(touched.undrawnNodes - singles, "node", "nodes") + ")";
+  }
+  return line;
+}
+
+// drawTrees within options.rows (see there). O(n).
+void drawWithinRows(Lines& text, const int* parent, int n, const Marks& marks, bool colour,
+                    const DrawOptions& options) {
+  const bool marked = !marks.empty();
+  const auto rows = static_cast<std::size_t>(std::max(options.rows, 3));
+  const LineFit fit{static_cast<std::size_t>(std::max(options.columns, 1)), true};
+  // The trees that hold a marked node, in focus on those nodes; every tree, whole, when none is.
+  const Scene touched =
+      marked ? focusScene(parent, n, markedNodes(parent, marks)) : wholeScene(parent, n);
+  const Children items(touched.parent.data(), touched.size());
+  const std::vector<long long> sizes = treeSizes(touched, items);
+  const std::vector<int>& roots = items.roots();
+  std::vector<bool> chosen(roots.size());
+  std::vector<int> chosenRoots;  // as nodes
+  long long chosenNodes = 0;
+  long long moreTrees = 0;
+  long long moreNodes = 0;
+  long long touchedSingles = 0;
+  for (std::size_t tree = 0; tree < roots.size(); ++tree) {
+    const long long size = sizes[static_cast<std::size_t>(roots[tree])];
+    touchedSingles += size == 1 ? 1 : 0;
+    if (tree == 0 || chosenNodes + size <= static_cast<long long>(rows) - 2) {
+      chosen[tree] = true;
+      chosenRoots.push_back(touched.node[static_cast<std::size_t>(roots[tree])]);
+      chosenNodes += size;
+    } else {
+      ++moreTrees;
+      moreNodes += size;
+    }
+  }
+  // What is not drawn, in a line each below the trees, and the key of the chosen trees' marks.
+  std::vector<std::string> below;
+  if (moreTrees > 0) {
+    below.push_back("… and " +
+                    counted(moreTrees, marked ? "more touched tree" : "more tree",
+                            marked ? "more touched trees" : "more trees") +
+                    " (" + counted(moreNodes, "node", "nodes") + ")");
+  }
+  if (options.untouchedLine) {
+    if (std::string line = untouchedLine(parent, n, touched, touchedSingles); !line.empty()) {
+      below.push_back(std::move(line));
+    }
+  }
+  const std::vector<std::uint8_t> bits =
+      marked ? itemMarks(touched, parent, marks) : std::vector<std::uint8_t>(touched.node.size());
+  std::vector<std::uint8_t> shown;
+  std::size_t chosenItems = 0;
+  inPreorder(items, [&](const Visit& at) {
+    if (chosen[static_cast<std::size_t>(at.tree)]) {
+      ++chosenItems;
+      shown.push_back(bits[static_cast<std::size_t>(at.item)]);
+    }
+  });
+  const std::string key = keyLine(marks, shown, fit.columns);
+  for (std::size_t start = 0; start < key.size();) {
+    const std::size_t end = std::min(key.find('\n', start), key.size());
+    below.push_back(key.substr(start, end - start));
+    start = end + 1;
+  }
+  const std::size_t most = rows - std::min(below.size(), rows - 1);
+  // The chosen trees whole, unless they need more lines and have marks to focus on.
+  const bool whole = chosenNodes <= static_cast<long long>(most) || !marked;
+  const bool ownScene = whole && marked;
+  const Scene chosenTrees = ownScene ? wholeTrees(parent, n, chosenRoots) : Scene{};
+  const Scene& scene = ownScene ? chosenTrees : touched;
+  const Children chosenItemsOf(chosenTrees.parent.data(), chosenTrees.size());
+  const std::vector<std::uint8_t> chosenBits =
+      ownScene ? itemMarks(chosenTrees, parent, marks) : std::vector<std::uint8_t>{};
+  const ItemText coloured(scene, marks, ownScene ? chosenBits : bits, colour);
+  const ItemText plain(scene, marks, ownScene ? chosenBits : bits, false);
+  const SceneText drawn{scene, ownScene ? chosenItemsOf : items, coloured, plain, nullptr};
+  const std::vector<bool> drawnTrees =
+      ownScene ? std::vector<bool>(chosenItemsOf.roots().size(), true) : chosen;
+  const std::size_t lines = whole ? static_cast<std::size_t>(chosenNodes) : chosenItems;
+  if (lines <= most) {
+    writeTrees(text, drawn, drawnTrees, fit, most);
+  } else {
+    const long long leftOut = writeTrees(text, drawn, drawnTrees, fit, most - 1);
+    text << cutTo("… and " + counted(leftOut, "more node", "more nodes") + " of this tree",
+                  fit.columns)
+         << '\n';
+  }
+  for (const std::string& line : below) {
+    text << cutTo(line, fit.columns) << '\n';
+  }
+}
+
 }  // namespace
 
 std::string keyLine(const Marks& marks, const std::vector<std::uint8_t>& bits,
@@ -184,6 +439,11 @@ std::string keyLine(const Marks& marks, const std::vector<std::uint8_t>& bits,
 
 void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, bool colour,
                const DrawOptions& options) {
+  Lines text(out);
+  if (options.rows > 0) {
+    drawWithinRows(text, parent, n, marks, colour, options);
+    return;
+  }
   const bool focus =
       options.view == View::kFocus || (options.view == View::kAuto && n > kMostTextNodes);
   const Scene scene = sceneOf(parent, n, marks, focus);
@@ -191,29 +451,10 @@ void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, 
   const std::vector<std::uint8_t> bits = itemMarks(scene, parent, marks);
   const std::vector<long long> sizes = treeSizes(scene, items);
   const ItemText itemText(scene, marks, bits, colour);
-  const auto columns = static_cast<std::size_t>(std::max(options.columns, 1));
-  Lines text(out);
-  std::vector<bool> lastAt;  // lastAt[d]: the item on the current path at depth d is a last child
-  inPreorder(items, [&](const Visit& at) {
-    lastAt.resize(static_cast<std::size_t>(at.depth) + 1);
-    lastAt[static_cast<std::size_t>(at.depth)] = at.lastChild;
-    std::size_t width = 0;
-    const std::string item =
-        itemText.of(at.item, at.depth == 0, sizes[static_cast<std::size_t>(at.item)], width);
-    // The branches take four columns a level; where they would leave no room for the item,
-    // the line starts with its depth instead.
-    if (at.depth > 0 && 4 * static_cast<std::size_t>(at.depth) + width > columns) {
-      text << "[depth " << at.depth << "] ";
-    } else {
-      for (int d = 1; d < at.depth; ++d) {
-        text << (lastAt[static_cast<std::size_t>(d)] ? "    " : "│   ");
-      }
-    }
-    if (at.depth > 0) {
-      text << (at.lastChild ? "└── " : "├── ");
-    }
-    text << item << '\n';
-  });
+  const LineFit fit{static_cast<std::size_t>(std::max(options.columns, 1)), false};
+  writeTrees(text, {scene, items, itemText, itemText, &sizes},
+             std::vector<bool>(items.roots().size(), true), fit,
+             std::numeric_limits<std::size_t>::max());
   if (scene.undrawnTrees > 0) {  // "more" only after trees that were drawn
     const bool more = scene.size() > 0;
     text << "… "
@@ -227,7 +468,7 @@ void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, 
            << counted(scene.undrawnNodes, "node", "nodes") << ")\n";
     }
   }
-  const std::string key = keyLine(marks, bits, columns);
+  const std::string key = keyLine(marks, bits, fit.columns);
   if (!key.empty()) {
     text << key << '\n';
   }
