@@ -140,5 +140,8 @@ std::string walkLine(const int* parent, int node, long long steps, bool colour =
 // The same for the walk whose nodes are `path`, from the asked node to the last one reached.
 // Needs a path of at least one node. O(its length).
 std::string walkLine(std::span<const int> path, bool colour = false, int columns = 0);
+// The same, appended to `text`. O(the path's length).
+void appendWalkLine(std::string& text, std::span<const int> path, bool colour = false,
+                    int columns = 0);
 
 }  // namespace unionfind::drawing

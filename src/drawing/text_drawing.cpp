@@ -29,7 +29,14 @@ using Lines = TextChunk<std::size_t{64} * 1024>;
 class ColouredText {
  public:
   // Keeps the width only when `measured` is set.
-  explicit ColouredText(bool colour, bool measured = true) : colour_(colour), measured_(measured) {}
+  explicit ColouredText(bool colour, bool measured = true)
+      : colour_(colour), measured_(measured), text_(own_) {}
+  // The same, appending to `text` instead of a string of its own; take() then returns nothing.
+  ColouredText(bool colour, bool measured, std::string& text)
+      : colour_(colour), measured_(measured), text_(text) {}
+  ColouredText(const ColouredText&) = delete;
+  ColouredText& operator=(const ColouredText&) = delete;
+  ~ColouredText() = default;
 
   // Appends `part` in `colour` (none when empty). O(part).
   void add(std::string_view part, std::string_view colour) {
@@ -55,13 +62,14 @@ class ColouredText {
       text_ += kNoColour;
       current_ = {};
     }
-    return std::move(text_);
+    return std::move(own_);
   }
 
  private:
   bool colour_;
   bool measured_;
-  std::string text_;
+  std::string own_;
+  std::string& text_;
   std::string_view current_;
   std::size_t width_ = 0;
 };
@@ -474,13 +482,13 @@ void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, 
   }
 }
 
-std::string walkLine(std::span<const int> path, bool colour, int columns) {
+void appendWalkLine(std::string& text, std::span<const int> path, bool colour, int columns) {
   const auto steps = static_cast<long long>(path.size()) - 1;
   constexpr long long kLongestShown = 20;
   constexpr long long kEachEnd = kLongestShown / 2;
   // The walk as words: the asked node, "→ x" for each step shown, and the count of steps. A
   // line breaks only between two words, the next line starting four columns in.
-  ColouredText line(colour, columns > 0);
+  ColouredText line(colour, columns > 0, text);
   bool first = true;
   const auto add = [&](std::string_view word, std::string_view wordColour) {
     if (!first) {
@@ -513,11 +521,19 @@ std::string walkLine(std::span<const int> path, bool colour, int columns) {
       break;
     }
   }
-  std::string count = "(";
-  count += counted(steps, "step", "steps");
-  count += ')';
-  add(count, "");
-  return line.take();
+  // "(k steps)", made without a string of its own too.
+  char* end = std::to_chars(word.data() + 1, word.data() + word.size(), steps).ptr;
+  word[0] = '(';
+  const std::string_view noun = steps == 1 ? " step)" : " steps)";
+  end = std::copy(noun.begin(), noun.end(), end);
+  add(std::string_view(word.data(), static_cast<std::size_t>(end - word.data())), "");
+  line.take();
+}
+
+std::string walkLine(std::span<const int> path, bool colour, int columns) {
+  std::string text;
+  appendWalkLine(text, path, colour, columns);
+  return text;
 }
 
 std::string walkLine(const int* parent, int node, long long steps, bool colour, int columns) {

@@ -255,7 +255,9 @@ void Lab::find(int a) {
   begin({"find", {a, 0}, 1, {}});
   forest_.getGroup(a);
   showWalks();
-  Line(said_) << drawing::walkLine(record_.walkPath(0)) << '\n';
+  said_.clear();
+  drawing::appendWalkLine(said_, record_.walkPath(0));
+  said_ += '\n';
 }
 
 void Lab::connected(int a, int b) {

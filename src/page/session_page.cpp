@@ -43,24 +43,14 @@ std::vector<OldLink> byNode(const Record& record) {
   return entries;
 }
 
-// The nodes of `entries`. O(entries).
-std::vector<int> nodesOf(const std::vector<OldLink>& entries) {
-  std::vector<int> nodes;
-  nodes.reserve(entries.size());
+// One field of each of `entries`, their nodes or their old parents. O(entries).
+std::vector<int> each(const std::vector<OldLink>& entries, int OldLink::*field) {
+  std::vector<int> values;
+  values.reserve(entries.size());
   for (const OldLink& entry : entries) {
-    nodes.push_back(entry.node);
+    values.push_back(entry.*field);
   }
-  return nodes;
-}
-
-// The parents that `entries` named before. O(entries).
-std::vector<int> parentsOf(const std::vector<OldLink>& entries) {
-  std::vector<int> parents;
-  parents.reserve(entries.size());
-  for (const OldLink& entry : entries) {
-    parents.push_back(entry.parent);
-  }
-  return parents;
+  return values;
 }
 
 // "parents[12]: 14 → 0"
@@ -288,8 +278,8 @@ void SessionPage::compress(const Record& record, const UnionFind& after, std::st
   frame.phase = "repoint the path";
   frame.current = root;
   frame.asked = {a};
-  frame.changed = nodesOf(entries);
-  frame.was = parentsOf(entries);
+  frame.changed = each(entries, &OldLink::node);
+  frame.was = each(entries, &OldLink::parent);
   frame.oldLinks = entries;
   frame.counters = countersOf(after);
   if (frame.changed.empty()) {
@@ -312,8 +302,8 @@ void SessionPage::compressAll(const Record& record, const UnionFind& after,
   Frame frame;
   frame.state = story_.stateOf(after);
   frame.operation = command;
-  frame.changed = nodesOf(entries);
-  frame.was = parentsOf(entries);
+  frame.changed = each(entries, &OldLink::node);
+  frame.was = each(entries, &OldLink::parent);
   frame.oldLinks = entries;
   frame.counters = countersOf(after);
   frame.step = counted(static_cast<long long>(entries.size()), "entry", "entries") + " changed";
@@ -336,8 +326,8 @@ void SessionPage::tableChanged(const Record& record, const UnionFind& after,
     std::iota(frame.changed.begin(), frame.changed.end(), 0);
   } else {
     const std::vector<OldLink> entries = byNode(record);
-    frame.changed = nodesOf(entries);
-    frame.was = parentsOf(entries);
+    frame.changed = each(entries, &OldLink::node);
+    frame.was = each(entries, &OldLink::parent);
   }
   frame.state = story_.stateOf(after);
   frame.operation = command;
