@@ -203,6 +203,7 @@ class Lab {
   // Marks the record's entries as changed, in increasing order, their old links shown when
   // `showOldLinks`. O(entries log entries).
   void markEntries(bool showOldLinks);
+
   std::ostream& out_;
   drawing::Record record_;  // what the last command that touched nodes did
   Watcher watcher_;         // the forest's observer, filling record_
@@ -217,7 +218,7 @@ class Lab {
   std::size_t historyBytes_ = 0;
   std::size_t undoBudget_;
   std::size_t version_ = 0;
-  bool changeOpen_ = false;  // the command runs has opened a change
+  bool changeOpen_ = false;  // the running command has opened a change
   std::string said_;
   Invocation lastTouching_;  // the last command that touched nodes
 };
