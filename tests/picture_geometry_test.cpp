@@ -1,0 +1,373 @@
+// The picture's geometry, without its SVG: where the nodes go in a small forest, the lanes of
+// walks that share a link, the shelves that trees wrap into, and the key's rows.
+
+#include "drawing/picture_geometry.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace unionfind::drawing {
+namespace {
+
+// Pictures of small forests, drawn whole with the marks shown, under a caption of one line.
+class PictureGeometryTest : public testing::Test {
+ protected:
+  const PictureGeometry& geometryOf(std::vector<int> parents, Marks marks = {}) {
+    parents_ = std::move(parents);
+    geometry_ = pictureGeometry(parents_.data(), marks,
+                                wholeScene(parents_.data(), static_cast<int>(parents_.size())),
+                                "a caption", true);
+    return geometry_;
+  }
+
+ private:
+  std::vector<int> parents_;
+  PictureGeometry geometry_;
+};
+
+// Walks from each of `from` up to the root.
+Marks walksFrom(const std::vector<int>& parents, const std::vector<int>& from) {
+  Marks marks;
+  for (int x : from) {
+    long long steps = 0;
+    for (int y = x; parents[static_cast<std::size_t>(y)] != y;
+         y = parents[static_cast<std::size_t>(y)]) {
+      ++steps;
+    }
+    marks.walks.push_back({x, steps});
+  }
+  return marks;
+}
+
+// With no label beside a node and no walk, a circle has radius 15, two nodes of a row are a slot
+// of 42 apart and two rows 66. The caption's line and the key's one row take the top 66 pixels,
+// then the size strip (22) and a radius: the first row's centres are at y = 103. A tree's box
+// starts at x = 82, and its slot 0 is a radius (15) in, unless its size label sticks out further.
+struct PositionsCase {
+  const char* name;
+  std::vector<int> parents;
+  std::vector<Point> centres;  // by node
+};
+
+TEST_F(PictureGeometryTest, PlacesTheNodesOfASmallForest) {
+  const std::vector<PositionsCase> cases = {
+      {"one node", {0}, {{97, 103}}},
+      // The second tree's box starts after the first one's (30) and a slot.
+      {"two single nodes", {0, 1}, {{97, 103}, {169, 103}}},
+      // The root is centred over its first and last child, a row above them.
+      {"a root and two children", {2, 2, 2}, {{97, 169}, {139, 169}, {118, 103}}},
+      // "size 3" (43.2 px) is wider than the circle, so the box starts 6.6 px left of it.
+      {"a chain of three", {1, 2, 2}, {{103.6, 235}, {103.6, 169}, {103.6, 103}}},
+      // The tree of root 3 starts a slot after the box of root 1's tree (43.2 px).
+      {"two trees of two nodes",
+       {1, 1, 3, 3},
+       {{103.6, 169}, {103.6, 103}, {188.8, 169}, {188.8, 103}}},
+  };
+  for (const PositionsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PictureGeometry& g = geometryOf(c.parents);
+    EXPECT_EQ(g.radius, 15);
+    EXPECT_EQ(g.slot, 42);
+    EXPECT_EQ(g.row, 66);
+    ASSERT_EQ(g.centres.size(), c.centres.size());
+    for (std::size_t v = 0; v < c.centres.size(); ++v) {
+      SCOPED_TRACE("node " + std::to_string(v));
+      EXPECT_NEAR(g.centres[v].x, c.centres[v].x, 1e-9);
+      EXPECT_NEAR(g.centres[v].y, c.centres[v].y, 1e-9);
+    }
+  }
+}
+
+TEST_F(PictureGeometryTest, PutsTheSizeAboveTheRootAndTheDepthsAtTheLeft) {
+  const PictureGeometry& g = geometryOf({2, 2, 2});
+  ASSERT_EQ(g.sizeLabels.size(), 1U);
+  EXPECT_EQ(g.sizeLabels[0].label.text, "size 3");
+  EXPECT_EQ(g.sizeLabels[0].label.at, (Point{118, 103 - 15 - 8}));
+  ASSERT_EQ(g.shelves.size(), 1U);
+  EXPECT_EQ(g.shelves[0], (Shelf{66, 2}));
+  ASSERT_EQ(g.depthLabels.size(), 2U);
+  EXPECT_EQ(g.depthLabels[0].at, (Point{kMargin, baselineOf(103)}));
+  EXPECT_EQ(g.depthLabels[1].at, (Point{kMargin, baselineOf(169)}));
+  // The link from node 0 is an elbow from its circle's top to a bar half a row below its
+  // parent, then up into the parent's circle.
+  const Elbow link = linkElbow(g, 0);
+  EXPECT_EQ(link.x, 97);
+  EXPECT_EQ(link.top, 169 - 15);
+  EXPECT_EQ(link.bar, 103 + 33);
+  EXPECT_EQ(link.parentX, 118);
+  EXPECT_EQ(link.parentBottom, 103 + 15);
+}
+
+// Walk 1 from node 0 and walk 2 from node 1 both take the link 1 → 2 of the chain 0 → 1 → 2.
+TEST_F(PictureGeometryTest, GivesWalksThatShareALinkALaneEach) {
+  const std::vector<int> chain = {1, 2, 2};
+  const PictureGeometry& g = geometryOf(chain, walksFrom(chain, {0, 1}));
+  ASSERT_EQ(g.walks.size(), 2U);
+  // In the order drawn: walk 1's steps from 0 and from 1, then walk 2's step from 1.
+  ASSERT_EQ(g.lanes.size(), 3U);
+  EXPECT_EQ(g.lanes[0].walk, 0);
+  EXPECT_EQ(g.lanes[0].child, 0);
+  EXPECT_EQ(g.lanes[1].walk, 0);
+  EXPECT_EQ(g.lanes[1].child, 1);
+  EXPECT_EQ(g.lanes[2].walk, 1);
+  EXPECT_EQ(g.lanes[2].child, 1);
+
+  const Lane& first = g.lanes[1];
+  const Lane& second = g.lanes[2];
+  const Point one = g.centres[1];
+  const Point two = g.centres[2];
+  // The two lanes of the shared link run side by side, kLaneGap apart, around the link.
+  EXPECT_DOUBLE_EQ(second.childX - first.childX, kLaneGap);
+  EXPECT_DOUBLE_EQ((first.childX + second.childX) / 2, one.x);
+  EXPECT_DOUBLE_EQ(second.parentX - first.parentX, kLaneGap);
+  EXPECT_DOUBLE_EQ((first.parentX + second.parentX) / 2, two.x);
+  EXPECT_DOUBLE_EQ(std::abs(second.barY - first.barY), kLaneGap);
+  EXPECT_DOUBLE_EQ((first.barY + second.barY) / 2, two.y + g.row / 2);
+  // Each starts on its child's circle and ends on its parent's.
+  for (const Lane& lane : g.lanes) {
+    const Point child = g.centres[static_cast<std::size_t>(lane.child)];
+    const Point parent = g.centres[static_cast<std::size_t>(chain[lane.child])];
+    EXPECT_NEAR(std::hypot(lane.childX - child.x, lane.childY - child.y), g.radius, 1e-9);
+    EXPECT_LT(lane.childY, child.y);
+    EXPECT_NEAR(std::hypot(lane.parentX - parent.x, lane.parentY - parent.y), g.radius, 1e-9);
+    EXPECT_GT(lane.parentY, parent.y);
+  }
+  // Only a lane that reaches its parent alone ends in an arrowhead.
+  EXPECT_TRUE(g.lanes[0].arrowhead);
+  EXPECT_FALSE(first.arrowhead);
+  EXPECT_FALSE(second.arrowhead);
+  // Each walk is labelled at its asked node, and node 1 is asked by the second question.
+  ASSERT_EQ(g.findLabels.size(), 2U);
+  EXPECT_EQ(g.findLabels[1].item, 1);
+  EXPECT_EQ(g.findLabels[1].text.text, "find(1) = 2 (1 step)");
+  ASSERT_EQ(g.findLabels[1].badges.size(), 1U);
+  EXPECT_EQ(g.findLabels[1].badges[0].question, 2);
+  EXPECT_DOUBLE_EQ(g.findLabels[1].badges[0].box.x, one.x + g.radius + kLabelStart);
+}
+
+// Lanes that come from two children into one parent reach it in the order they leave, so
+// that neither crosses the other.
+TEST_F(PictureGeometryTest, BringsLanesFromTwoChildrenInSideBySide) {
+  const std::vector<int> forest = {2, 2, 2};
+  const PictureGeometry& g = geometryOf(forest, walksFrom(forest, {0, 1}));
+  ASSERT_EQ(g.lanes.size(), 2U);
+  const Lane& left = g.lanes[0].child == 0 ? g.lanes[0] : g.lanes[1];
+  const Lane& right = g.lanes[0].child == 0 ? g.lanes[1] : g.lanes[0];
+  EXPECT_DOUBLE_EQ(left.childX, g.centres[0].x);
+  EXPECT_DOUBLE_EQ(right.childX, g.centres[1].x);
+  EXPECT_DOUBLE_EQ(right.parentX - left.parentX, kLaneGap);
+  EXPECT_LT(left.parentX, g.centres[2].x);
+  EXPECT_GT(right.parentX, g.centres[2].x);
+}
+
+// Five walks up one chain take its last link together: the rows make room for five lanes.
+TEST_F(PictureGeometryTest, WidensTheRowsForTheWidestBundleOfLanes) {
+  const std::vector<int> chain = {1, 2, 3, 4, 5, 5};
+  const PictureGeometry& g = geometryOf(chain, walksFrom(chain, {0, 1, 2, 3, 4}));
+  EXPECT_EQ(widestBundle(g.scene, lanesOf(g.walks)), 5);
+  EXPECT_EQ(g.row, 2 * g.radius + 4 * kLaneGap + 20);
+  EXPECT_EQ(g.slot, 42);
+  for (std::size_t v = 0; v + 1 < chain.size(); ++v) {
+    EXPECT_DOUBLE_EQ(g.centres[v].y - g.centres[v + 1].y, g.row);
+  }
+}
+
+// Shelves of boxes: each tree after the one before and a gap, until the next would go past
+// start + limit; a tree wider than that has a shelf of its own.
+struct ShelvesCase {
+  const char* name;
+  std::vector<double> widths;
+  std::vector<int> rows;
+  double limit;
+  std::vector<int> shelfOf;
+  std::vector<int> shelfRows;
+};
+
+TEST(PictureGeometryShelves, WrapsTreesIntoShelves) {
+  const std::vector<ShelvesCase> cases = {
+      {"no trees", {}, {}, 300, {}, {}},
+      {"one tree", {100}, {3}, 300, {0}, {3}},
+      // 100 + 10 + 100 + 10 + 100 = 320: the third box ends right at the limit.
+      {"three that fit exactly", {100, 100, 100}, {1, 2, 1}, 320, {0, 0, 0}, {2}},
+      {"three, one pixel too many", {100, 100, 100}, {1, 2, 1}, 319, {0, 0, 1}, {2, 1}},
+      {"a tree wider than the limit", {50, 500, 50}, {1, 4, 2}, 200, {0, 1, 2}, {1, 4, 2}},
+      {"the widest first", {500, 50, 50}, {4, 1, 2}, 200, {0, 1, 1}, {4, 2}},
+  };
+  for (const ShelvesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double start = 7;
+    const double gap = 10;
+    const Shelving shelving = shelveTrees(c.widths, c.rows, gap, start, c.limit);
+    EXPECT_EQ(shelving.shelfOf, c.shelfOf);
+    EXPECT_EQ(shelving.shelfRows, c.shelfRows);
+    ASSERT_EQ(shelving.rightOf.size(), c.shelfRows.size());
+    for (std::size_t t = 0; t < c.widths.size(); ++t) {
+      const bool firstOnShelf = t == 0 || shelving.shelfOf[t] != shelving.shelfOf[t - 1];
+      EXPECT_EQ(shelving.leftOf[t],
+                firstOnShelf ? start : shelving.leftOf[t - 1] + c.widths[t - 1] + gap);
+      // A box goes past the limit only when it is alone on its shelf.
+      const bool alone = firstOnShelf && (t + 1 == c.widths.size() ||
+                                          shelving.shelfOf[t + 1] != shelving.shelfOf[t]);
+      if (!alone) {
+        EXPECT_LE(shelving.leftOf[t] + c.widths[t], start + c.limit);
+      }
+    }
+  }
+}
+
+// Sixty single nodes: boxes of 30 and slots of 42 from x = 82, in shelves that end by
+// kWidestShelf - kMargin, 21 to a shelf, each shelf a size strip, a circle and a gap below the
+// one before.
+TEST_F(PictureGeometryTest, WrapsManyTreesIntoShelvesWithinTheWidestShelf) {
+  std::vector<int> singles(60);
+  std::iota(singles.begin(), singles.end(), 0);
+  const PictureGeometry& g = geometryOf(singles);
+  ASSERT_EQ(g.shelves.size(), 3U);
+  for (std::size_t s = 1; s < g.shelves.size(); ++s) {
+    EXPECT_DOUBLE_EQ(g.shelves[s].top - g.shelves[s - 1].top,
+                     kSizeStrip + 2 * g.radius + kShelfGap);
+  }
+  std::vector<int> perShelf(g.shelves.size(), 0);
+  for (std::size_t v = 0; v < singles.size(); ++v) {
+    const Point c = g.centres[v];
+    EXPECT_LE(c.x + g.radius, kWidestShelf - kMargin);
+    const auto shelf = std::find_if(g.shelves.begin(), g.shelves.end(), [&](const Shelf& s) {
+      return c.y == s.top + kSizeStrip + g.radius;
+    });
+    ASSERT_NE(shelf, g.shelves.end()) << "node " << v;
+    ++perShelf[static_cast<std::size_t>(shelf - g.shelves.begin())];
+  }
+  EXPECT_EQ(perShelf, (std::vector<int>{21, 21, 18}));
+  EXPECT_EQ(g.centres[21].x, g.centres[0].x);
+  EXPECT_EQ(g.centres[1].x - g.centres[0].x, 30 + 42);
+}
+
+// The key names the walks' styles that the picture uses.
+struct KeyCase {
+  int walks;
+  std::vector<std::string_view> kinds;
+};
+
+TEST_F(PictureGeometryTest, KeysTheMarksThatThePictureUses) {
+  const std::vector<std::string_view> plain = {"root", "node", "link"};
+  const std::vector<std::string_view> walked = {"root", "node", "link", "asked",
+                                                "walk", "step", "find"};
+  const auto with = [](std::vector<std::string_view> kinds,
+                       std::initializer_list<std::string_view> more) {
+    kinds.insert(kinds.end(), more);
+    return kinds;
+  };
+  const std::vector<KeyCase> cases = {
+      {0, plain},
+      {1, walked},
+      {6, walked},
+      {7, with(walked, {"dashed"})},
+      {13, with(walked, {"dashed", "dotted"})},
+      {19, with(walked, {"dashed", "dotted", ""})},
+  };
+  std::vector<int> singles(25);
+  std::iota(singles.begin(), singles.end(), 0);
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.walks) + " walks");
+    Marks marks;
+    for (int w = 0; w < c.walks; ++w) {
+      marks.walks.push_back({w, 0});
+    }
+    const PictureGeometry& g = geometryOf(singles, marks);
+    std::vector<std::string_view> kinds;
+    for (const std::vector<KeyEntry>& row : g.keyRows) {
+      for (const KeyEntry& entry : row) {
+        kinds.push_back(entry.kind);
+      }
+    }
+    EXPECT_EQ(kinds, c.kinds);
+    // Each row within the limit, unless it holds one entry.
+    for (const std::vector<KeyEntry>& row : g.keyRows) {
+      double width = 0;
+      for (const KeyEntry& entry : row) {
+        width += keyEntryWidth(entry.meaning);
+      }
+      EXPECT_TRUE(row.size() == 1 || width <= g.keyLimit) << width;
+    }
+  }
+}
+
+// Entries whose meanings are ten characters long take 52 + 72 = 124 pixels each.
+struct WrapCase {
+  const char* name;
+  int entries;
+  double limit;
+  std::vector<std::size_t> rowSizes;
+};
+
+TEST(PictureGeometryKey, WrapsTheKeyIntoRows) {
+  const std::vector<WrapCase> cases = {
+      {"two to a row exactly", 5, 248, {2, 2, 1}},
+      {"one to a row", 3, 247.5, {1, 1, 1}},
+      {"an entry wider than the limit", 2, 100, {1, 1}},
+      {"all in one", 4, 1560, {4}},
+  };
+  for (const WrapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<KeyEntry> entries;
+    for (int e = 0; e < c.entries; ++e) {
+      entries.push_back({"node", "0123456789"});
+    }
+    EXPECT_DOUBLE_EQ(keyEntryWidth("0123456789"), 124);
+    const std::vector<std::vector<KeyEntry>> rows = wrapKey(entries, c.limit);
+    std::vector<std::size_t> sizes;
+    for (const std::vector<KeyEntry>& row : rows) {
+      sizes.push_back(row.size());
+    }
+    EXPECT_EQ(sizes, c.rowSizes);
+  }
+}
+
+TEST(PictureGeometryKey, PlacesTheKeyRowByRow) {
+  std::vector<std::vector<KeyEntry>> rows = {{{"size", "nodes in the tree"}, {"root", "root"}},
+                                             {{"", "a note without a sample"}}};
+  placeKey(rows, 50);
+  const KeyEntry& size = rows[0][0];
+  EXPECT_EQ(size.sample.left, kMargin);
+  EXPECT_EQ(size.sample.y, 50);
+  // The size's sample is a text, so its meaning starts 20 pixels further on, and so does the
+  // next entry.
+  EXPECT_EQ(size.text, (Point{kMargin + kKeySample + 20, baselineOf(50)}));
+  const KeyEntry& root = rows[0][1];
+  EXPECT_DOUBLE_EQ(root.sample.left, kMargin + keyEntryWidth("nodes in the tree") + 20);
+  EXPECT_DOUBLE_EQ(root.sample.middle, root.sample.left + 12);
+  EXPECT_DOUBLE_EQ(root.text.x, root.sample.left + kKeySample);
+  const KeyEntry& note = rows[1][0];
+  EXPECT_EQ(note.sample.y, 50 + kKeyLine);
+  EXPECT_EQ(note.text, (Point{kMargin, baselineOf(50 + kKeyLine)}));
+}
+
+// measureTrees gives each tree's box with a slot's gap and its shelf's height, as the
+// geometry has them.
+TEST_F(PictureGeometryTest, MeasuresTheTreesAsTheGeometryPlacesThem) {
+  const std::vector<int> forest = {1, 2, 2, 3, 5, 5};
+  const PictureGeometry& g = geometryOf(forest);
+  const std::vector<TreeBox> boxes = measureTrees(forest.data(), static_cast<int>(forest.size()));
+  ASSERT_EQ(boxes.size(), 3U);
+  ASSERT_EQ(g.trees.size(), 3U);
+  const std::vector<int> roots = {2, 3, 5};
+  const std::vector<int> rows = {3, 1, 2};
+  for (std::size_t t = 0; t < boxes.size(); ++t) {
+    SCOPED_TRACE("tree " + std::to_string(t));
+    EXPECT_EQ(boxes[t].root, roots[t]);
+    EXPECT_EQ(boxes[t].rows, rows[t]);
+    EXPECT_EQ(boxes[t].width, g.trees[t].boxWidth + g.slot);
+    EXPECT_EQ(boxes[t].height, kSizeStrip + 2 * g.radius + (rows[t] - 1) * g.row + kShelfGap);
+  }
+  // The trees follow one another, a box and a slot apart.
+  EXPECT_DOUBLE_EQ(g.trees[1].origin.x - g.trees[1].boxLeft,
+                   g.trees[0].origin.x - g.trees[0].boxLeft + boxes[0].width);
+}
+
+}  // namespace
+}  // namespace unionfind::drawing
