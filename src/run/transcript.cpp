@@ -197,8 +197,8 @@ void TranscriptParser::step(char c) {
         return;
       }
       [[fallthrough]];
-    case State::kOtherLine:
-      tail_ += c;
+    case State::kOtherLine:  // most of a run's characters are in the lines besides the table
+      [[likely]] tail_ += c;
       ++lineLength_;
       if (tail_.size() > 2 * kTailSize) {
         tail_.erase(0, tail_.size() - kTailSize);
