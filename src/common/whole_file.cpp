@@ -114,12 +114,10 @@ Target targetOf(const std::string& path) {
   Target target;
   target.file = realFileOf(path);
   target.exists = stat(target.file.c_str(), &target.info) == 0;
-  if (!target.exists && errno != ENOENT) {
-    target.fault = cannotWrite(path, errno);
-  } else if (target.exists && S_ISDIR(target.info.st_mode)) {
+  if (target.exists && S_ISDIR(target.info.st_mode)) {
     target.fault = cannotWrite(path, EISDIR);
-  } else if (target.exists && access(target.file.c_str(), W_OK) != 0) {
-    target.fault = cannotWrite(path, errno);
+  } else if (target.exists ? access(target.file.c_str(), W_OK) != 0 : errno != ENOENT) {
+    target.fault = cannotWrite(path, errno);  // as access or stat set it
   }
   return target;
 }
