@@ -20,7 +20,7 @@ std::string cannotWrite(const std::string& path, int error) {
 }
 
 // The file that writing `path` writes: the one a symbolic link names, else `path` itself.
-std::string targetOf(const std::string& path) {
+std::string realFileOf(const std::string& path) {
   struct stat info {};
   if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
     const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr),
@@ -80,51 +80,72 @@ int writeAndClose(int fd, bool sync, const std::function<void(std::ostream&)>& w
   return error;
 }
 
+// A new file beside a target, open for writing as makeTemporary makes it (`fd` is -1, with
+// errno set, when it cannot be made); it is removed when it goes unless it has been kept.
+struct Temporary {
+  std::string name;
+  int fd;
+  bool kept = false;
+
+  explicit Temporary(const std::string& target) : fd(makeTemporary(target, name)) {}
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+  ~Temporary() {
+    if (fd >= 0 && !kept) {
+      unlink(name.c_str());
+    }
+  }
+};
+
+// What writing a path finds where it writes.
+struct Target {
+  std::string file;  // the file written: the one a symbolic link names, else the path itself
+  bool exists = false;
+  struct stat info {};               // the file's, when it exists
+  std::optional<std::string> fault;  // why it cannot be written, when it cannot
+
+  // Whether the file is written in place: it exists and is no regular file (a device, a pipe).
+  bool inPlace() const { return exists && !S_ISREG(info.st_mode); }
+};
+
+// The target of writing `path`, and the fault when it is a folder, may not be written, or
+// cannot be looked at; one that does not exist yet is no fault. O(1).
+Target targetOf(const std::string& path) {
+  Target target;
+  target.file = realFileOf(path);
+  target.exists = stat(target.file.c_str(), &target.info) == 0;
+  if (target.exists && S_ISDIR(target.info.st_mode)) {
+    target.fault = cannotWrite(path, EISDIR);
+  } else if (target.exists ? access(target.file.c_str(), W_OK) != 0 : errno != ENOENT) {
+    target.fault = cannotWrite(path, errno);  // as access or stat set it
+  }
+  return target;
+}
+
 }  // namespace
 
 std::optional<std::string> checkWritable(const std::string& path) {
-  const std::string target = targetOf(path);
-  struct stat info {};
-  if (stat(target.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) {
-      return cannotWrite(path, EISDIR);
-    }
-    if (access(target.c_str(), W_OK) != 0) {
-      return cannotWrite(path, errno);
-    }
-    if (!S_ISREG(info.st_mode)) {
-      return std::nullopt;  // written in place
-    }
-  } else if (errno != ENOENT) {
+  const Target target = targetOf(path);
+  if (target.fault || target.inPlace()) {
+    return target.fault;
+  }
+  const Temporary temporary(target.file);
+  if (temporary.fd < 0) {
     return cannotWrite(path, errno);
   }
-  std::string temporary;
-  const int fd = makeTemporary(target, temporary);
-  if (fd < 0) {
-    return cannotWrite(path, errno);
-  }
-  close(fd);
-  unlink(temporary.c_str());
+  close(temporary.fd);
   return std::nullopt;
 }
 
 std::optional<std::string> writeWholeFile(const std::string& path,
                                           const std::function<void(std::ostream&)>& write) {
-  const std::string target = targetOf(path);
-  struct stat info {};
-  const bool exists = stat(target.c_str(), &info) == 0;
-  if (!exists && errno != ENOENT) {
-    return cannotWrite(path, errno);
+  const Target target = targetOf(path);
+  if (target.fault) {
+    return target.fault;
   }
-  if (exists && S_ISDIR(info.st_mode)) {
-    return cannotWrite(path, EISDIR);
-  }
-  if (exists && access(target.c_str(), W_OK) != 0) {
-    return cannotWrite(path, errno);
-  }
-  if (exists && !S_ISREG(info.st_mode)) {
+  if (target.inPlace()) {
     // A device or a pipe: opened without waiting for a reader, then written as it comes.
-    const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(target.file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
       return cannotWrite(path, errno);
     }
@@ -132,35 +153,25 @@ std::optional<std::string> writeWholeFile(const std::string& path,
     const int error = writeAndClose(fd, false, write);
     return error == 0 ? std::nullopt : std::optional(cannotWrite(path, error));
   }
-  std::string temporary;
-  const int fd = makeTemporary(target, temporary);
+  Temporary temporary(target.file);
+  const int fd = temporary.fd;
   if (fd < 0) {
     return cannotWrite(path, errno);
   }
-  // Removes the temporary file unless it has taken the target's place.
-  struct Remover {
-    const std::string& file;
-    bool renamed = false;
-    ~Remover() {
-      if (!renamed) {
-        unlink(file.c_str());
-      }
-    }
-  } remover{temporary};
-  if (exists) {  // the new file keeps the old one's permissions and, where allowed, owners
-    fchmod(fd, info.st_mode & 07777);
-    if (fchown(fd, info.st_uid, info.st_gid) != 0) {
-      fchmod(fd, info.st_mode & 0777);  // no set-id bits for other owners
+  if (target.exists) {  // the new file keeps the old one's permissions and, where allowed, owners
+    fchmod(fd, target.info.st_mode & 07777);
+    if (fchown(fd, target.info.st_uid, target.info.st_gid) != 0) {
+      fchmod(fd, target.info.st_mode & 0777);  // no set-id bits for other owners
     }
   }
   int error = writeAndClose(fd, true, write);
-  if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) {
+  if (error == 0 && rename(temporary.name.c_str(), target.file.c_str()) != 0) {
     error = errno;
   }
   if (error != 0) {
     return cannotWrite(path, error);
   }
-  remover.renamed = true;
+  temporary.kept = true;
   return std::nullopt;
 }
 

@@ -7,6 +7,20 @@
 
 namespace unionfind::common {
 
+namespace {
+
+// What `word` is once its characters are read; kFailed when the input failed before its end.
+// O(1).
+Word finished(const NumberWord& word, const std::error_code& failure) {
+  if (failure) {
+    return {Word::Kind::kFailed, 0};
+  }
+  const std::optional<long long> value = word.value();
+  return value ? Word{Word::Kind::kNumber, *value} : Word{Word::Kind::kNotANumber, 0};
+}
+
+}  // namespace
+
 Word WordReader::next() {
   waited_ = false;
   int c = get();
@@ -14,55 +28,45 @@ Word WordReader::next() {
     c = get();
   }
   if (c == kEof) {
-    return {failure_ ? Word::Kind::kFailed : Word::Kind::kEnd, 0};
+    return {input_.failure() ? Word::Kind::kFailed : Word::Kind::kEnd, 0};
   }
   NumberWord word;
   for (; c != kEof && !isSpace(c); c = get()) {
     word.add(static_cast<char>(c));
   }
-  if (failure_) {
-    return {Word::Kind::kFailed, 0};
-  }
-  const std::optional<long long> value = word.value();
-  return value ? Word{Word::Kind::kNumber, *value} : Word{Word::Kind::kNotANumber, 0};
+  return finished(word, input_.failure());
 }
 
-std::size_t readAtHand(std::streambuf& in, std::ostream& out, std::span<char> room, bool& waited) {
-  std::size_t taken = 0;
-  if (in.in_avail() <= 0) {
-    out.flush();
-    waited = true;
-    const int c = in.sbumpc();
-    if (c == std::char_traits<char>::eof()) {
-      return 0;
-    }
-    room[taken++] = static_cast<char>(c);
-  }
-  // What is at hand now comes without a wait.
-  const std::streamsize atHand =
-      std::min<std::streamsize>(std::max<std::streamsize>(in.in_avail(), 0),
-                                static_cast<std::streamsize>(room.size() - taken));
-  return taken + static_cast<std::size_t>(in.sgetn(room.data() + taken, atHand));
-}
-
-int WordReader::refill() {
+std::size_t ChunkedInput::read(std::span<char> room, bool& waited) {
   if (stopped_) {
-    return kEof;
+    return 0;
   }
   try {
-    const std::size_t taken = readAtHand(in_, out_, chunk_, waited_);
-    if (taken == 0) {
-      stopped_ = true;
-      return kEof;
+    std::size_t taken = 0;
+    if (in_.in_avail() <= 0) {
+      out_.flush();
+      waited = true;
+      const int c = in_.sbumpc();
+      if (c == std::char_traits<char>::eof()) {
+        stopped_ = true;
+        return 0;
+      }
+      room[taken++] = static_cast<char>(c);
     }
-    next_ = 1;
-    end_ = taken;
-    return static_cast<unsigned char>(chunk_[0]);
+    // What is at hand now comes without a wait.
+    const std::streamsize atHand =
+        std::min<std::streamsize>(std::max<std::streamsize>(in_.in_avail(), 0),
+                                  static_cast<std::streamsize>(room.size() - taken));
+    return taken + static_cast<std::size_t>(in_.sgetn(room.data() + taken, atHand));
   } catch (const std::system_error& error) {  // std::ios_base::failure is one too
     failure_ = error.code();
     stopped_ = true;
-    return kEof;
+    return 0;
   }
+}
+
+int WordReader::refill() {
+  return atHand() ? static_cast<unsigned char>(chunk_[next_++]) : kEof;
 }
 
 Word WordReader::next(std::string& text) {
@@ -73,7 +77,7 @@ Word WordReader::next(std::string& text) {
     ++next_;
   }
   if (!more) {
-    return {failure_ ? Word::Kind::kFailed : Word::Kind::kEnd, 0};
+    return {input_.failure() ? Word::Kind::kFailed : Word::Kind::kEnd, 0};
   }
   NumberWord word;
   do {  // the word, a chunk's part at a time
@@ -83,11 +87,7 @@ Word WordReader::next(std::string& text) {
     }
     text.append(chunk_.data() + start, next_ - start);
   } while (next_ == end_ && atHand());
-  if (failure_) {
-    return {Word::Kind::kFailed, 0};
-  }
-  const std::optional<long long> value = word.value();
-  return value ? Word{Word::Kind::kNumber, *value} : Word{Word::Kind::kNotANumber, 0};
+  return finished(word, input_.failure());
 }
 
 bool WordReader::lineEnds() {
@@ -108,11 +108,9 @@ bool WordReader::atHand() {
   if (next_ < end_) {
     return true;
   }
-  if (refill() == kEof) {
-    return false;
-  }
-  next_ = 0;  // refill took the first character: leave it in the chunk
-  return true;
+  end_ = input_.read(chunk_, waited_);
+  next_ = 0;
+  return end_ != 0;
 }
 
 }  // namespace unionfind::common

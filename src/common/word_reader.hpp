@@ -21,6 +21,32 @@
 
 namespace unionfind::common {
 
+// An input read a chunk at a time: what `in` has at hand, and when it has nothing, what comes
+// after `out` is flushed, so that whoever answers has seen everything written so far. The end of
+// the input and a failed read are final.
+class ChunkedInput {
+ public:
+  ChunkedInput(std::streambuf& in, std::ostream& out) : in_(in), out_(out) {}
+
+  // Reads into `room` (not empty) what `in` has at hand; when it has nothing, flushes `out`,
+  // sets `waited` and waits for one character first. Returns the characters read; 0 at the end
+  // of the input or when `in` fails to read (its buffer throws std::system_error, as
+  // std::ios_base::failure is one), and from then on. O(room).
+  std::size_t read(std::span<char> room, bool& waited);
+
+  // Whether the input has ended or failed: read() reads nothing more.
+  bool stopped() const { return stopped_; }
+
+  // Why the input failed, once it has; else no error.
+  const std::error_code& failure() const { return failure_; }
+
+ private:
+  std::streambuf& in_;
+  std::ostream& out_;
+  bool stopped_ = false;
+  std::error_code failure_;
+};
+
 // One entry of the input: a run of non-space characters, or how the input stopped.
 struct Word {
   enum class Kind { kEnd, kFailed, kNumber, kNotANumber };
@@ -30,14 +56,14 @@ struct Word {
 
 class WordReader {
  public:
-  WordReader(std::streambuf& in, std::ostream& out) : in_(in), out_(out) {}
+  WordReader(std::streambuf& in, std::ostream& out) : input_(in, out) {}
 
   // The next word. Constant memory, whatever the word's length. A failed read of `in` (its
   // buffer throws std::system_error, as std::ios_base::failure is one) gives kFailed.
   Word next();
 
   // Why the input failed, once next() has returned kFailed.
-  const std::error_code& failure() const { return failure_; }
+  const std::error_code& failure() const { return input_.failure(); }
 
   // Whether the last next() asked `in` for more input (after flushing `out`) instead of finding
   // its word in what had been read before. At a terminal that means a line was typed after
@@ -56,34 +82,26 @@ class WordReader {
   bool lineEnds();
 
   // Whether the input has ended or failed: nothing more will be read.
-  bool stopped() const { return stopped_; }
+  bool stopped() const { return input_.stopped(); }
 
  private:
   static constexpr int kEof = std::char_traits<char>::eof();
 
   // The next character, or kEof.
   int get() { return next_ < end_ ? static_cast<unsigned char>(chunk_[next_++]) : refill(); }
-  // Refills the chunk with what `in` has at hand, waiting (after flushing `out`) when it has
-  // nothing; returns the first character, or kEof.
+  // The first character of the chunk refilled (as atHand does), taken; or kEof.
   int refill();
-  // Whether a character is at hand in the chunk, refilling it (as refill does) when it is used
-  // up; false at the end of the input or after a failure.
+  // Whether a character is at hand in the chunk, refilling it with what `in` has at hand when it
+  // is used up (waiting, after flushing `out`, when `in` has nothing); false at the end of the
+  // input or after a failure.
   bool atHand();
 
-  std::streambuf& in_;
-  std::ostream& out_;
+  ChunkedInput input_;
   std::array<char, 4096> chunk_;  // chunk_[next_, end_) is input taken from `in` but not used
   std::size_t next_ = 0;
   std::size_t end_ = 0;
-  bool stopped_ = false;     // the input has ended or failed
-  bool waited_ = false;      // the last next() asked `in` for more input
-  std::error_code failure_;  // why it failed, when it did
+  bool waited_ = false;  // the last next() asked `in` for more input
 };
-
-// Reads into `room` (not empty) what `in` has at hand; when it has nothing, flushes `out`,
-// sets `waited` and waits for one character first. Returns the characters read, 0 at the end of
-// the input. Throws std::system_error when `in` fails to read. O(room).
-std::size_t readAtHand(std::streambuf& in, std::ostream& out, std::span<char> room, bool& waited);
 
 // White space as the C locale has it.
 constexpr bool isSpace(int c) {

@@ -53,143 +53,128 @@ void recordQuery(page::SessionPage& page, const Ran& ran) {
 // A command that the page does not show.
 void recordNothing(page::SessionPage& /*page*/, const Ran& /*ran*/) {}
 
+// --- How the commands run -----------------------------------------------------------------
+
+// A lab operation called with what its command takes: nothing, a node, two nodes, the seed or
+// the file. Only the file's operations may be refused. An operation on one int is given the
+// node; new, whose int is the count, has a run of its own.
+Refusal callWith(Lab& lab, void (Lab::*operation)(), const Arguments& /*arguments*/) {
+  (lab.*operation)();
+  return std::nullopt;
+}
+
+Refusal callWith(Lab& lab, void (Lab::*operation)(int), const Arguments& arguments) {
+  (lab.*operation)(arguments.nodes[0]);
+  return std::nullopt;
+}
+
+Refusal callWith(Lab& lab, void (Lab::*operation)(int, int), const Arguments& arguments) {
+  (lab.*operation)(arguments.nodes[0], arguments.nodes[1]);
+  return std::nullopt;
+}
+
+Refusal callWith(Lab& lab, void (Lab::*operation)(unsigned), const Arguments& arguments) {
+  (lab.*operation)(arguments.seed);
+  return std::nullopt;
+}
+
+Refusal callWith(Lab& lab, Refusal (Lab::*operation)(const std::string&),
+                 const Arguments& arguments) {
+  return (lab.*operation)(arguments.file);
+}
+
+// The run of a command that is the lab's `operation` alone.
+template <auto operation>
+Refusal onLab(Session& session, const Arguments& arguments) {
+  return callWith(session.lab(), operation, arguments);
+}
+
+Refusal runCompress(Session& session, const Arguments& arguments) {
+  if (arguments.all) {
+    session.lab().compressAll();
+  } else {
+    session.lab().compress(arguments.nodes[0]);
+  }
+  return std::nullopt;
+}
+
+Refusal runNew(Session& session, const Arguments& arguments) {
+  session.lab().newForest(arguments.count);
+  return std::nullopt;
+}
+
+Refusal runUndo(Session& session, const Arguments& /*arguments*/) {
+  if (session.lab().undo()) {
+    return std::nullopt;
+  }
+  if (session.lab().droppedChanges() > 0) {
+    return "nothing more to undo: the older changes were forgotten, as undo keeps at most " +
+           std::to_string(session.lab().undoBudget() >> 20) + " MiB of them";
+  }
+  return "nothing to undo";
+}
+
+// Draws within the terminal's columns, or 80 when the drawing goes to no terminal.
+Refusal runDraw(Session& session, const Arguments& /*arguments*/) {
+  const Settings& settings = session.settings();
+  const bool terminal = settings.screen && settings.screenRoom != nullptr;
+  session.lab().draw(settings.colour, terminal ? settings.screenRoom().columns : 80);
+  return std::nullopt;
+}
+
+Refusal runHtml(Session& session, const Arguments& arguments) {
+  return session.writePage(arguments.file);
+}
+
+Refusal runHelp(Session& session, const Arguments& /*arguments*/) {
+  session.out() << helpText();
+  return std::nullopt;
+}
+
+Refusal runQuit(Session& session, const Arguments& /*arguments*/) {
+  session.quit();
+  return std::nullopt;
+}
+
 // --- The table ---------------------------------------------------------------------------
 
 constexpr Command kCommands[] = {
     {"unify", Takes::kTwoNodes, "a b", "join a's and b's groups, smaller under larger (also union)",
-     [](Session& session, const Arguments& arguments) -> Refusal {
-       session.lab().unify(arguments.nodes[0], arguments.nodes[1]);
-       return std::nullopt;
-     },
-     recordUnify},
-    {"find", Takes::kNode, "a", "the walk from a to its root",
-     [](Session& session, const Arguments& arguments) -> Refusal {
-       session.lab().find(arguments.nodes[0]);
-       return std::nullopt;
-     },
-     recordFind},
+     onLab<&Lab::unify>, recordUnify},
+    {"find", Takes::kNode, "a", "the walk from a to its root", onLab<&Lab::find>, recordFind},
     {"connected", Takes::kTwoNodes, "a b", "whether a and b are in one group",
-     [](Session& session, const Arguments& arguments) -> Refusal {
-       session.lab().connected(arguments.nodes[0], arguments.nodes[1]);
-       return std::nullopt;
-     },
-     recordConnected},
+     onLab<&Lab::connected>, recordConnected},
     {"compress", Takes::kNodeOrAll, "a", "point a's walk at its root (compress all: every node)",
-     [](Session& session, const Arguments& arguments) -> Refusal {
-       if (arguments.all) {
-         session.lab().compressAll();
-       } else {
-         session.lab().compress(arguments.nodes[0]);
-       }
-       return std::nullopt;
-     },
-     recordCompress},
-    {"size", Takes::kNode, "a", "the number of nodes in a's group",
-     [](Session& session, const Arguments& arguments) -> Refusal {
-       session.lab().size(arguments.nodes[0]);
-       return std::nullopt;
-     },
-     recordQuery},
-    {"members", Takes::kNode, "a", "a's root and the members of its group",
-     [](Session& session, const Arguments& arguments) -> Refusal {
-       session.lab().members(arguments.nodes[0]);
-       return std::nullopt;
-     },
+     runCompress, recordCompress},
+    {"size", Takes::kNode, "a", "the number of nodes in a's group", onLab<&Lab::size>, recordQuery},
+    {"members", Takes::kNode, "a", "a's root and the members of its group", onLab<&Lab::members>,
      recordQuery},
     {"groups", Takes::kNothing, "", "every group with its members (printGroups)",
-     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
-       session.lab().groups();
-       return std::nullopt;
-     },
-     recordQuery},
-    {"parents", Takes::kNothing, "", "every node's parent (printParents)",
-     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
-       session.lab().parents();
-       return std::nullopt;
-     },
+     onLab<&Lab::groups>, recordQuery},
+    {"parents", Takes::kNothing, "", "every node's parent (printParents)", onLab<&Lab::parents>,
      recordQuery},
     {"count", Takes::kNothing, "", "the number of groups: countGroups() and groupCount",
-     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
-       session.lab().count();
-       return std::nullopt;
-     },
-     recordQuery},
+     onLab<&Lab::count>, recordQuery},
     {"stats", Takes::kNothing, "", "getParentCount, compareCount, the tallest tree, the mean depth",
-     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
-       session.lab().stats();
-       return std::nullopt;
-     },
-     recordQuery},
+     onLab<&Lab::stats>, recordQuery},
     {"random", Takes::kNothing, "", "link the nodes at random, as unionfind does",
-     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
-       session.lab().random();
-       return std::nullopt;
-     },
-     recordTableChange},
-    {"seed", Takes::kSeed, "S", "seed the random links with S (srand)",
-     [](Session& session, const Arguments& arguments) -> Refusal {
-       session.lab().seed(arguments.seed);
-       return std::nullopt;
-     },
+     onLab<&Lab::random>, recordTableChange},
+    {"seed", Takes::kSeed, "S", "seed the random links with S (srand)", onLab<&Lab::seed>,
      recordQuery},
-    {"new", Takes::kCount, "N", "start again with N nodes",
-     [](Session& session, const Arguments& arguments) -> Refusal {
-       session.lab().newForest(arguments.count);
-       return std::nullopt;
-     },
-     recordTableChange},
-    {"load", Takes::kFile, "FILE", "take the table of a saved unionfind run",
-     [](Session& session, const Arguments& arguments) -> Refusal {
-       return session.lab().load(arguments.file);
-     },
+    {"new", Takes::kCount, "N", "start again with N nodes", runNew, recordTableChange},
+    {"load", Takes::kFile, "FILE", "take the table of a saved unionfind run", onLab<&Lab::load>,
      recordTableChange},
     {"save", Takes::kFile, "FILE", "write the forest as a run that load and unionfind-view read",
-     [](Session& session, const Arguments& arguments) -> Refusal {
-       return session.lab().save(arguments.file);
-     },
-     recordQuery},
-    {"undo", Takes::kNothing, "", "take back the last change to the table",
-     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
-       if (session.lab().undo()) {
-         return std::nullopt;
-       }
-       if (session.lab().droppedChanges() > 0) {
-         return "nothing more to undo: the older changes were forgotten, as undo keeps at most " +
-                std::to_string(session.lab().undoBudget() >> 20) + " MiB of them";
-       }
-       return "nothing to undo";
-     },
+     onLab<&Lab::save>, recordQuery},
+    {"undo", Takes::kNothing, "", "take back the last change to the table", runUndo,
      recordTableChange},
-    {"draw", Takes::kNothing, "", "draw the forest",
-     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
-       // Within the terminal's columns, or 80 when the drawing goes to no terminal.
-       const Settings& settings = session.settings();
-       const bool terminal = settings.screen && settings.screenRoom != nullptr;
-       session.lab().draw(settings.colour, terminal ? settings.screenRoom().columns : 80);
-       return std::nullopt;
-     },
-     recordQuery},
+    {"draw", Takes::kNothing, "", "draw the forest", runDraw, recordQuery},
     {"svg", Takes::kFile, "FILE", "write a picture of the forest, the last command's nodes marked",
-     [](Session& session, const Arguments& arguments) -> Refusal {
-       return session.lab().svg(arguments.file);
-     },
-     recordQuery},
-    {"html", Takes::kFile, "FILE", "write a page that steps through the session so far",
-     [](Session& session, const Arguments& arguments) -> Refusal {
-       return session.writePage(arguments.file);
-     },
+     onLab<&Lab::svg>, recordQuery},
+    {"html", Takes::kFile, "FILE", "write a page that steps through the session so far", runHtml,
      recordNothing},
-    {"help", Takes::kNothing, "", "show this list",
-     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
-       session.out() << helpText();
-       return std::nullopt;
-     },
-     recordQuery},
-    {"quit", Takes::kNothing, "", "end the session (so does the end of the input)",
-     [](Session& session, const Arguments& /*arguments*/) -> Refusal {
-       session.quit();
-       return std::nullopt;
-     },
+    {"help", Takes::kNothing, "", "show this list", runHelp, recordQuery},
+    {"quit", Takes::kNothing, "", "end the session (so does the end of the input)", runQuit,
      recordNothing},
 };
 

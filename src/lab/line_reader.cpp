@@ -3,29 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/word_reader.hpp"
-
 namespace unionfind::lab {
 
 bool LineReader::refill() {
-  if (stopped_) {
-    return false;
-  }
-  try {
-    bool waited = false;
-    const std::size_t taken = common::readAtHand(in_, out_, chunk_, waited);
-    if (taken == 0) {
-      stopped_ = true;
-      return false;
-    }
-    next_ = 0;
-    end_ = taken;
-    return true;
-  } catch (const std::system_error& error) {  // std::ios_base::failure is one too
-    failure_ = error.code();
-    stopped_ = true;
-    return false;
-  }
+  bool waited = false;  // a line is read whether or not it had to wait
+  end_ = input_.read(chunk_, waited);
+  next_ = 0;
+  return end_ != 0;
 }
 
 std::optional<std::string_view> LineReader::next() {
@@ -52,7 +36,7 @@ std::optional<std::string_view> LineReader::next() {
     }
     atHand = refill();
   }
-  if (failure_) {
+  if (input_.failure()) {
     return std::nullopt;
   }
   return std::string_view(line_);

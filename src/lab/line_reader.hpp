@@ -20,13 +20,15 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/word_reader.hpp"
+
 namespace unionfind::lab {
 
 class LineReader {
  public:
   static constexpr std::size_t kLongestLine = std::size_t{64} * 1024;
 
-  LineReader(std::streambuf& in, std::ostream& out) : in_(in), out_(out) {}
+  LineReader(std::streambuf& in, std::ostream& out) : input_(in, out) {}
 
   // The next line without its line end (a last line may lack one), valid until the next call;
   // none at the end of the input or after a failed read (its buffer throws std::system_error,
@@ -37,15 +39,14 @@ class LineReader {
   bool cut() const { return cut_; }
 
   // Why the input failed, once next() has returned none after a failed read.
-  const std::error_code& failure() const { return failure_; }
+  const std::error_code& failure() const { return input_.failure(); }
 
  private:
   // Refills the chunk with what `in` has at hand, waiting (after flushing `out`) when it has
   // nothing; false at the end of the input or after a failure.
   bool refill();
 
-  std::streambuf& in_;
-  std::ostream& out_;
+  common::ChunkedInput input_;
   // chunk_[next_, end_) is not read yet. No larger than a line may be, so that a line that
   // lies wholly in it needs no cut.
   std::array<char, kLongestLine> chunk_;
@@ -53,8 +54,6 @@ class LineReader {
   std::size_t end_ = 0;
   std::string line_;  // a line that runs over the end of the chunk
   bool cut_ = false;
-  bool stopped_ = false;
-  std::error_code failure_;
 };
 
 }  // namespace unionfind::lab

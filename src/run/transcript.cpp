@@ -197,46 +197,32 @@ void TranscriptParser::step(char c) {
         return;
       }
       [[fallthrough]];
-    case State::kOtherLine:
-      tail_ += c;
+    case State::kOtherLine:  // most of a run's characters are in the lines besides the table
+      [[likely]] tail_ += c;
       ++lineLength_;
       if (tail_.size() > 2 * kTailSize) {
         tail_.erase(0, tail_.size() - kTailSize);
       }
       return;
     case State::kTableNode:
-      if (c != ':') {
+    case State::kTableParent: {  // a number, up to the ':' after a node or the ',' after a parent
+      const bool node = state_ == State::kTableNode;
+      if (node && c == ':') {
+        endNode();
+      } else if (!node && c == ',') {
+        endParent();
+      } else {
         number_.add(c);
         numberStarted_ = true;
-        return;
       }
-      if (number_.value() != static_cast<long long>(entries_.size())) {
-        failTable(entryName(entries_.size()) + " is not numbered " +
-                  std::to_string(entries_.size()));
-        return;
-      }
-      if (entries_.size() == kMostEntries) {
-        failTable(entryName(entries_.size()) + " is more than a table of int nodes holds");
-        return;
-      }
-      number_ = NumberWord();
-      state_ = State::kTableParent;
       return;
-    case State::kTableParent:
-      if (c != ',') {
-        number_.add(c);
-        return;
-      }
-      endNumber();
-      return;
+    }
     case State::kTableGap:
       if (c != ' ') {
         failTable(entryName(entries_.size() - 1) + " is not followed by \", \"");
         return;
       }
-      number_ = NumberWord();
-      numberStarted_ = false;
-      state_ = State::kTableNode;
+      startEntry();
       return;
     case State::kTableDone:
       return;
@@ -246,13 +232,31 @@ void TranscriptParser::step(char c) {
 void TranscriptParser::startTable() {
   entries_.clear();
   tableFault_.reset();
+  startEntry();
+}
+
+void TranscriptParser::startEntry() {
   number_ = NumberWord();
   numberStarted_ = false;
   state_ = State::kTableNode;
 }
 
+// The node of the current entry has been read up to its ':'.
+void TranscriptParser::endNode() {
+  if (number_.value() != static_cast<long long>(entries_.size())) {
+    failTable(entryName(entries_.size()) + " is not numbered " + std::to_string(entries_.size()));
+    return;
+  }
+  if (entries_.size() == kMostEntries) {
+    failTable(entryName(entries_.size()) + " is more than a table of int nodes holds");
+    return;
+  }
+  number_ = NumberWord();
+  state_ = State::kTableParent;
+}
+
 // The parent of the current entry has been read up to its ','.
-void TranscriptParser::endNumber() {
+void TranscriptParser::endParent() {
   const std::optional<long long> parent = number_.value();
   if (!parent) {
     failTable(entryName(entries_.size()) + " has no parent number");

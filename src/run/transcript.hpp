@@ -63,7 +63,12 @@ class TranscriptParser {
   void step(char c);
   void endLine();
   void startTable();
-  void endNumber();
+  // Starts reading an entry: its node number comes next. O(1).
+  void startEntry();
+  // At the ':' after an entry's node number: checks it and reads the parent next. O(1).
+  void endNode();
+  // At the ',' after an entry's parent number: takes the entry. O(1).
+  void endParent();
   void failTable(std::string fault);
   void checkAnswer();
   std::optional<std::string> startedAnswer() const;
@@ -96,7 +101,7 @@ class TranscriptParser {
   };
   EntryStart nextEntry_;
   common::NumberWord number_;
-  bool numberStarted_ = false;
+  bool numberStarted_ = false;  // a character of the current entry has been read
   std::optional<std::string> tableFault_;
   // Where the first parent that no int can hold stands, when one has been seen.
   std::optional<std::size_t> hugeParentAt_;

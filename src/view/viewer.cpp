@@ -66,6 +66,11 @@ struct Options {
 // The options, or none (after a message) when the arguments are wrong.
 std::optional<Options> parseArguments(std::span<const std::string_view> arguments,
                                       std::ostream& err) {
+  // A wrong call: the reason, then the usage. Returns no options.
+  const auto wrong = [&err](const std::string& reason) {
+    report(err, reason + "\n" + std::string(kUsage));
+    return std::nullopt;
+  };
   Options options;
   bool haveFile = false;
   int views = 0;  // --focus and --full given
@@ -91,23 +96,19 @@ std::optional<Options> parseArguments(std::span<const std::string_view> argument
     } else if (argument == "--color=auto") {
       options.colour.reset();
     } else if (argument.starts_with("-") && argument != "-") {
-      report(err, "unknown option " + std::string(argument) + "\n" + std::string(kUsage));
-      return std::nullopt;
+      return wrong("unknown option " + std::string(argument));
     } else if (haveFile) {
-      report(err, "more than one FILE\n" + std::string(kUsage));
-      return std::nullopt;
+      return wrong("more than one FILE");
     } else {
       options.file = argument;
       haveFile = true;
     }
   }
   if (options.svg && options.html) {
-    report(err, "--svg and --html do not go together\n" + std::string(kUsage));
-    return std::nullopt;
+    return wrong("--svg and --html do not go together");
   }
   if (views > 1) {
-    report(err, "--focus and --full do not go together\n" + std::string(kUsage));
-    return std::nullopt;
+    return wrong("--focus and --full do not go together");
   }
   return options;
 }
