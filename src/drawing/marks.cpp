@@ -1,10 +1,20 @@
 #include "drawing/marks.hpp"
 
+#include <algorithm>
+
 #include "common/counted.hpp"
 
 namespace unionfind::drawing {
 
 using common::counted;
+
+void sortByNode(std::vector<OldLink>& links) {
+  std::stable_sort(links.begin(), links.end(),
+                   [](const OldLink& p, const OldLink& q) { return p.node < q.node; });
+  links.erase(std::unique(links.begin(), links.end(),
+                          [](const OldLink& p, const OldLink& q) { return p.node == q.node; }),
+              links.end());
+}
 
 std::string linkNote(int a, int b, const NewLink& link) {
   std::string note = "root " + std::to_string(link.child) + " (" +

@@ -60,6 +60,9 @@ struct Marks {
   bool empty() const { return walks.empty() && !newLink && changed.empty(); }
 };
 
+// Sorts `links` by node, keeping of each node only the first of its links. O(n log n).
+void sortByNode(std::vector<OldLink>& links);
+
 // What a unify of a and b did when it made `link`: "root 8 (8 nodes) goes under root 0 (8
 // nodes): equal sizes, so 15's root goes under 7's", or "... : the smaller group goes under
 // the larger". O(1).

@@ -9,10 +9,18 @@ void Record::clear() {
   marks.oldLinks.clear();
   marks.note.clear();
   walks.clear();
+  walksShown = false;
   path.clear();
   comparison.reset();
   entries.clear();
   newForest = false;
+}
+
+void Record::addWalk(int from, std::int64_t steps) {
+  walks.push_back({from, steps});
+  if (walksShown) {
+    marks.walks.push_back({from, steps});
+  }
 }
 
 std::span<const int> Record::walkPath(std::size_t i) const {
@@ -37,7 +45,7 @@ void Recorder::stepped(int node, int /*parent*/) {
 
 void Recorder::found(int a, int root, std::int64_t steps) {
   record_.path.push_back(root);
-  record_.walks.push_back({a, steps});
+  record_.addWalk(a, steps);
 }
 
 void Recorder::compared(int rootA, int sizeA, int rootB, int sizeB) {
@@ -45,6 +53,8 @@ void Recorder::compared(int rootA, int sizeA, int rootB, int sizeB) {
 }
 
 void Recorder::linked(int child, int parent) {
+  changing(parent);
+  changing(child);
   const Comparison& sizes = *record_.comparison;
   const bool childIsA = child == sizes.rootA;
   record_.entries.push_back({child, child});
@@ -53,6 +63,7 @@ void Recorder::linked(int child, int parent) {
 }
 
 void Recorder::repointed(int node, int oldParent, int /*root*/) {
+  changing(node);
   record_.entries.push_back({node, oldParent});
 }
 

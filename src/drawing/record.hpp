@@ -30,8 +30,9 @@ struct Comparison {
   friend bool operator==(const Comparison&, const Comparison&) = default;
 };
 
-// marks       what the drawings mark (marks.hpp): the walks among them that the operation shows
+// marks       what the drawings mark (marks.hpp); its walks are the record's when walksShown
 // walks       every walk the operation took, in order
+// walksShown  the drawings show the walks: each walk is listed in marks.walks too
 // path        the nodes of the walks, each walk from its start to its root, one walk after the
 //             other: walk i takes walks[i].steps + 1 of them
 // comparison  the sizes a unify compared, when its roots differed
@@ -43,6 +44,7 @@ struct Comparison {
 struct Record {
   Marks marks;
   std::vector<Walk> walks = {};
+  bool walksShown = false;
   std::vector<int> path = {};
   std::optional<Comparison> comparison = std::nullopt;
   std::vector<OldLink> entries = {};
@@ -50,6 +52,8 @@ struct Record {
 
   // Forgets it all, keeping the room, so that a long script's operations reuse it. O(1).
   void clear();
+  // Adds a walk of `steps` steps from `from`, its nodes already in path. O(1).
+  void addWalk(int from, std::int64_t steps);
   // Walk i's nodes, from its start to its root. Needs i < walks.size(). O(i).
   std::span<const int> walkPath(std::size_t i) const;
   // The total of the walks' steps. O(walks).
@@ -65,8 +69,13 @@ class Recorder : public UnionFind::Observer {
   void stepped(int node, int parent) override;
   void found(int a, int root, std::int64_t steps) override;
   void compared(int rootA, int sizeA, int rootB, int sizeB) override;
-  void linked(int child, int parent) override;
-  void repointed(int node, int oldParent, int root) override;
+  void linked(int child, int parent) final;
+  void repointed(int node, int oldParent, int root) final;
+
+ protected:
+  // Told of each entry that the structure is about to change, before it is recorded. The
+  // default does nothing.
+  virtual void changing(int /*node*/) {}
 
  private:
   Record& record_;

@@ -76,19 +76,9 @@ Lab::Lab(int n, std::ostream& out, std::size_t undoBudget)
   forest_.observer = &watcher_;
 }
 
-void Lab::Watcher::linked(int child, int parent) {
-  lab_.note(parent);
-  lab_.note(child);
-  Recorder::linked(child, parent);
-}
-
-void Lab::Watcher::repointed(int node, int oldParent, int root) {
-  lab_.note(node);
-  Recorder::repointed(node, oldParent, root);
-}
-
-void Lab::begin(Invocation command) {
+void Lab::begin(Invocation command, bool walksShown) {
   record_.clear();  // in place, so that a long script's commands reuse the room
+  record_.walksShown = walksShown;
   lastTouching_ = std::move(command);
 }
 
@@ -197,13 +187,8 @@ int Lab::walk(int a) {
     ++steps;
   }
   record_.path.push_back(x);
-  record_.walks.push_back({a, steps});
-  showWalks();
+  record_.addWalk(a, steps);
   return x;
-}
-
-void Lab::showWalks() {
-  record_.marks.walks = record_.walks;
 }
 
 void Lab::markEveryEntry() {
@@ -214,8 +199,7 @@ void Lab::markEveryEntry() {
 void Lab::markEntries(bool showOldLinks) {
   drawing::Marks& marks = record_.marks;
   marks.oldLinks.assign(record_.entries.begin(), record_.entries.end());
-  std::sort(marks.oldLinks.begin(), marks.oldLinks.end(),
-            [](const drawing::OldLink& p, const drawing::OldLink& q) { return p.node < q.node; });
+  drawing::sortByNode(marks.oldLinks);
   for (const drawing::OldLink& old : marks.oldLinks) {
     marks.changed.push_back(old.node);
   }
@@ -236,9 +220,8 @@ void Lab::recordReplacement(const UnionFind& before, const UnionFind& after) {
 }
 
 void Lab::unify(int a, int b) {
-  begin({"unify", {a, b}, 2, {}});
+  begin({"unify", {a, b}, 2, {}}, true);
   const int root = forest_.unify(a, b);
-  showWalks();
   Line line(said_);
   const std::optional<drawing::NewLink>& link = record_.marks.newLink;
   if (!link) {
@@ -252,18 +235,16 @@ void Lab::unify(int a, int b) {
 }
 
 void Lab::find(int a) {
-  begin({"find", {a, 0}, 1, {}});
+  begin({"find", {a, 0}, 1, {}}, true);
   forest_.getGroup(a);
-  showWalks();
   said_.clear();
   drawing::appendWalkLine(said_, record_.walkPath(0));
   said_ += '\n';
 }
 
 void Lab::connected(int a, int b) {
-  begin({"connected", {a, b}, 2, {}});
+  begin({"connected", {a, b}, 2, {}}, true);
   const bool joined = forest_.isConnected(a, b);
-  showWalks();
   const int rootA = record_.walkPath(0).back();
   const int rootB = record_.walkPath(1).back();
   Line line(said_);
@@ -275,7 +256,7 @@ void Lab::connected(int a, int b) {
 }
 
 void Lab::compress(int a) {
-  begin({"compress", {a, 0}, 1, {}});
+  begin({"compress", {a, 0}, 1, {}}, false);
   // The root as the structure finds it for doCompress, its steps counted. The marks name the
   // entries repointed and their old links, in the table after the change, so no walk.
   const int root = forest_.getGroup(a);
@@ -298,7 +279,7 @@ void Lab::compress(int a) {
 }
 
 void Lab::compressAll() {
-  begin({"compress all", {}, 0, {}});
+  begin({"compress all", {}, 0, {}}, false);
   forest_.compressAll();
   markEntries(true);
   const auto changed = static_cast<long long>(record_.entries.size());
@@ -309,14 +290,14 @@ void Lab::compressAll() {
 }
 
 void Lab::size(int a) {
-  begin({"size", {a, 0}, 1, {}});
+  begin({"size", {a, 0}, 1, {}}, true);
   const int root = walk(a);
   Line(said_) << "the group of " << a << " has " << Count{forest_.groupSize[root], "node", "nodes"}
               << '\n';
 }
 
 void Lab::members(int a) {
-  begin({"members", {a, 0}, 1, {}});
+  begin({"members", {a, 0}, 1, {}}, true);
   walk(a);
   const UnionFind::Group group = forest_.groupOf(a);
   Line line(said_);
@@ -350,7 +331,7 @@ void Lab::stats() {
 }
 
 void Lab::random() {
-  begin({"random", {}, 0, {}});
+  begin({"random", {}, 0, {}}, false);
   openChange();
   const std::vector<int> before(forest_.parents.get(), forest_.parents.get() + forest_.N);
   for (int x = 0; x < forest_.N; ++x) {
@@ -385,7 +366,7 @@ void Lab::newForest(int n) {
   std::ostringstream creation;
   UnionFind fresh(n, false, creation);
   fresh.out = &out_;
-  begin({"new", {n, 0}, 1, {}});
+  begin({"new", {n, 0}, 1, {}}, false);
   replace(std::move(fresh));
   recordReplacement(replaced_.back().forest, forest_);
   markEveryEntry();
@@ -412,7 +393,7 @@ std::optional<std::string> Lab::load(const std::string& file) {
   UnionFind taken(n, UnionFind::quiet, out_);
   std::copy(table.begin(), table.end(), taken.parents.get());
   taken.recountGroups();
-  begin({"load", {}, 0, file});
+  begin({"load", {}, 0, file}, false);
   replace(std::move(taken));
   recordReplacement(replaced_.back().forest, forest_);
   markEveryEntry();
@@ -474,7 +455,7 @@ bool Lab::undo() {
     undone.file = replaced_.back().file;
     groups = replaced_.back().forest.groupCount;
   }
-  begin({"undo", {}, 0, {}});
+  begin({"undo", {}, 0, {}}, false);
   const std::string undoneText = undone.text();
   Line(said_) << "took back " << undoneText << "; " << Count{groups, "group", "groups"} << '\n';
   record_.marks.note.reserve(undoneText.size() + 64);
@@ -492,14 +473,7 @@ bool Lab::undo() {
     record_.entries.reserve(entries);
     record_.marks.changed.reserve(entries);
     takeBackLastChange(&record_.entries);
-    std::stable_sort(
-        record_.entries.begin(), record_.entries.end(),
-        [](const drawing::OldLink& p, const drawing::OldLink& q) { return p.node < q.node; });
-    record_.entries.erase(std::unique(record_.entries.begin(), record_.entries.end(),
-                                      [](const drawing::OldLink& p, const drawing::OldLink& q) {
-                                        return p.node == q.node;
-                                      }),
-                          record_.entries.end());
+    drawing::sortByNode(record_.entries);
     for (const drawing::OldLink& entry : record_.entries) {
       record_.marks.changed.push_back(entry.node);
     }

@@ -162,15 +162,17 @@ class Lab {
   class Watcher : public drawing::Recorder {
    public:
     Watcher(Lab& lab, drawing::Record& record) : Recorder(record), lab_(lab) {}
-    void linked(int child, int parent) override;
-    void repointed(int node, int oldParent, int root) override;
+
+   protected:
+    void changing(int node) override { lab_.note(node); }
 
    private:
     Lab& lab_;
   };
 
-  // Starts a command that touches nodes: clears what the last one touched.
-  void begin(Invocation command);
+  // Starts a command that touches nodes: clears what the last one touched, and shows the walks
+  // it takes when `walksShown`.
+  void begin(Invocation command, bool walksShown);
   // Opens a change of the table; note() then keeps an entry's values before it is changed,
   // opening the change if none is open. Every command notes all it changes before changing it,
   // and closes its change last.
@@ -193,8 +195,6 @@ class Lab {
   // Records the walk from a to its root, shown in the marks, for a command that finds a's root
   // without the structure's getGroup; returns the root. O(depth of a).
   int walk(int a);
-  // Shows the command's walks in its marks. O(the walks).
-  void showWalks();
   // Records what replacing the forest `before` by `after` changed: the entries that differ,
   // when the node count is the same. O(N).
   void recordReplacement(const UnionFind& before, const UnionFind& after);

@@ -38,8 +38,7 @@ Counters countersBefore(std::span<const int> before, const UnionFind& after, con
 // The record's entries in increasing node order. O(entries log entries).
 std::vector<OldLink> byNode(const Record& record) {
   std::vector<OldLink> entries = record.entries;
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const OldLink& p, const OldLink& q) { return p.node < q.node; });
+  drawing::sortByNode(entries);
   return entries;
 }
 
