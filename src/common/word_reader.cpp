@@ -113,4 +113,21 @@ bool WordReader::atHand() {
   return end_ != 0;
 }
 
+void splitWords(std::string_view line, std::vector<std::string_view>& words) {
+  std::size_t at = 0;
+  while (true) {
+    while (at < line.size() && isSpace(line[at])) {
+      ++at;
+    }
+    if (at == line.size()) {
+      return;
+    }
+    const std::size_t start = at;
+    while (at < line.size() && !isSpace(line[at])) {
+      ++at;
+    }
+    words.push_back(line.substr(start, at - start));
+  }
+}
+
 }  // namespace unionfind::common

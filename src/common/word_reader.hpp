@@ -17,7 +17,9 @@
 #include <span>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace unionfind::common {
 
@@ -107,5 +109,9 @@ class WordReader {
 constexpr bool isSpace(int c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
+
+// Appends the words of `line` to `words`: its runs of characters other than white space, as
+// the readers above take them. O(its length).
+void splitWords(std::string_view line, std::vector<std::string_view>& words);
 
 }  // namespace unionfind::common

@@ -108,6 +108,8 @@ void Lab::replace(UnionFind forest) {
       {droppedChanges_ + changes_.size() - 1, std::move(forest_), lastTouching_.file});
   forest_ = std::move(forest);
   forest_.observer = &watcher_;
+  recordReplacement(replaced_.back().forest, forest_);
+  markEveryEntry();
 }
 
 bool Lab::lastChangeReplaced() const {
@@ -368,8 +370,6 @@ void Lab::newForest(int n) {
   fresh.out = &out_;
   begin({"new", {n, 0}, 1, {}}, false);
   replace(std::move(fresh));
-  recordReplacement(replaced_.back().forest, forest_);
-  markEveryEntry();
   record_.marks.note = "a new forest: every entry is new";
   said_ = creation.str();
   closeChange();
@@ -395,8 +395,6 @@ std::optional<std::string> Lab::load(const std::string& file) {
   taken.recountGroups();
   begin({"load", {}, 0, file}, false);
   replace(std::move(taken));
-  recordReplacement(replaced_.back().forest, forest_);
-  markEveryEntry();
   record_.marks.note = "loaded: every entry is new";
   Line(said_) << "loaded " << Count{n, "node", "nodes"} << " in "
               << Count{forest_.groupCount, "group", "groups"} << " from " << file << '\n';

@@ -180,7 +180,8 @@ class Lab {
   void note(int node);
   // Closes the change that the command opened, if it opened one.
   void closeOpenChange();
-  // Replaces the forest (new, load), keeping the old one for undo.
+  // Replaces the forest (new, load), keeping the old one for undo, and records it: every entry
+  // marked, and those that differ. O(N).
   void replace(UnionFind forest);
   // Whether the last change replaced the forest. O(1).
   bool lastChangeReplaced() const;

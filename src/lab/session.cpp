@@ -1,5 +1,6 @@
 #include "lab/session.hpp"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -67,20 +68,10 @@ std::string Session::typedLine() const {
 
 void Session::split(std::string_view line) {
   words_.clear();
-  std::size_t at = 0;
-  while (true) {
-    while (at < line.size() && common::isSpace(line[at])) {
-      ++at;
-    }
-    if (at == line.size() || line[at] == '#') {
-      return;
-    }
-    const std::size_t start = at;
-    while (at < line.size() && !common::isSpace(line[at])) {
-      ++at;
-    }
-    words_.push_back(line.substr(start, at - start));
-  }
+  common::splitWords(line, words_);
+  const auto comment = std::find_if(words_.begin(), words_.end(),
+                                    [](std::string_view word) { return word.front() == '#'; });
+  words_.erase(comment, words_.end());
 }
 
 std::optional<std::string> Session::perform() {
