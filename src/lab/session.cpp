@@ -117,7 +117,7 @@ void Session::show(bool changed) {
     drawChange(out_, lab_->forest(), lab_->marks(), settings_.colour,
                {screen.rows - saidRows - 1, screen.columns});
   }
-  out_ << said;
+  out_.write(said.data(), static_cast<std::streamsize>(said.size()));
   lab_->clearSaid();
   if (lab_->droppedChanges() > 0 && !toldOfDroppedChanges_) {
     toldOfDroppedChanges_ = true;
