@@ -51,7 +51,7 @@ std::string outcomeJson(const LabSession& session, const Outcome& outcome) {
 
 std::string pageJson(const LabSession& session) {
   return "{\"frames\": " + std::to_string(session.frameCount()) +
-         ", \"pageRefusal\": " + jsonString(session.pageRefusal()) + '}';
+         ", \"chapters\": " + std::to_string(session.chapters()) + ", \"pageRefusal\": " + jsonString(session.pageRefusal()) + '}';
 }
 
 }  // namespace unionfind::web

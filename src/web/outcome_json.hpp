@@ -5,9 +5,10 @@
 //   {"result": "root 2 (1 node) goes under root 1 (1 node); 11 groups\n", "refusal": null,
 //    "written": "", "count": "12", "seed": 5, "lines": ["unify 1 2"]}
 //
-// and, when it asks for the session's page, how many frames the page has or why there is none:
+// and, when it asks for the session's page, how many frames and commands the page has, or why
+// there is none:
 //
-//   {"frames": 4, "pageRefusal": ""}
+//   {"frames": 4, "chapters": 1, "pageRefusal": ""}
 
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ std::string jsonString(std::string_view text);
 // The first object above for `outcome`, a line's outcome in `session`. O(the texts' length).
 std::string outcomeJson(const LabSession& session, const Outcome& outcome);
 
-// The second object above, for `session` (see LabSession::frameCount).
+// The second object above, for `session` (see LabSession::frameCount and chapters).
 std::string pageJson(const LabSession& session);
 
 }  // namespace unionfind::web
