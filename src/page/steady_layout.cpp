@@ -25,8 +25,8 @@ struct Place {
   double width = 0;
 };
 
-// The shelves of one run of states, and the places taken in them. Steady shelves never grow
-// taller but the last one, so that a place taken moves no tree of the shelves below.
+// The shelves of one run of states, and the places taken in them. A steady shelf grows taller
+// only when the shelves below it are empty, so that a place taken moves no tree.
 class Shelves {
  public:
   explicit Shelves(double width, bool steady = false) : width_(width), steady_(steady) {}
@@ -87,10 +87,14 @@ class Shelves {
     std::vector<Place> taken;  // by left edge
   };
 
-  // Whether a tree of `rows` rows may go in the shelf: it is tall enough, or it may grow.
+  // Whether a tree of `rows` rows may go in the shelf: it is tall enough, or it may grow,
+  // which steady shelves may only when no tree is in the shelves below. O(shelves).
   bool mayHold(int shelf, int rows) const {
-    return !steady_ || shelves_[static_cast<std::size_t>(shelf)].rows >= rows ||
-           shelf + 1 == static_cast<int>(shelves_.size());
+    if (!steady_ || shelves_[static_cast<std::size_t>(shelf)].rows >= rows) {
+      return true;
+    }
+    return std::all_of(shelves_.begin() + shelf + 1, shelves_.end(),
+                       [](const Shelf& below) { return below.taken.empty(); });
   }
 
   bool fits(int shelf, double left, double width) const {
@@ -266,7 +270,8 @@ std::vector<std::optional<Arrangement>> arrangeStates(const std::vector<std::vec
 // The run of states that a GrowingLayout arranges now: its shelves, and each root's place.
 struct GrowingLayout::Run {
   Run(const std::vector<TreeBox>& first, std::size_t nodes)
-      : shelves(shelvesWidth(first), true), placeOf(nodes), lastOf(nodes) {}
+      : width(shelvesWidth(first)), shelves(width, true), placeOf(nodes), lastOf(nodes) {}
+  double width;  // of the shelves, which holds each tree
   Shelves shelves;
   std::vector<Place> placeOf;  // by root: its place now
   std::vector<Place> lastOf;   // by node: the place it had when it was last a root
@@ -285,8 +290,13 @@ void GrowingLayout::follow(const std::vector<std::vector<int>>& states) {
       continue;
     }
     std::vector<TreeBox> boxes = drawing::measureTrees(table.data(), static_cast<int>(table.size()));
-    // As arrangeStates does, a new run where the node count changes or no tree stays.
-    if (run_ == nullptr || s == 0 || states[s - 1].size() != table.size() ||
+    // As arrangeStates does, a new run where the node count changes or no tree stays; and
+    // where a tree is wider than the run's shelves, since a wider picture wraps its key
+    // otherwise and so moves every tree.
+    const bool fits = run_ != nullptr && std::all_of(boxes.begin(), boxes.end(), [&](const TreeBox& box) {
+      return box.width <= run_->width;
+    });
+    if (!fits || s == 0 || states[s - 1].size() != table.size() ||
         !keepsATree(states[s - 1], table)) {
       run_ = std::make_unique<Run>(boxes, table.size());
       shapes_.push_back({});

@@ -35,9 +35,10 @@ std::vector<std::optional<drawing::Arrangement>> arrangeStates(
 // them, each root keeps its place while it is a root and its tree fits there; a tree that
 // outgrows its place (unify, compress) takes the room beside or below it when that is free,
 // else another place, and a new root takes its old place when that is free, else the first gap
-// wide and tall enough. Shelves never grow taller but the last, so no tree moves for another
-// shelf's sake; new shelves come below. The pictures of a run share its shelves and its width
-// as they stand, so they have one size, which grows as the run does.
+// wide and tall enough. A shelf grows taller only when no tree is below it, so no tree moves
+// for another's sake; new shelves come below. The pictures of a run share its shelves and its width
+// as they stand, so they have one size, which grows as the run does (only downwards: a state
+// with a tree wider than the run's shelves starts a run of its own).
 //
 //   GrowingLayout layout;
 //   layout.follow(story.states());  // after each command
