@@ -360,21 +360,44 @@ void writeFrames(std::ostream& out, const Story& story, std::size_t from, std::s
   }
 }
 
-void StateMarks::follow(const Story& story) {
+std::vector<int> StateMarks::follow(const Story& story) {
+  const std::size_t statesSeen = marks_.size();
   marks_.resize(story.states().size());
   std::vector<int> touched;
-  for (; framesSeen_ < story.frames().size(); ++framesSeen_) {
-    const Frame& frame = story.frames()[framesSeen_];
-    addMarks(marks_[static_cast<std::size_t>(frame.state)], frame);
-    if (touched.empty() || touched.back() != frame.state) {
-      touched.push_back(frame.state);
-    }
+  for (std::size_t f = framesSeen_; f < story.frames().size(); ++f) {
+    touched.push_back(story.frames()[f].state);
   }
   std::sort(touched.begin(), touched.end());
   touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  // The marks of the states seen before, as they were.
+  std::vector<drawing::Marks> was;
   for (int state : touched) {
-    tidy(marks_[static_cast<std::size_t>(state)]);
+    if (static_cast<std::size_t>(state) < statesSeen) {
+      was.push_back(marks_[static_cast<std::size_t>(state)]);
+    }
   }
+  for (; framesSeen_ < story.frames().size(); ++framesSeen_) {
+    const Frame& frame = story.frames()[framesSeen_];
+    addMarks(marks_[static_cast<std::size_t>(frame.state)], frame);
+  }
+  std::vector<int> redrawn;
+  auto before = was.begin();
+  for (int state : touched) {
+    const auto at = static_cast<std::size_t>(state);
+    drawing::Marks& now = marks_[at];
+    tidy(now);
+    if (at >= statesSeen) {
+      continue;
+    }
+    const bool large = story.states()[at].size() > kWholeTableUpTo ||
+                       story.states()[at].size() > static_cast<std::size_t>(kMostArrangedNodes);
+    if (now.oldLinks.size() != before->oldLinks.size() ||
+        (large && now.changed != before->changed)) {
+      redrawn.push_back(state);
+    }
+    ++before;
+  }
+  return redrawn;
 }
 
 void writeState(std::ostream& out, const std::vector<int>& table, const drawing::Marks& marks,

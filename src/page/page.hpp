@@ -63,9 +63,11 @@ void writeFrames(std::ostream& out, const Story& story, std::size_t from, std::s
 // holds for its frames to show. It follows a story as frames are added to it.
 class StateMarks {
  public:
-  // Takes in the frames that `story` has gained since the last call. Needs a story that has
-  // only grown since. O(the new frames' marks + the marks of the states they are over).
-  void follow(const Story& story);
+  // Takes in the frames that `story` has gained since the last call. Returns the states of
+  // earlier frames whose writeState the new frames change: those given old links, and those
+  // of tables too large to show whole given marked nodes. Needs a story that has only grown
+  // since. O(the new frames' marks + the marks of the states they are over).
+  std::vector<int> follow(const Story& story);
 
   // The marks of state `state`. Needs a state of the story as last followed. O(1).
   const drawing::Marks& of(int state) const { return marks_[static_cast<std::size_t>(state)]; }

@@ -570,10 +570,10 @@
     return asked ? Number(asked[1]) - 1 : 0;
   };
   window.addEventListener("hashchange", () => stepTo(fromFragment()));
-  // A live page's new frames, the HTML of the program's writeFrames, and the chapters there are
-  // with them. The shown state is drawn again at the next show when a new frame is over it,
-  // since the picture and the table hold what the state's frames mark.
-  function addFrames(html, chapterCount) {
+  // A live page's new frames, the HTML of the program's writeFrames, the chapters there are
+  // with them, and the states whose picture or table the program draws otherwise now (the old
+  // links or the entries that their frames mark), which are drawn again when next shown.
+  function addFrames(html, chapterCount, redraw) {
     const holder = document.createElement("template");
     holder.innerHTML = html;
     const added = Array.from(holder.content.children);
@@ -583,7 +583,7 @@
     frames.push(...added);
     chapters = chapterCount;
     $("frames").dataset.chapters = String(chapters);
-    if (added.some((frame) => Number(frame.dataset.state) === shownState)) shownState = -1;
+    if (redraw.includes(shownState)) shownState = -1;
     for (const field of [slider, printFrom, printTo]) field.max = String(frames.length);
     if (wasLast) printTo.value = String(frames.length);
     countChapters(frames[shown]);

@@ -58,10 +58,10 @@ const char* unionfind_web_page() {
   return handOver(session->livePage());
 }
 
-// The frames of the session's page after the first `from`, to add to the live page; "" when
-// there are none. O(their text).
+// framesJson: the frames of the session's page after the first `from`, to add to the live
+// page, and the states shown before that they change. O(their text).
 const char* unionfind_web_frames(int from) {
-  return handOver(session->framesFrom(from));
+  return handOver(framesJson(*session, from));
 }
 
 // The picture and table of state `state` of the session's page, for the live page to show when

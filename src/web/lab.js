@@ -176,8 +176,8 @@
       pendingFrame = Math.min(pendingFrame ?? frame, frame);
     } else {
       if (made.frames > frames) {
-        view.stepThrough.addFrames(lab.ccall("unionfind_web_frames", "string", ["number"],
-          [frames]), made.chapters);
+        const added = call("unionfind_web_frames", frames);
+        view.stepThrough.addFrames(added.html, made.chapters, added.redraw);
         frames = made.frames;
         shownFrame = Math.min(frame, frames);
         view.stepThrough.show(shownFrame);

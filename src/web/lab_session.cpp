@@ -175,15 +175,23 @@ std::string LabSession::framesFrom(int from) const {
   return std::move(html).str();
 }
 
+std::vector<int> LabSession::follow() {
+  const page::SessionPage* page = session_.page();
+  if (page == nullptr) {
+    return {};
+  }
+  layout_.follow(page->story().states());
+  return marks_.follow(page->story());
+}
+
 std::string LabSession::state(int state) {
   const page::SessionPage* page = session_.page();
   if (page == nullptr || state < 0 ||
       static_cast<std::size_t>(state) >= page->story().states().size()) {
     return {};
   }
+  follow();
   const page::Story& story = page->story();
-  marks_.follow(story);
-  layout_.follow(story.states());
   std::ostringstream html;
   page::writeState(html, story.states()[static_cast<std::size_t>(state)], marks_.of(state),
                    layout_.of(state));

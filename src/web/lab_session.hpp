@@ -83,6 +83,10 @@ class LabSession {
   // The frames of the session's page from frame from + 1 on, as the live page holds them; empty
   // when the lab keeps no page or `from` is not below frameCount(). O(their text).
   std::string framesFrom(int from) const;
+  // Takes in the frames and states of the session's page since the last call, for state();
+  // returns the states of earlier frames whose picture or table the new frames change (see
+  // page::StateMarks::follow). O(the new frames and states).
+  std::vector<int> follow();
   // The picture and table of state `state` of the session's page as the live page shows them:
   // marked for the frames over it so far, its trees where a GrowingLayout of the session's
   // states puts them, so that a line moves only the trees that it changed. Empty when the lab

@@ -9,6 +9,11 @@
 // there is none:
 //
 //   {"frames": 4, "chapters": 1, "pageRefusal": ""}
+//
+// and, when it asks for the frames from one on, their HTML and the states of earlier frames
+// to draw again (LabSession::follow):
+//
+//   {"html": "<section class=\"frame\" ...", "redraw": [1]}
 
 #include <string>
 #include <string_view>
@@ -26,5 +31,9 @@ std::string outcomeJson(const LabSession& session, const Outcome& outcome);
 
 // The second object above, for `session` (see LabSession::frameCount and chapters).
 std::string pageJson(const LabSession& session);
+
+// The third object above, for the frames after the first `from` of `session`, which it takes
+// in. O(their text).
+std::string framesJson(LabSession& session, int from);
 
 }  // namespace unionfind::web
