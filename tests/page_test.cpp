@@ -536,9 +536,15 @@ SessionPage aSessionPage(std::size_t upTo) {
   SessionPage page(forest);
   const std::vector<std::function<void()>> commands = {
       [&] { page.find(forest, 2, "find 2"); },
-      [&] { recordCompress(page, forest, 2, "compress 2"); forest.doCompress(2, forest.getGroup(2)); },
+      [&] {
+        recordCompress(page, forest, 2, "compress 2");
+        forest.doCompress(2, forest.getGroup(2));
+      },
       [&] { page.query(forest, "count", "3 groups"); },
-      [&] { recordUnify(page, forest, 2, 4, "unify 2 4"); forest.unify(2, 4); },
+      [&] {
+        recordUnify(page, forest, 2, 4, "unify 2 4");
+        forest.unify(2, 4);
+      },
       [&] { page.find(forest, 4, "find 4"); },
   };
   for (std::size_t k = 0; k < upTo && k < commands.size(); ++k) {

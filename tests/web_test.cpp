@@ -267,21 +267,26 @@ TEST_F(WebSession, TheJsonForThePageEscapesTheLabsTexts) {
   // The frames to add, and the shown states that they change: none of a small forest when a
   // find marks its walk, since its picture and table show every node whatever is marked.
   session.run("find 1");
-  EXPECT_EQ(framesJson(session, 5).rfind("{\"html\": \"<section class=\\\"frame\\\" data-frame=\\\"6\\\"", 0), 0U);
-  session.run("find 0");
-  EXPECT_EQ(framesJson(session, 7).substr(framesJson(session, 7).rfind(", \"redraw\"")), ", \"redraw\": []}");
+  EXPECT_EQ(framesJson(session, 5)
+                .rfind("{\"html\": \"<section class=\\\"frame\\\" data-frame=\\\"6\\\"", 0),
+            0U);
+  const auto redrawOf = [](const std::string& json) {
+    return json.substr(json.rfind(", \"redraw\""));
+  };
+  session.run("find 2");
+  EXPECT_EQ(redrawOf(framesJson(session, 7)), ", \"redraw\": []}");
   EXPECT_EQ(framesJson(session, 8), "{\"html\": \"\", \"redraw\": []}");
   // A table too large to show whole shows the entries marked, so a find there changes it.
   LabSession large("1500", 7);
   large.run("find 3");
-  EXPECT_EQ(framesJson(large, 1).substr(framesJson(large, 1).rfind(", \"redraw\"")), ", \"redraw\": []}");
+  EXPECT_EQ(redrawOf(framesJson(large, 1)), ", \"redraw\": []}");  // state 0 is new to it
   large.run("find 4");
-  const std::string found = framesJson(large, 2);
-  EXPECT_EQ(found.substr(found.rfind(", \"redraw\"")), ", \"redraw\": [0]}");
+  EXPECT_EQ(redrawOf(framesJson(large, 2)), ", \"redraw\": [0]}");
   EXPECT_NE(large.state(0).find("<td data-node=\"4\">"), std::string::npos);
   session.run("new 2001");
   EXPECT_EQ(pageJson(session),
-            "{\"frames\": 0, \"chapters\": 0, \"pageRefusal\": \"unionfind-lab: the page is for sessions of at "
+            "{\"frames\": 0, \"chapters\": 0, \"pageRefusal\": \"unionfind-lab: the page is for "
+            "sessions of at "
             "most 2000 nodes, and this one has had more\"}");
 }
 

@@ -147,8 +147,7 @@ double shelvesWidth(const std::vector<TreeBox>& boxes) {
     area += box.width * box.height;
     widest = std::max(widest, box.width);
   }
-  return std::max(widest,
-                  std::clamp(std::sqrt(area * kAspect), kNarrowestShelves, kWidestShelves));
+  return std::max(widest, std::clamp(std::sqrt(area * kAspect), kNarrowestShelves, kWidestShelves));
 }
 
 // Arranges states[first, last), which have one node count, into `arrangements`.
@@ -289,13 +288,14 @@ void GrowingLayout::follow(const std::vector<std::vector<int>>& states) {
       placed_.push_back({});
       continue;
     }
-    std::vector<TreeBox> boxes = drawing::measureTrees(table.data(), static_cast<int>(table.size()));
+    std::vector<TreeBox> boxes =
+        drawing::measureTrees(table.data(), static_cast<int>(table.size()));
     // As arrangeStates does, a new run where the node count changes or no tree stays; and
     // where a tree is wider than the run's shelves, since a wider picture wraps its key
     // otherwise and so moves every tree.
-    const bool fits = run_ != nullptr && std::all_of(boxes.begin(), boxes.end(), [&](const TreeBox& box) {
-      return box.width <= run_->width;
-    });
+    const bool fits = run_ != nullptr &&
+                      std::all_of(boxes.begin(), boxes.end(),
+                                  [&](const TreeBox& box) { return box.width <= run_->width; });
     if (!fits || s == 0 || states[s - 1].size() != table.size() ||
         !keepsATree(states[s - 1], table)) {
       run_ = std::make_unique<Run>(boxes, table.size());
@@ -322,7 +322,8 @@ void GrowingLayout::follow(const std::vector<std::vector<int>>& states) {
         run.shelves.give(place);
         place = run.shelves.take(box.width, box.rows, place);
       } else if (place.shelf < 0) {
-        place = run.shelves.take(box.width, box.rows, run.lastOf[static_cast<std::size_t>(box.root)]);
+        place =
+            run.shelves.take(box.width, box.rows, run.lastOf[static_cast<std::size_t>(box.root)]);
       }
       placed.shelfOf.push_back(place.shelf);
       placed.leftOf.push_back(place.left);

@@ -51,7 +51,8 @@ std::string outcomeJson(const LabSession& session, const Outcome& outcome) {
 
 std::string pageJson(const LabSession& session) {
   return "{\"frames\": " + std::to_string(session.frameCount()) +
-         ", \"chapters\": " + std::to_string(session.chapters()) + ", \"pageRefusal\": " + jsonString(session.pageRefusal()) + '}';
+         ", \"chapters\": " + std::to_string(session.chapters()) +
+         ", \"pageRefusal\": " + jsonString(session.pageRefusal()) + '}';
 }
 
 std::string framesJson(LabSession& session, int from) {

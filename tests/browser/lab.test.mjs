@@ -252,7 +252,15 @@ async function testLivePage(browser, name, file, build, shots) {
     .querySelector('[data-frame="2"]').hidden === false);
   expect(`${name}: an earlier frame's heading`, await frame.$eval('[data-frame="2"] .where',
     (where) => where.textContent), `command 1 of ${script.length}: unify 0 1`);
+  // The last frame, once its picture has moved into place, at a desktop's size and a phone's.
+  await frame.focus("body");
+  await page.keyboard.press("End");
+  await new Promise((done) => setTimeout(done, 500));
+  await page.setViewport({ width: 1280, height: 800 });
   await page.screenshot({ path: join(shots, `${name}-lab-live.png`) });
+  await page.setViewport({ width: 390, height: 844 });
+  await new Promise((done) => setTimeout(done, 300));
+  await page.screenshot({ path: join(shots, `${name}-lab-live-phone.png`), fullPage: true });
   rmSync(scratch, { recursive: true, force: true });
 
   // Escape, and Ctrl-C with nothing selected, drop the line; Ctrl-C with a selection copies.
