@@ -58,7 +58,7 @@ std::string joinedWords(std::string_view text) {
 
 // What `stream` holds, which it then forgets. O(its length).
 std::string takeText(std::ostringstream& stream) {
-  std::string text = std::move(stream).str();
+  std::string text = stream.str();
   stream.str({});
   stream.clear();
   return text;
