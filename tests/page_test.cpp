@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,6 +18,7 @@
 #include "page/frames.hpp"
 #include "page/session_page.hpp"
 #include "page/source_listing.hpp"
+#include "page/steady_layout.hpp"
 #include "program_output.hpp"
 #include "view/viewer.hpp"
 
@@ -554,6 +557,94 @@ TEST(Page, LargeTablesShowOnlyTheEntriesTheFramesMark) {
   const std::string html = out.str();
   EXPECT_EQ(occurrences(html, "<td data-node="), 2U);
   EXPECT_NE(html.find("the 2 entries that the steps touch, of 3000"), std::string::npos);
+}
+
+// A session of several commands on sessionStart(), some over one state, recorded as the lab
+// records them; `upTo` commands of it.
+SessionPage aSessionPage(std::size_t upTo) {
+  UnionFind forest = sessionStart();
+  SessionPage page(forest);
+  const std::vector<std::function<void()>> commands = {
+      [&] { page.find(forest, 2, "find 2"); },
+      [&] {
+        recordCompress(page, forest, 2, "compress 2");
+        forest.doCompress(2, forest.getGroup(2));
+      },
+      [&] { page.query(forest, "count", "3 groups"); },
+      [&] {
+        recordUnify(page, forest, 2, 4, "unify 2 4");
+        forest.unify(2, 4);
+      },
+      [&] { page.find(forest, 4, "find 4"); },
+  };
+  for (std::size_t k = 0; k < upTo && k < commands.size(); ++k) {
+    commands[k]();
+  }
+  return page;
+}
+
+std::string framesOf(const Story& story, std::size_t from, std::size_t to) {
+  std::ostringstream out;
+  writeFrames(out, story, from, to);
+  return out.str();
+}
+
+TEST(Page, ThePageIsWrittenByItsWritersOfFramesAndStates) {
+  const SessionPage page = aSessionPage(5);
+  const Story& story = page.story();
+  std::ostringstream out;
+  writePage(out, "session", story);
+  const std::string html = out.str();
+  const std::size_t frames = story.frames().size();
+  const std::string all = framesOf(story, 0, frames);
+  EXPECT_NE(html.find(">\n" + all + "</div>"), std::string::npos);
+  for (std::size_t split : {std::size_t{0}, std::size_t{1}, frames / 2, frames}) {
+    EXPECT_EQ(framesOf(story, 0, split) + framesOf(story, split, frames), all) << split;
+  }
+  StateMarks marks;
+  marks.follow(story);
+  const std::vector<std::optional<drawing::Arrangement>> places = arrangeStates(story.states());
+  for (std::size_t state = 0; state < story.states().size(); ++state) {
+    std::ostringstream drawn;
+    writeState(drawn, story.states()[state], marks.of(static_cast<int>(state)), places[state]);
+    EXPECT_NE(html.find("<template data-state=\"" + std::to_string(state) + "\">" + drawn.str() +
+                        "</template>"),
+              std::string::npos)
+        << state;
+  }
+  // The live page: the same, but no states, and every listing for the frames to come.
+  std::ostringstream liveOut;
+  writeLivePage(liveOut, "session", story);
+  const std::string live = liveOut.str();
+  EXPECT_NE(live.find(">\n" + all + "</div>"), std::string::npos);
+  EXPECT_EQ(live.find("<template"), std::string::npos);
+  EXPECT_EQ(occurrences(live, "<pre class=\"listing\""), structureListings().size());
+  EXPECT_LT(occurrences(html, "<pre class=\"listing\""), structureListings().size());
+}
+
+TEST(Page, StateMarksFollowedAsFramesComeAreThoseOfTheWholeStory) {
+  const SessionPage whole = aSessionPage(5);
+  StateMarks once;
+  once.follow(whole.story());
+  StateMarks asTheyCame;
+  for (std::size_t upTo = 0; upTo <= 5; ++upTo) {
+    asTheyCame.follow(aSessionPage(upTo).story());
+  }
+  std::size_t oldLinks = 0;
+  for (std::size_t state = 0; state < whole.story().states().size(); ++state) {
+    const drawing::Marks& a = once.of(static_cast<int>(state));
+    const drawing::Marks& b = asTheyCame.of(static_cast<int>(state));
+    EXPECT_EQ(a.changed, b.changed) << state;
+    EXPECT_TRUE(std::is_sorted(a.changed.begin(), a.changed.end())) << state;
+    ASSERT_EQ(a.oldLinks.size(), b.oldLinks.size()) << state;
+    for (std::size_t k = 0; k < a.oldLinks.size(); ++k) {
+      EXPECT_EQ(a.oldLinks[k].node, b.oldLinks[k].node) << state;
+    }
+    oldLinks += a.oldLinks.size();
+  }
+  EXPECT_GT(oldLinks, 0U);  // compress 2 shows one
+  // find 2, compress 2's walk and count are over the start: the start's marks hold their nodes.
+  EXPECT_EQ(once.of(0).changed, (std::vector<int>{0, 1, 2}));
 }
 
 TEST(ViewerPage, OneFrameForTheForestAndOneForEachStepOfEachQuestion) {

@@ -123,5 +123,105 @@ TEST(SteadyLayout, StartsAnewWhenNothingStaysOrTheCountChanges) {
   EXPECT_FALSE(arranged[3]);  // drawn as drawPicture chooses
 }
 
+// The tree that `x` is in: its members, and the parent of each. O(N).
+std::vector<std::pair<int, int>> treeOf(const Table& table, int x) {
+  const auto rootOf = [&](int y) {
+    while (table[static_cast<std::size_t>(y)] != y) {
+      y = table[static_cast<std::size_t>(y)];
+    }
+    return y;
+  };
+  std::vector<std::pair<int, int>> tree;
+  for (int y = 0; y < static_cast<int>(table.size()); ++y) {
+    if (rootOf(y) == rootOf(x)) {
+      tree.emplace_back(y, table[static_cast<std::size_t>(y)]);
+    }
+  }
+  return tree;
+}
+
+// Where the picture of `table` in `arrangement` draws each node: "cx cy" by node.
+std::vector<std::string> nodePlaces(const Table& table, const Arrangement& arrangement) {
+  std::ostringstream svg;
+  drawing::drawPicture(svg, table.data(), static_cast<int>(table.size()), {}, "forest",
+                       {.showMarks = false, .arrangement = &arrangement});
+  const std::string text = svg.str();
+  std::vector<std::string> places(table.size());
+  const std::regex node(R"re(id="node-(\d+)" class="[^"]*" cx="([0-9.]+)" cy="([0-9.]+)")re");
+  for (std::sregex_iterator at(text.begin(), text.end(), node), end; at != end; ++at) {
+    places[std::stoul((*at)[1])] = (*at)[2].str() + ' ' + (*at)[3].str();
+  }
+  return places;
+}
+
+TEST(GrowingLayout, AStateKeepsItsPlacesAndANewOneMovesOnlyTheTreesItsStepChanged) {
+  // aSession's steps; one that makes 0's tree wider, and one that makes it wider than the
+  // shelves, which starts a run; then another node count.
+  std::vector<Table> states = aSession();
+  Table wide = states.back();
+  for (int x = 13; x < 40; ++x) {
+    wide[static_cast<std::size_t>(x)] = 0;
+    if (x == 16 || x == 39) {
+      states.push_back(wide);
+    }
+  }
+  const std::size_t widest = states.size() - 1;
+  states.push_back({0, 0, 2});
+  GrowingLayout layout;
+  std::vector<std::optional<Arrangement>> first;  // each state's arrangement when it came
+  for (std::size_t s = 0; s < states.size(); ++s) {
+    SCOPED_TRACE(s);
+    layout.follow({states.begin(), states.begin() + static_cast<std::ptrdiff_t>(s) + 1});
+    first.push_back(layout.of(static_cast<int>(s)));
+    ASSERT_TRUE(first[s]);
+    expectNoOverlap(states[s], *first[s]);
+    if (s == 0 || states[s].size() != states[s - 1].size()) {
+      continue;
+    }
+    if (s == widest) {
+      EXPECT_NE(sizeOfPicture(states[s], *first[s]), sizeOfPicture(states[0], *first[0]));
+      continue;
+    }
+    // From the picture of the state before, as it was drawn when it came, to this one, every
+    // node of a tree that the step left as it was stays where it was drawn.
+    const std::vector<std::string> before = nodePlaces(states[s - 1], *first[s - 1]);
+    const std::vector<std::string> after = nodePlaces(states[s], *first[s]);
+    for (int x = 0; x < static_cast<int>(states[s].size()); ++x) {
+      if (treeOf(states[s], x) == treeOf(states[s - 1], x)) {
+        EXPECT_EQ(after[static_cast<std::size_t>(x)], before[static_cast<std::size_t>(x)])
+            << "node " << x;
+      }
+    }
+    // Earlier states keep their trees' places; the pictures of a run have one size.
+    for (std::size_t t = 0; t < s; ++t) {
+      const std::optional<Arrangement> now = layout.of(static_cast<int>(t));
+      ASSERT_TRUE(now);
+      EXPECT_EQ(now->shelfOf, first[t]->shelfOf) << t;
+      EXPECT_EQ(now->leftOf, first[t]->leftOf) << t;
+      if (t < widest && s < widest) {
+        EXPECT_EQ(sizeOfPicture(states[t], *now),
+                  sizeOfPicture(states[s], *layout.of(static_cast<int>(s))))
+            << t;
+      }
+    }
+  }
+  // A root again takes the place it had when it is free.
+  const std::size_t undone = aSession().size() - 1;
+  EXPECT_EQ(placeOf(states[undone], *first[undone], 12), placeOf(states[0], *first[0], 12));
+  EXPECT_EQ(first.back()->shelfOf.size(), 2U);  // a run of its own
+}
+
+TEST(GrowingLayout, LeavesStatesAboveItsLimitToDrawPicture) {
+  Table large(static_cast<std::size_t>(kMostArrangedNodes) + 1);
+  for (std::size_t x = 0; x < large.size(); ++x) {
+    large[x] = static_cast<int>(x);
+  }
+  GrowingLayout layout;
+  layout.follow({{0, 1}, large, {1, 1}});
+  EXPECT_TRUE(layout.of(0));
+  EXPECT_FALSE(layout.of(1));
+  EXPECT_TRUE(layout.of(2));
+}
+
 }  // namespace
 }  // namespace unionfind::page

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,14 +75,14 @@ TEST_F(WebSession, EachLineGivesWhatTheLabWritesForItAndRefusalsChangeNothing) {
   std::string refusals;
   for (const std::string& line : script) {
     const std::vector<std::string> linesBefore = session.lines();
-    const std::string pageBefore = session.page();
+    const std::string pageBefore = session.livePage();
     const std::string pictureBefore = session.picture();
     const Outcome outcome = session.run(line);
     if (outcome.refusal) {
       refusals += *outcome.refusal + '\n';
       EXPECT_EQ(outcome.result, "") << line;
       EXPECT_EQ(session.lines(), linesBefore) << line;
-      EXPECT_EQ(session.page(), pageBefore) << line;
+      EXPECT_EQ(session.livePage(), pageBefore) << line;
       EXPECT_EQ(session.picture(), pictureBefore) << line;
     }
     text += outcome.result;
@@ -111,15 +112,44 @@ TEST_F(WebSession, EachLineAppendsTheFramesTheLabsPageAddsForIt) {
       {"html x.html", 8},  // the page itself adds none
       {"undo", 9},
   };
+  std::string appended = session.framesFrom(0);
   for (const Step& step : steps) {
+    const int before = session.frameCount();
     session.run(step.line);
     EXPECT_EQ(session.frameCount(), step.frames) << step.line;
+    appended += session.framesFrom(before);
   }
-  // The page is the one the lab writes for the session.
-  const std::string page = "native.html";
-  pipedLab("unify 0 1\nfind 1\ncount\nhtml x.html\nundo\n", {"--html", page, "6"}, 1);
-  EXPECT_EQ(session.page(), contentOf(page));
-  EXPECT_EQ(session.frameCount(), 9);
+  EXPECT_EQ(session.framesFrom(9), "");
+  EXPECT_EQ(session.chapters(), 4);  // html is none of them
+  // The frames are those of the page that the lab writes for the session, each as it came:
+  // its heading counted the commands there were then, which the page's script counts again.
+  const std::string native = "native.html";
+  pipedLab("unify 0 1\nfind 1\ncount\nhtml x.html\nundo\n", {"--html", native, "6"}, 1);
+  const std::string page = contentOf(native);
+  const auto framesOf = [](const std::string& html) {
+    const std::size_t from = html.find("<section class=\"frame\"");
+    return html.substr(from, html.find("</div>", from) - from);
+  };
+  EXPECT_EQ(framesOf(session.livePage()), framesOf(page));
+  EXPECT_EQ(session.framesFrom(0), framesOf(page));
+  const std::regex counted("command (\\d+) of \\d+:");
+  EXPECT_EQ(std::regex_replace(appended, counted, "command $1:"),
+            std::regex_replace(framesOf(page), counted, "command $1:"));
+  EXPECT_NE(appended, framesOf(page));  // the first unify's frames said "command 1 of 1"
+  // The live page holds no states; each comes when asked for, its table as the page's.
+  EXPECT_NE(page.find("<template data-state=\"2\">"), std::string::npos);
+  EXPECT_EQ(session.livePage().find("<template"), std::string::npos);
+  for (int state = 0; state < 3; ++state) {
+    const std::string drawn = session.state(state);
+    const std::size_t at = page.find("<template data-state=\"" + std::to_string(state) + "\">");
+    const std::size_t table = page.find("<table", at);
+    EXPECT_EQ(drawn.substr(drawn.find("<table")),
+              page.substr(table, page.find("</template>", at) - table))
+        << state;
+    EXPECT_EQ(drawn.rfind("<svg", 0), 0U) << state;
+  }
+  EXPECT_EQ(session.state(3), "");
+  EXPECT_EQ(session.state(-1), "");
   EXPECT_NE(session.picture().find("<svg"), std::string::npos);
 }
 
@@ -130,7 +160,9 @@ TEST_F(WebSession, PastTheLabsLimitsThereIsNoPageButAPictureWithTheFocus) {
   const Outcome grown = session.run("new 100000");
   EXPECT_EQ(grown.result, "UnionFind constructor: Creating 100000 nodes \n");
   EXPECT_EQ(session.frameCount(), 0);
-  EXPECT_EQ(session.page(), "");
+  EXPECT_EQ(session.livePage(), "");
+  EXPECT_EQ(session.framesFrom(0), "");
+  EXPECT_EQ(session.state(0), "");
   const std::string limit =
       "unionfind-lab: the page is for sessions of at most 2000 nodes, and this one has had more";
   EXPECT_EQ(session.pageRefusal(), limit);
@@ -231,10 +263,30 @@ TEST_F(WebSession, TheJsonForThePageEscapesTheLabsTexts) {
             "{\"result\": \"root 1 (1 node) goes under root 0 (1 node); 2 groups\\n\", "
             "\"refusal\": \"no \\\"such\\\"\", \"written\": \"\", \"count\": \"3\", "
             "\"seed\": 7, \"lines\": [\"unify 0 1\"]}");
-  EXPECT_EQ(pageJson(session), "{\"frames\": 5, \"pageRefusal\": \"\"}");
+  EXPECT_EQ(pageJson(session), "{\"frames\": 5, \"chapters\": 1, \"pageRefusal\": \"\"}");
+  // The frames to add, and the shown states that they change: none of a small forest when a
+  // find marks its walk, since its picture and table show every node whatever is marked.
+  session.run("find 1");
+  EXPECT_EQ(framesJson(session, 5)
+                .rfind("{\"html\": \"<section class=\\\"frame\\\" data-frame=\\\"6\\\"", 0),
+            0U);
+  const auto redrawOf = [](const std::string& json) {
+    return json.substr(json.rfind(", \"redraw\""));
+  };
+  session.run("find 2");
+  EXPECT_EQ(redrawOf(framesJson(session, 7)), ", \"redraw\": []}");
+  EXPECT_EQ(framesJson(session, 8), "{\"html\": \"\", \"redraw\": []}");
+  // A table too large to show whole shows the entries marked, so a find there changes it.
+  LabSession large("1500", 7);
+  large.run("find 3");
+  EXPECT_EQ(redrawOf(framesJson(large, 1)), ", \"redraw\": []}");  // state 0 is new to it
+  large.run("find 4");
+  EXPECT_EQ(redrawOf(framesJson(large, 2)), ", \"redraw\": [0]}");
+  EXPECT_NE(large.state(0).find("<td data-node=\"4\">"), std::string::npos);
   session.run("new 2001");
   EXPECT_EQ(pageJson(session),
-            "{\"frames\": 0, \"pageRefusal\": \"unionfind-lab: the page is for sessions of at "
+            "{\"frames\": 0, \"chapters\": 0, \"pageRefusal\": \"unionfind-lab: the page is for "
+            "sessions of at "
             "most 2000 nodes, and this one has had more\"}");
 }
 

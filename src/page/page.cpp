@@ -59,37 +59,34 @@ void writeList(std::ostream& out, std::string_view name, const std::vector<int>&
   out << '"';
 }
 
-// What the frames over each state mark, so that the drawing keeps those nodes in view and
-// draws the old links that the frames show; the page then shows each frame's own marks. Every
-// node a frame marks counts as changed here, for the focus alone: the picture shows no marks.
-std::vector<drawing::Marks> marksOfStates(const Story& story) {
-  std::vector<drawing::Marks> marks(story.states().size());
-  for (const Frame& frame : story.frames()) {
-    drawing::Marks& of = marks[static_cast<std::size_t>(frame.state)];
-    for (const std::vector<int>* nodes : {&frame.walked, &frame.asked, &frame.changed}) {
-      of.changed.insert(of.changed.end(), nodes->begin(), nodes->end());
-    }
-    for (int node : {frame.current, frame.linked}) {
-      if (node >= 0) {
-        of.changed.push_back(node);
-      }
-    }
-    of.oldLinks.insert(of.oldLinks.end(), frame.oldLinks.begin(), frame.oldLinks.end());
+// Adds what `frame` marks to the marks of its state: every node it marks counts as changed
+// there, for the focus alone (the picture shows no marks), and its old links. O(its marks).
+void addMarks(drawing::Marks& of, const Frame& frame) {
+  for (const std::vector<int>* nodes : {&frame.walked, &frame.asked, &frame.changed}) {
+    of.changed.insert(of.changed.end(), nodes->begin(), nodes->end());
   }
-  for (drawing::Marks& of : marks) {
-    std::sort(of.changed.begin(), of.changed.end());
-    of.changed.erase(std::unique(of.changed.begin(), of.changed.end()), of.changed.end());
-    const auto byNode = [](const drawing::OldLink& a, const drawing::OldLink& b) {
-      return a.node < b.node;
-    };
-    std::stable_sort(of.oldLinks.begin(), of.oldLinks.end(), byNode);
-    of.oldLinks.erase(std::unique(of.oldLinks.begin(), of.oldLinks.end(),
-                                  [](const drawing::OldLink& a, const drawing::OldLink& b) {
-                                    return a.node == b.node;
-                                  }),
-                      of.oldLinks.end());
+  for (int node : {frame.current, frame.linked}) {
+    if (node >= 0) {
+      of.changed.push_back(node);
+    }
   }
-  return marks;
+  of.oldLinks.insert(of.oldLinks.end(), frame.oldLinks.begin(), frame.oldLinks.end());
+}
+
+// Each node once, in increasing order, and each old link once, the first given for its node,
+// by node; so the marks are the same however their frames came in. O(m log m) for m marks.
+void tidy(drawing::Marks& of) {
+  std::sort(of.changed.begin(), of.changed.end());
+  of.changed.erase(std::unique(of.changed.begin(), of.changed.end()), of.changed.end());
+  const auto byNode = [](const drawing::OldLink& a, const drawing::OldLink& b) {
+    return a.node < b.node;
+  };
+  std::stable_sort(of.oldLinks.begin(), of.oldLinks.end(), byNode);
+  of.oldLinks.erase(std::unique(of.oldLinks.begin(), of.oldLinks.end(),
+                                [](const drawing::OldLink& a, const drawing::OldLink& b) {
+                                  return a.node == b.node;
+                                }),
+                    of.oldLinks.end());
 }
 
 // "unionfind forest: 12 nodes in 3 trees"
@@ -214,9 +211,9 @@ void writeFrame(std::ostream& out, int number, const Frame& frame, const Story& 
       << "</p>\n</section>\n";
 }
 
-// The functions of the structure's source that the frames stand in, each once, every line
-// with its line number in the header.
-void writeListings(std::ostream& out, const Story& story) {
+// The functions of the structure's source that the frames stand in (or, with `every`, all of
+// them), each once, every line with its line number in the header.
+void writeListings(std::ostream& out, const Story& story, bool every) {
   std::vector<std::string_view> used;
   for (const Frame& frame : story.frames()) {
     for (const SourceLine* line : {&frame.code.line, &frame.code.caller}) {
@@ -228,7 +225,7 @@ void writeListings(std::ostream& out, const Story& story) {
   }
   out << "<div id=\"listings\" hidden>\n";
   for (const Listing& listing : structureListings()) {
-    if (std::find(used.begin(), used.end(), listing.function) == used.end()) {
+    if (!every && std::find(used.begin(), used.end(), listing.function) == used.end()) {
       continue;
     }
     out << "<pre class=\"listing\" data-function=\"" << listing.function << "\"><code>";
@@ -278,7 +275,10 @@ std::string escapeText(std::string_view text) {
   return escaped;
 }
 
-void writePage(std::ostream& out, std::string_view title, const Story& story) {
+namespace {
+
+// The page, with its states (embedded) or without them (a live page). O(the page).
+void writeWholePage(std::ostream& out, std::string_view title, const Story& story, bool live) {
   const std::size_t frames = story.frames().size();
   out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -309,9 +309,7 @@ void writePage(std::ostream& out, std::string_view title, const Story& story) {
       << "<main class=\"stage\">\n<section class=\"narration\" aria-label=\"The step\">\n"
       << "<div id=\"frames\" data-chapters=\"" << story.chapters() << "\" data-chapter-name=\""
       << escapeText(story.chapterName()) << "\">\n";
-  for (std::size_t i = 0; i < frames; ++i) {
-    writeFrame(out, static_cast<int>(i) + 1, story.frames()[i], story);
-  }
+  writeFrames(out, story, 0, frames);
   out << "</div>\n<div id=\"predict\" hidden>\n<p id=\"question\"></p>\n"
       << "<form id=\"guess-form\"><label>Node <input type=\"number\" id=\"guess\" min=\"0\" "
          "inputmode=\"numeric\"></label> <button type=\"submit\">Check</button> or click the "
@@ -329,18 +327,83 @@ void writePage(std::ostream& out, std::string_view title, const Story& story) {
       << "<p class=\"key-page\">Keys: ← and → step, Home and End go to the ends, space plays "
          "and pauses. The address ends in #frame=K for frame K.</p>\n"
       << "<div id=\"handout\"></div>\n";
-  writeListings(out, story);
+  writeListings(out, story, live);
   out << "<div id=\"states\" hidden>\n";
-  const std::vector<drawing::Marks> marks = marksOfStates(story);
-  const std::vector<std::optional<drawing::Arrangement>> arrangements =
-      arrangeStates(story.states());
-  for (std::size_t state = 0; state < story.states().size(); ++state) {
-    out << "<template data-state=\"" << state << "\">";
-    writePicture(out, story.states()[state], marks[state], arrangements[state]);
-    writeTable(out, story.states()[state], marks[state]);
-    out << "</template>\n";
+  if (!live) {
+    StateMarks marks;
+    marks.follow(story);
+    const std::vector<std::optional<drawing::Arrangement>> arrangements =
+        arrangeStates(story.states());
+    for (std::size_t state = 0; state < story.states().size(); ++state) {
+      out << "<template data-state=\"" << state << "\">";
+      writeState(out, story.states()[state], marks.of(static_cast<int>(state)),
+                 arrangements[state]);
+      out << "</template>\n";
+    }
   }
   out << "</div>\n<script>\n" << kScript << "</script>\n</body>\n</html>\n";
+}
+
+}  // namespace
+
+void writePage(std::ostream& out, std::string_view title, const Story& story) {
+  writeWholePage(out, title, story, false);
+}
+
+void writeLivePage(std::ostream& out, std::string_view title, const Story& story) {
+  writeWholePage(out, title, story, true);
+}
+
+void writeFrames(std::ostream& out, const Story& story, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    writeFrame(out, static_cast<int>(i) + 1, story.frames()[i], story);
+  }
+}
+
+std::vector<int> StateMarks::follow(const Story& story) {
+  const std::size_t statesSeen = marks_.size();
+  marks_.resize(story.states().size());
+  std::vector<int> touched;
+  for (std::size_t f = framesSeen_; f < story.frames().size(); ++f) {
+    touched.push_back(story.frames()[f].state);
+  }
+  std::sort(touched.begin(), touched.end());
+  touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  // The marks of the states seen before, as they were.
+  std::vector<drawing::Marks> was;
+  for (int state : touched) {
+    if (static_cast<std::size_t>(state) < statesSeen) {
+      was.push_back(marks_[static_cast<std::size_t>(state)]);
+    }
+  }
+  for (; framesSeen_ < story.frames().size(); ++framesSeen_) {
+    const Frame& frame = story.frames()[framesSeen_];
+    addMarks(marks_[static_cast<std::size_t>(frame.state)], frame);
+  }
+  std::vector<int> redrawn;
+  auto before = was.begin();
+  for (int state : touched) {
+    const auto at = static_cast<std::size_t>(state);
+    drawing::Marks& now = marks_[at];
+    tidy(now);
+    if (at >= statesSeen) {
+      continue;
+    }
+    const bool large = story.states()[at].size() > kWholeTableUpTo ||
+                       story.states()[at].size() > static_cast<std::size_t>(kMostArrangedNodes);
+    if (now.oldLinks.size() != before->oldLinks.size() ||
+        (large && now.changed != before->changed)) {
+      redrawn.push_back(state);
+    }
+    ++before;
+  }
+  return redrawn;
+}
+
+void writeState(std::ostream& out, const std::vector<int>& table, const drawing::Marks& marks,
+                const std::optional<drawing::Arrangement>& arrangement) {
+  writePicture(out, table, marks, arrangement);
+  writeTable(out, table, marks);
 }
 
 }  // namespace unionfind::page

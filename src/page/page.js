@@ -6,11 +6,18 @@
 // texts, the code lines, the answers of predict mode) is in the page as the program wrote it;
 // this script only shows it: it turns a frame's marks into classes, moves the nodes that moved,
 // shows the code line and the question, and builds the handout for printing.
+//
+// A live page (the program's writeLivePage) holds no states and gains frames as they come. The
+// element of the frame that holds it carries livePage: {state(k), the HTML of state k's
+// picture and table, which the page asks for when it shows a frame over it; openAt, the frame
+// to open at}; and the page that holds it adds frames with stepThrough.addFrames and shows one
+// with stepThrough.show.
 (() => {
   const $ = (id) => document.getElementById(id);
   const svgNamespace = "http://www.w3.org/2000/svg";
   const frames = Array.from(document.querySelectorAll("#frames > [data-frame]"));
   const states = Array.from(document.querySelectorAll("#states > template"));
+  const live = window.frameElement?.livePage ?? null;
   const listings = new Map(Array.from(document.querySelectorAll("#listings > pre"),
     (listing) => [listing.dataset.function, listing]));
   const picture = $("picture"), table = $("table"), code = $("code");
@@ -20,7 +27,7 @@
   const play = $("play");
   const predictMode = $("predict-mode"), predictBox = $("predict"), question = $("question");
   const verdict = $("verdict"), score = $("score"), guessForm = $("guess-form"), guess = $("guess");
-  const chapters = Number($("frames").dataset.chapters);
+  let chapters = Number($("frames").dataset.chapters);
   const chapterName = $("frames").dataset.chapterName;
   const reducedMotion = matchMedia("(prefers-reduced-motion: reduce)");
   const moveTime = 300;
@@ -30,6 +37,15 @@
   let unmark = [];
   let timer = null;
   const answers = new Map();  // by frame index: whether the prediction there was right
+
+  // The picture and table of state `index`: its template's, or for a live page, drawn by the
+  // program when asked for.
+  function stateContent(index) {
+    if (states[index]) return states[index].content;
+    const drawn = document.createElement("template");
+    drawn.innerHTML = live.state(index);
+    return drawn.content;
+  }
 
   const numbers = (list) => (list ? list.split(" ").map(Number) : []);
   const textOf = (element, selector) => element.querySelector(selector)?.textContent ?? "";
@@ -212,7 +228,7 @@
     if (index === shownState) return;
     const oldSvg = picture.querySelector("svg");
     const before = placesIn(picture);
-    const content = states[index].content;
+    const content = stateContent(index);
     const svg = content.querySelector("svg").cloneNode(true);
     svg.setAttribute("role", "img");
     svg.setAttribute("preserveAspectRatio", "xMidYMin meet");
@@ -306,6 +322,17 @@
   const setEnabled = (button, enabled) => button.setAttribute("aria-disabled", String(!enabled));
   const enabled = (button) => button.getAttribute("aria-disabled") !== "true";
 
+  // Sets the frame's heading to count the chapters as they stand: a live page's frames were
+  // written when there were fewer.
+  function countChapters(frame) {
+    const chapter = Number(frame.dataset.chapter);
+    const counted = frame.querySelector(".where")?.firstChild;
+    const text = `${chapterName} ${chapter} of ${chapters}: `;
+    if (chapter > 0 && counted?.nodeType === Node.TEXT_NODE && counted.data !== text) {
+      counted.data = text;
+    }
+  }
+
   function whereText(index) {
     const chapter = Number(frames[index].dataset.chapter);
     return `Frame ${frameNumber(index)} of ${frames.length}` +
@@ -332,6 +359,7 @@
     index = Math.max(0, Math.min(frames.length - 1, index));
     if (shown >= 0 && shown !== index) frames[shown].hidden = true;
     const frame = frames[index];
+    countChapters(frame);
     frame.hidden = false;
     shown = index;
     showState(Number(frame.dataset.state));
@@ -458,6 +486,7 @@
   const printFrom = $("print-from"), printTo = $("print-to");
   function handoutPage(index) {
     const frame = frames[index];
+    countChapters(frame);
     const article = document.createElement("article");
     article.className = "handout-frame";
     article.dataset.frame = frame.dataset.frame;
@@ -482,7 +511,7 @@
       if (values) shownLine.append(` (${values})`);
       article.append(shownLine);
     }
-    const content = states[Number(frame.dataset.state)].content;
+    const content = stateContent(Number(frame.dataset.state));
     const svg = content.querySelector("svg").cloneNode(true);
     const cells = content.querySelector("table").cloneNode(true);
     svg.setAttribute("role", "img");
@@ -541,6 +570,29 @@
     return asked ? Number(asked[1]) - 1 : 0;
   };
   window.addEventListener("hashchange", () => stepTo(fromFragment()));
+  // A live page's new frames, the HTML of the program's writeFrames, the chapters there are
+  // with them, and the states whose picture or table the program draws otherwise now (the old
+  // links or the entries that their frames mark), which are drawn again when next shown.
+  function addFrames(html, chapterCount, redraw) {
+    const holder = document.createElement("template");
+    holder.innerHTML = html;
+    const added = Array.from(holder.content.children);
+    for (const frame of added) frame.hidden = true;
+    $("frames").append(holder.content);
+    const wasLast = printTo.value === String(frames.length);
+    frames.push(...added);
+    chapters = chapterCount;
+    $("frames").dataset.chapters = String(chapters);
+    if (redraw.includes(shownState)) shownState = -1;
+    for (const field of [slider, printFrom, printTo]) field.max = String(frames.length);
+    if (wasLast) printTo.value = String(frames.length);
+    countChapters(frames[shown]);
+    position.textContent = whereText(shown);
+    setEnabled(next, shown < frames.length - 1);
+    setEnabled(last, shown < frames.length - 1);
+  }
+  window.stepThrough = { addFrames, show: (number) => stepTo(number - 1) };
+
   for (const frame of frames) frame.hidden = true;
-  show(fromFragment());
+  show(live?.openAt !== undefined ? live.openAt - 1 : fromFragment());
 })();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <utility>
 
 namespace unionfind::page {
@@ -24,23 +25,25 @@ struct Place {
   double width = 0;
 };
 
-// The shelves of one run of states, and the places taken in them.
+// The shelves of one run of states, and the places taken in them. A steady shelf grows taller
+// only when the shelves below it are empty, so that a place taken moves no tree.
 class Shelves {
  public:
-  explicit Shelves(double width) : width_(width) {}
+  explicit Shelves(double width, bool steady = false) : width_(width), steady_(steady) {}
 
   // A free place of `width` for a tree of `rows` rows: `wanted` when it is free, else the
-  // first gap in the shelves that are tall enough, then in any shelf, else a new shelf.
-  // O(places taken).
+  // first gap in the shelves that are tall enough, then in any shelf that may grow, else a
+  // new shelf. O(places taken).
   Place take(double width, int rows, const Place& wanted) {
     Place place{-1, 0, width};
-    if (wanted.shelf >= 0 && fits(wanted.shelf, wanted.left, width)) {
+    if (wanted.shelf >= 0 && fits(wanted.shelf, wanted.left, width) &&
+        mayHold(wanted.shelf, rows)) {
       place.shelf = wanted.shelf;
       place.left = wanted.left;
     }
     for (int pass = 0; pass < 2 && place.shelf < 0; ++pass) {
       for (std::size_t s = 0; s < shelves_.size() && place.shelf < 0; ++s) {
-        if (pass == 1 || shelves_[s].rows >= rows) {
+        if (pass == 0 ? shelves_[s].rows >= rows : mayHold(static_cast<int>(s), rows)) {
           place.left = firstGap(static_cast<int>(s), width);
           place.shelf = place.left < 0 ? -1 : static_cast<int>(s);
         }
@@ -67,6 +70,8 @@ class Shelves {
                              [&](const Place& p) { return p.left == place.left; }));
   }
 
+  int rowsOf(int shelf) const { return shelves_[static_cast<std::size_t>(shelf)].rows; }
+
   std::vector<int> rows() const {
     std::vector<int> rows;
     for (const Shelf& shelf : shelves_) {
@@ -81,6 +86,16 @@ class Shelves {
     int rows = 0;
     std::vector<Place> taken;  // by left edge
   };
+
+  // Whether a tree of `rows` rows may go in the shelf: it is tall enough, or it may grow,
+  // which steady shelves may only when no tree is in the shelves below. O(shelves).
+  bool mayHold(int shelf, int rows) const {
+    if (!steady_ || shelves_[static_cast<std::size_t>(shelf)].rows >= rows) {
+      return true;
+    }
+    return std::all_of(shelves_.begin() + shelf + 1, shelves_.end(),
+                       [](const Shelf& below) { return below.taken.empty(); });
+  }
 
   bool fits(int shelf, double left, double width) const {
     if (left + width > width_ && left > 0) {
@@ -108,6 +123,7 @@ class Shelves {
   }
 
   double width_;
+  bool steady_;
   double extent_ = 0;
   std::vector<Shelf> shelves_;
 };
@@ -121,6 +137,18 @@ struct Trees {
     return at != boxes.end() && at->root == root ? &*at : nullptr;
   }
 };
+
+// The shelves' width for trees of `boxes`: room for the widest, and about kAspect times as
+// wide as the boxes are tall in all, within the bounds. O(boxes).
+double shelvesWidth(const std::vector<TreeBox>& boxes) {
+  double area = 0;
+  double widest = 0;
+  for (const TreeBox& box : boxes) {
+    area += box.width * box.height;
+    widest = std::max(widest, box.width);
+  }
+  return std::max(widest, std::clamp(std::sqrt(area * kAspect), kNarrowestShelves, kWidestShelves));
+}
 
 // Arranges states[first, last), which have one node count, into `arrangements`.
 void arrangeRun(const std::vector<std::vector<int>>& states, std::size_t first, std::size_t last,
@@ -146,14 +174,7 @@ void arrangeRun(const std::vector<std::vector<int>>& states, std::size_t first, 
       }
     }
   }
-  double area = 0;
-  double widest = 0;
-  for (const TreeBox& box : room.front()) {
-    area += box.width * box.height;
-    widest = std::max(widest, box.width);
-  }
-  Shelves shelves(
-      std::max(widest, std::clamp(std::sqrt(area * kAspect), kNarrowestShelves, kWidestShelves)));
+  Shelves shelves(shelvesWidth(room.front()));
 
   const std::size_t n = states[first].size();
   std::vector<Place> placeOf(n);  // by root: its place now
@@ -243,6 +264,84 @@ std::vector<std::optional<Arrangement>> arrangeStates(const std::vector<std::vec
     first = last;
   }
   return arrangements;
+}
+
+// The run of states that a GrowingLayout arranges now: its shelves, and each root's place.
+struct GrowingLayout::Run {
+  Run(const std::vector<TreeBox>& first, std::size_t nodes)
+      : width(shelvesWidth(first)), shelves(width, true), placeOf(nodes), lastOf(nodes) {}
+  double width;  // of the shelves, which holds each tree
+  Shelves shelves;
+  std::vector<Place> placeOf;  // by root: its place now
+  std::vector<Place> lastOf;   // by node: the place it had when it was last a root
+  std::vector<TreeBox> boxes;  // of the last state arranged
+};
+
+GrowingLayout::GrowingLayout() = default;
+GrowingLayout::~GrowingLayout() = default;
+
+void GrowingLayout::follow(const std::vector<std::vector<int>>& states) {
+  for (std::size_t s = placed_.size(); s < states.size(); ++s) {
+    const std::vector<int>& table = states[s];
+    if (table.size() > static_cast<std::size_t>(kMostArrangedNodes)) {
+      run_.reset();
+      placed_.push_back({});
+      continue;
+    }
+    std::vector<TreeBox> boxes =
+        drawing::measureTrees(table.data(), static_cast<int>(table.size()));
+    // As arrangeStates does, a new run where the node count changes or no tree stays; and
+    // where a tree is wider than the run's shelves, since a wider picture wraps its key
+    // otherwise and so moves every tree.
+    const bool fits = run_ != nullptr &&
+                      std::all_of(boxes.begin(), boxes.end(),
+                                  [&](const TreeBox& box) { return box.width <= run_->width; });
+    if (!fits || s == 0 || states[s - 1].size() != table.size() ||
+        !keepsATree(states[s - 1], table)) {
+      run_ = std::make_unique<Run>(boxes, table.size());
+      shapes_.push_back({});
+    }
+    Run& run = *run_;
+    const Trees now{boxes};
+    for (const TreeBox& box : run.boxes) {
+      if (now.find(box.root) == nullptr) {
+        const auto root = static_cast<std::size_t>(box.root);
+        run.shelves.give(run.placeOf[root]);
+        run.lastOf[root] = run.placeOf[root];
+        run.placeOf[root] = {};
+      }
+    }
+    Placed placed;
+    placed.run = static_cast<int>(shapes_.size()) - 1;
+    for (const TreeBox& box : boxes) {
+      Place& place = run.placeOf[static_cast<std::size_t>(box.root)];
+      // A tree that has outgrown its place takes another, the same when the room beside it
+      // or below it is free.
+      if (place.shelf >= 0 &&
+          (box.width > place.width || box.rows > run.shelves.rowsOf(place.shelf))) {
+        run.shelves.give(place);
+        place = run.shelves.take(box.width, box.rows, place);
+      } else if (place.shelf < 0) {
+        place =
+            run.shelves.take(box.width, box.rows, run.lastOf[static_cast<std::size_t>(box.root)]);
+      }
+      placed.shelfOf.push_back(place.shelf);
+      placed.leftOf.push_back(place.left);
+    }
+    run.boxes = std::move(boxes);
+    shapes_.back().shelfRows = run.shelves.rows();
+    shapes_.back().width = run.shelves.extent();
+    placed_.push_back(std::move(placed));
+  }
+}
+
+std::optional<Arrangement> GrowingLayout::of(int state) const {
+  const Placed& placed = placed_[static_cast<std::size_t>(state)];
+  if (placed.run < 0) {
+    return std::nullopt;
+  }
+  const Arrangement& shape = shapes_[static_cast<std::size_t>(placed.run)];
+  return Arrangement{shape.shelfRows, placed.shelfOf, placed.leftOf, shape.width};
 }
 
 }  // namespace unionfind::page

@@ -13,6 +13,7 @@
 //   std::vector<std::optional<drawing::Arrangement>> places = arrangeStates(story.states());
 //   drawing::drawPicture(out, ..., {.showMarks = false, .arrangement = &*places[state]});
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,5 +28,46 @@ constexpr int kMostArrangedNodes = 1000;
 // Each state must be a checked forest. O(the states' nodes) time and memory.
 std::vector<std::optional<drawing::Arrangement>> arrangeStates(
     const std::vector<std::vector<int>>& states);
+
+// The arrangement of states as they come, for a page that shows each command's frames as the
+// command runs: a state once arranged keeps its trees where they were put, and a new state
+// moves only the trees that its step changed. Over a run of states as arrangeStates makes
+// them, each root keeps its place while it is a root and its tree fits there; a tree that
+// outgrows its place (unify, compress) takes the room beside or below it when that is free,
+// else another place, and a new root takes its old place when that is free, else the first gap
+// wide and tall enough. A shelf grows taller only when no tree is below it, so no tree moves
+// for another's sake; new shelves come below. The pictures of a run share its shelves and its width
+// as they stand, so they have one size, which grows as the run does (only downwards: a state
+// with a tree wider than the run's shelves starts a run of its own).
+//
+//   GrowingLayout layout;
+//   layout.follow(story.states());  // after each command
+//   std::optional<drawing::Arrangement> places = layout.of(state);
+class GrowingLayout {
+ public:
+  GrowingLayout();
+  GrowingLayout(const GrowingLayout&) = delete;
+  GrowingLayout& operator=(const GrowingLayout&) = delete;
+  ~GrowingLayout();
+
+  // Arranges the states added to `states` since the last call. Needs states that have only
+  // grown since, each a checked forest. O(the new states' nodes + the places taken).
+  void follow(const std::vector<std::vector<int>>& states);
+
+  // The arrangement of state `state`, or none for a state of more than kMostArrangedNodes
+  // nodes. Needs a state followed. O(its trees + its run's shelves).
+  std::optional<drawing::Arrangement> of(int state) const;
+
+ private:
+  struct Run;
+  struct Placed {
+    int run = -1;  // an index of shapes_; -1: not arranged
+    std::vector<int> shelfOf;
+    std::vector<double> leftOf;
+  };
+  std::vector<Placed> placed_;                // by state
+  std::vector<drawing::Arrangement> shapes_;  // by run: its shelves' rows and width
+  std::unique_ptr<Run> run_;                  // the run that new states join, if any
+};
 
 }  // namespace unionfind::page

@@ -48,14 +48,26 @@ const char* unionfind_web_add_file(const char* name, const char* content, int si
       session->addFile(name, std::string_view(content, static_cast<std::size_t>(size))));
 }
 
-// pageJson: the frame count of the session's page, or why there is none. O(1).
+// pageJson: the frame and command counts of the session's page, or why there is none. O(1).
 const char* unionfind_web_make_page() {
   return handOver(pageJson(*session));
 }
 
-// The session's page, or "" when the lab keeps none. O(the page).
+// The session's live page, without its states, or "" when the lab keeps none. O(the frames).
 const char* unionfind_web_page() {
-  return handOver(session->page());
+  return handOver(session->livePage());
+}
+
+// framesJson: the frames of the session's page after the first `from`, to add to the live
+// page, and the states shown before that they change. O(their text).
+const char* unionfind_web_frames(int from) {
+  return handOver(framesJson(*session, from));
+}
+
+// The picture and table of state `state` of the session's page, for the live page to show when
+// a frame over it is shown; "" when there is none. O(N).
+const char* unionfind_web_state(int state) {
+  return handOver(session->state(state));
 }
 
 // The lab's SVG picture of the forest, the last command's nodes marked. O(N).

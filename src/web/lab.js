@@ -1,7 +1,9 @@
 "use strict";
 // The lab in the browser. The module (the lab's C++, compiled to WebAssembly) runs every
 // command and makes every frame; this script only sends the command lines in and shows what
-// comes back: the lab's text, its refusals, and the session's step-through page.
+// comes back: the lab's text, its refusals, and the session's step-through page, which is
+// loaded once per session and gains each line's frames as they come (a live page: see
+// page.js), so that a line costs the same however long the session has been.
 (() => {
   const log = document.getElementById("history");
   const loading = document.getElementById("loading");
@@ -24,6 +26,7 @@
   let state = null;  // the session as the module described it last: its count, seed and lines
   let frames = 0;    // the frames of the session's page shown; 0 for none (the picture instead)
   let shownFrame = 1;
+  let view = null;   // the window of the session's page once it has loaded
   // The first frame of the lines run since the page was last shown, which it then opens at.
   let firstNewFrame = null;
 
@@ -41,7 +44,9 @@
 
   // --- The history: each line run, and what the lab wrote for it ---------------------------
 
-  function addToHistory(line, result) {
+  // Adds an entry to the history, scrolled into view unless `quietly` (a session being
+  // restored, which scrolls once at the end).
+  function addToHistory(line, result, quietly = false) {
     const entry = document.createElement("li");
     if (line === null) {
       entry.className = "opening";
@@ -58,7 +63,7 @@
       entry.append(text);
     }
     log.append(entry);
-    log.scrollTop = log.scrollHeight;
+    if (!quietly) log.scrollTop = log.scrollHeight;
   }
 
   // --- The address: the session and the frame shown ----------------------------------------
@@ -118,21 +123,25 @@
     return asked;
   }
 
-  // Starts the session that `hash` names (a fresh one for an address that names none) and
-  // shows the frame it names, or the first.
+  // Starts the session that `hash` names (a fresh one for an address that names none), runs
+  // its lines, each once, and then shows its page once, at the frame it names or the first.
+  // The lines come back with ↑.
   function openSession(hash) {
     const asked = readAddress(hash);
     log.replaceChildren();
-    const seed = asked.seed ?? Math.floor(Date.now() / 1000);  // as the lab seeds itself
-    state = call("unionfind_web_start", asked.count ?? "", seed);
-    addToHistory(null, state.result);
-    refusal.textContent = state.refusal ?? "";
-    for (const line of asked.lines ?? []) {
-      if (perform(line).refusal !== null) remember(line);
-    }
+    pages.replaceChildren();
+    view = null;
     frames = 0;
     firstNewFrame = null;
-    pages.replaceChildren();
+    const seed = asked.seed ?? Math.floor(Date.now() / 1000);  // as the lab seeds itself
+    state = call("unionfind_web_start", asked.count ?? "", seed);
+    addToHistory(null, state.result, true);
+    refusal.textContent = state.refusal ?? "";
+    for (const line of asked.lines ?? []) {
+      perform(line, true);
+      remember(line);
+    }
+    log.scrollTop = log.scrollHeight;
     updatePage(asked.frame ?? 1);
   }
 
@@ -141,31 +150,43 @@
     const asked = readAddress(location.hash);
     if (asked.session !== sessionPart()) {
       openSession(location.hash);
-    } else if (asked.frame !== undefined && asked.frame !== shownFrame) {
-      const shown = pages.querySelector("iframe:not(.coming)");
-      if (shown) shown.contentWindow.location.hash = "#frame=" + asked.frame;
+    } else if (asked.frame !== undefined && asked.frame !== shownFrame && view !== null) {
+      view.stepThrough.show(asked.frame);
     }
   });
 
   // --- The session's step-through page, or the picture past the lab's limits ---------------
 
-  // Has the module make the page of the session (or tell why there is none, and draw the
-  // picture), and shows it at `frame`; the page is made after the line's result is shown,
-  // since it takes longer.
+  // Brings the session's page up to the session, and shows it at `frame` when the lines since
+  // the last update added frames: the page is loaded once per session (again only when the
+  // lab starts its page over), and each line's frames are added to it; past the lab's limits
+  // the picture shows the forest instead. The page is updated after the line's result is
+  // shown, since it takes longer.
   function updatePage(frame) {
     const made = call("unionfind_web_make_page");
-    const grown = made.frames > frames;
-    frames = made.frames;
-    if (frames === 0) {
+    if (made.frames === 0) {
+      frames = 0;
       showPicture(made.pageRefusal);
-    } else if (grown || pages.querySelector("iframe") === null) {
+    } else if (pages.querySelector("iframe") === null || made.frames < frames) {
+      frames = made.frames;
       shownFrame = Math.min(frame, frames);
       showPage(shownFrame);
+    } else if (view === null) {
+      // Still loading: it catches up when it has loaded.
+      pendingFrame = Math.min(pendingFrame ?? frame, frame);
     } else {
+      if (made.frames > frames) {
+        const added = call("unionfind_web_frames", frames);
+        view.stepThrough.addFrames(added.html, made.chapters, added.redraw);
+        frames = made.frames;
+        shownFrame = Math.min(frame, frames);
+        view.stepThrough.show(shownFrame);
+      }
       steps.removeAttribute("aria-busy");
     }
     followSession();
   }
+  let pendingFrame = null;  // the frame to show when the loading page has loaded
 
   let pageComing = false;
   function updatePageSoon() {
@@ -180,52 +201,56 @@
     }, 0));
   }
 
-  // The page as the module wrote it, in a frame of its own, laid out hidden and then swapped
-  // in. It steps by the fragment #frame=K, which inside the frame would name this page: its
-  // base is its own document.
+  // The session's page as the module writes it (without its states, which it draws when a
+  // frame over them is shown), in a frame of its own that opens at `frame`. Nothing navigates
+  // the frame after it has loaded, so that the page adds no entry to the browser's history.
+  // It steps by the fragment #frame=K, which inside the frame would name this page: its base
+  // is its own document.
   function showPage(frame) {
     unpaged.hidden = true;
     pages.hidden = false;
+    view = null;
+    pendingFrame = null;
     const html = lab.ccall("unionfind_web_page", "string", [], []);
-    for (const stale of pages.querySelectorAll("iframe.coming")) stale.remove();
-    const coming = document.createElement("iframe");
-    coming.className = "coming";
-    coming.title = "The step-through page of the session";
-    coming.srcdoc = html.replace("<head>", '<head>\n<base href="about:srcdoc">');
-    const swap = () => {
-      for (const old of pages.querySelectorAll("iframe:not(.coming)")) old.remove();
-      coming.classList.remove("coming");
-      steps.removeAttribute("aria-busy");
-      showPointing();
+    const holder = document.createElement("iframe");
+    holder.title = "The step-through page of the session";
+    holder.livePage = {
+      state: (k) => lab.ccall("unionfind_web_state", "string", ["number"], [k]),
+      openAt: frame,
     };
-    coming.addEventListener("load", () => {
-      const view = coming.contentWindow;
-      view.document.head.append(document.getElementById("pointing-style").cloneNode(true));
-      view.document.addEventListener("click", (event) => pickAt(view.document, event));
-      view.document.addEventListener("keydown", stopPointingOnEscape);
-      takeDrops(view.document);
+    holder.srcdoc = html.replace("<head>", '<head>\n<base href="about:srcdoc">');
+    holder.addEventListener("load", () => {
+      const loaded = holder.contentWindow;
+      loaded.document.head.append(document.getElementById("pointing-style").cloneNode(true));
+      loaded.document.addEventListener("click", (event) => pickAt(loaded.document, event));
+      loaded.document.addEventListener("keydown", stopPointingOnEscape);
+      takeDrops(loaded.document);
       // The page's own stepping, followed in this page's address.
       new MutationObserver(() => {
-        const stepped = /^#frame=(\d+)$/.exec(view.location.hash);
-        if (stepped && Number(stepped[1]) !== shownFrame && !coming.classList.contains("coming")) {
+        const stepped = /^#frame=(\d+)$/.exec(loaded.location.hash);
+        if (stepped && Number(stepped[1]) !== shownFrame) {
           shownFrame = Number(stepped[1]);
           followSession();
         }
-      }).observe(view.document.body, { attributes: true, subtree: true });
-      if (frame <= 1) {
-        swap();
-        return;
+      }).observe(loaded.document.body, { attributes: true, subtree: true });
+      view = loaded;
+      if (pendingFrame !== null) {
+        const caughtUp = pendingFrame;
+        pendingFrame = null;
+        updatePage(caughtUp);
+      } else {
+        steps.removeAttribute("aria-busy");
       }
-      view.addEventListener("hashchange", swap, { once: true });
-      view.location.hash = "#frame=" + frame;
+      showPointing();
     }, { once: true });
-    pages.append(coming);
+    pages.replaceChildren(holder);
   }
 
   // Past the lab's limits for a page: the lab's picture of the forest as it stands, with its
   // reason for keeping no page.
   function showPicture(reason) {
     pages.replaceChildren();
+    view = null;
     pages.hidden = true;
     unpaged.hidden = false;
     pageRefusal.textContent = reason;
@@ -239,9 +264,9 @@
 
   // --- Running a line ----------------------------------------------------------------------
 
-  // Runs `line` in the session: its result goes to the history; a refusal is shown beside the
-  // command line, and nothing changes. Returns the outcome.
-  function perform(line) {
+  // Runs `line` in the session: its result goes to the history (unscrolled when `quietly`); a
+  // refusal is shown beside the command line, and nothing changes. Returns the outcome.
+  function perform(line, quietly = false) {
     const outcome = call("unionfind_web_run", line);
     if (outcome.refusal !== null) {
       refusal.textContent = outcome.refusal;
@@ -251,7 +276,7 @@
     refusal.textContent = "";
     input.removeAttribute("aria-invalid");
     if (line.trim() === "") return outcome;
-    addToHistory(line.trim().split(/\s+/).join(" "), outcome.result);
+    addToHistory(line.trim().split(/\s+/).join(" "), outcome.result, quietly);
     state = outcome;
     // Nodes picked for the next command are picked on the forest as it was.
     if (pointing !== null) pointing.picked = [];
@@ -334,8 +359,7 @@
   let pointing = null;
 
   // Where nodes can be clicked: the shown page of the session, or the picture.
-  const clickable = () => [picture, ...[...pages.querySelectorAll("iframe:not(.coming)")]
-    .map((frame) => frame.contentDocument.body)];
+  const clickable = () => [picture, ...(view === null ? [] : [view.document.body])];
 
   function showPointing() {
     for (const shown of clickable()) {
@@ -434,10 +458,23 @@
     input.setSelectionRange(input.value.length, input.value.length);
   }
 
+  // Escape, and Ctrl-C with nothing selected to copy, drop the line, as the lab does at Ctrl-C.
+  function dropLine() {
+    input.value = "";
+    recalled = typed.length;
+    draft = "";
+    refusal.textContent = "";
+    input.removeAttribute("aria-invalid");
+  }
+
   input.addEventListener("keydown", (event) => {
+    const plainCtrl = event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey;
     if (event.key === "ArrowUp") recall(recalled - 1);
     else if (event.key === "ArrowDown") recall(recalled + 1);
-    else return;
+    else if (event.key === "Escape" ||
+      (plainCtrl && event.key.toLowerCase() === "c" && input.selectionStart === input.selectionEnd)) {
+      dropLine();
+    } else return;
     event.preventDefault();
   });
 

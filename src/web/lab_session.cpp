@@ -21,6 +21,8 @@ namespace {
 constexpr std::array<std::string_view, 3> kWritingCommands = {"save", "svg", "html"};
 
 constexpr std::string_view kProgram = "unionfind-lab";
+// The title of the session's page, as the lab's html command gives it.
+constexpr std::string_view kPageTitle = "unionfind-lab session";
 
 // The lab's count when none is given or the one given is refused.
 constexpr int kDefaultCount = 10;
@@ -147,13 +149,52 @@ std::string LabSession::pageRefusal() const {
   return why.empty() ? why : std::string(kProgram) + ": " + why;
 }
 
-std::string LabSession::page() const {
+int LabSession::chapters() const {
+  const page::SessionPage* page = session_.page();
+  return page == nullptr ? 0 : page->story().chapters();
+}
+
+std::string LabSession::livePage() const {
   const page::SessionPage* page = session_.page();
   if (page == nullptr) {
     return {};
   }
   std::ostringstream html;
-  page->write(html, "unionfind-lab session");
+  page::writeLivePage(html, kPageTitle, page->story());
+  return std::move(html).str();
+}
+
+std::string LabSession::framesFrom(int from) const {
+  const page::SessionPage* page = session_.page();
+  if (page == nullptr || from < 0 || from >= frameCount()) {
+    return {};
+  }
+  std::ostringstream html;
+  page::writeFrames(html, page->story(), static_cast<std::size_t>(from),
+                    page->story().frames().size());
+  return std::move(html).str();
+}
+
+std::vector<int> LabSession::follow() {
+  const page::SessionPage* page = session_.page();
+  if (page == nullptr) {
+    return {};
+  }
+  layout_.follow(page->story().states());
+  return marks_.follow(page->story());
+}
+
+std::string LabSession::state(int state) {
+  const page::SessionPage* page = session_.page();
+  if (page == nullptr || state < 0 ||
+      static_cast<std::size_t>(state) >= page->story().states().size()) {
+    return {};
+  }
+  follow();
+  const page::Story& story = page->story();
+  std::ostringstream html;
+  page::writeState(html, story.states()[static_cast<std::size_t>(state)], marks_.of(state),
+                   layout_.of(state));
   return std::move(html).str();
 }
 

@@ -4,14 +4,19 @@
 // The session holds one lab session (lab/session.hpp) in process, as unionfind-lab runs it for
 // lines typed at it: each line runs once, and comes back as what the lab wrote for it, or its
 // one-line refusal, after which nothing has changed. The session's step-through page and the
-// lab's picture of the forest are made when asked for, after the result.
+// lab's picture of the forest are made when asked for, after the result. The page shows the
+// session's step-through page live: the page once (livePage), then each line's frames as they
+// come (framesFrom), and each state's picture and table when a frame over it is shown (state).
 //
 //   LabSession session("12", 5);
 //   session.opening();                    // "UnionFind constructor: Creating 12 nodes \n"
 //   Outcome unified = session.run("unify 1 2");
 //   unified.result;                       // "root 2 (1 node) goes under root 1 (1 node); ..."
 //   session.frameCount();                 // 4: the start, then unify's three frames
-//   session.page();                       // the page of the session so far
+//   session.livePage();                   // the page of the session so far, without states
+//   session.run("find 2");
+//   session.framesFrom(4);                // find's frames, to add to it
+//   session.state(1);                     // the picture and table of the forest after unify
 
 #include <optional>
 #include <sstream>
@@ -20,6 +25,8 @@
 #include <vector>
 
 #include "lab/session.hpp"
+#include "page/page.hpp"
+#include "page/steady_layout.hpp"
 
 namespace unionfind::web {
 
@@ -68,8 +75,24 @@ class LabSession {
   // are appended: those after the count before it are its own. O(1).
   int frameCount() const;
   std::string pageRefusal() const;
-  // The page of the session so far, or empty when the lab keeps none. O(the page).
-  std::string page() const;
+  // The commands of the session's page so far; 0 when the lab keeps none. O(1).
+  int chapters() const;
+  // The live page of the session so far (page::writeLivePage), or empty when the lab keeps
+  // none. O(the frames).
+  std::string livePage() const;
+  // The frames of the session's page from frame from + 1 on, as the live page holds them; empty
+  // when the lab keeps no page or `from` is not below frameCount(). O(their text).
+  std::string framesFrom(int from) const;
+  // Takes in the frames and states of the session's page since the last call, for state();
+  // returns the states of earlier frames whose picture or table the new frames change (see
+  // page::StateMarks::follow). O(the new frames and states).
+  std::vector<int> follow();
+  // The picture and table of state `state` of the session's page as the live page shows them:
+  // marked for the frames over it so far, its trees where a GrowingLayout of the session's
+  // states puts them, so that a line moves only the trees that it changed. Empty when the lab
+  // keeps no page or there is no such state. O(N, and the states and frames since the last
+  // call).
+  std::string state(int state);
   // The lab's SVG picture of the forest as it stands, the last command's nodes marked, with
   // the focus view of a large forest (its svg command). O(N).
   std::string picture() const;
@@ -88,6 +111,9 @@ class LabSession {
   std::string opening_;
   std::vector<std::string> lines_;
   std::vector<std::string> addedFiles_;  // the names of the files the user opened
+  // What state() draws with, following the session's page.
+  page::StateMarks marks_;
+  page::GrowingLayout layout_;
 };
 
 }  // namespace unionfind::web

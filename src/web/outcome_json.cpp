@@ -51,7 +51,16 @@ std::string outcomeJson(const LabSession& session, const Outcome& outcome) {
 
 std::string pageJson(const LabSession& session) {
   return "{\"frames\": " + std::to_string(session.frameCount()) +
+         ", \"chapters\": " + std::to_string(session.chapters()) +
          ", \"pageRefusal\": " + jsonString(session.pageRefusal()) + '}';
+}
+
+std::string framesJson(LabSession& session, int from) {
+  std::string redraw = "[";
+  for (int state : session.follow()) {
+    redraw += (redraw.size() == 1 ? "" : ", ") + std::to_string(state);
+  }
+  return "{\"html\": " + jsonString(session.framesFrom(from)) + ", \"redraw\": " + redraw + "]}";
 }
 
 }  // namespace unionfind::web

@@ -5,9 +5,15 @@
 //   {"result": "root 2 (1 node) goes under root 1 (1 node); 11 groups\n", "refusal": null,
 //    "written": "", "count": "12", "seed": 5, "lines": ["unify 1 2"]}
 //
-// and, when it asks for the session's page, how many frames the page has or why there is none:
+// and, when it asks for the session's page, how many frames and commands the page has, or why
+// there is none:
 //
-//   {"frames": 4, "pageRefusal": ""}
+//   {"frames": 4, "chapters": 1, "pageRefusal": ""}
+//
+// and, when it asks for the frames from one on, their HTML and the states of earlier frames
+// to draw again (LabSession::follow):
+//
+//   {"html": "<section class=\"frame\" ...", "redraw": [1]}
 
 #include <string>
 #include <string_view>
@@ -23,7 +29,11 @@ std::string jsonString(std::string_view text);
 // The first object above for `outcome`, a line's outcome in `session`. O(the texts' length).
 std::string outcomeJson(const LabSession& session, const Outcome& outcome);
 
-// The second object above, for `session` (see LabSession::frameCount).
+// The second object above, for `session` (see LabSession::frameCount and chapters).
 std::string pageJson(const LabSession& session);
+
+// The third object above, for the frames after the first `from` of `session`, which it takes
+// in. O(their text).
+std::string framesJson(LabSession& session, int from);
 
 }  // namespace unionfind::web

@@ -9,8 +9,10 @@
 //       limits for a page. Any console error, page error or request for anything but the page
 //       fails it. Saves screenshots in SCREENSHOT_DIR.
 //   node lab.test.mjs --measure PAGE
-//       prints the page's size, how long it takes to start, and how long a command takes from
-//       Enter to its result in the history at 1,000 nodes.
+//       prints the page's size and how long it takes to start; then, in headless Chromium at
+//       1,000 nodes over a mix of 1,000 commands, the time from Enter to the command's frames
+//       shown at commands 10, 100 and 1,000, the JS heap after 500 commands, and the time to
+//       open the address of the 1,000 commands, each with whether its target holds.
 
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
@@ -184,6 +186,111 @@ async function testTyped(browser, name, file, build, shots) {
   await page.close();
 }
 
+// Where every node of the shown picture is drawn, by number.
+const nodePlaces = (frame) => frame.evaluate(() => Object.fromEntries(
+  [...document.querySelectorAll('#picture [id^="node-"]')].map((node) =>
+    [node.id, [node.getAttribute("cx"), node.getAttribute("cy")]])));
+
+// The ids of the nodes whose places differ between two nodePlaces.
+const moved = (before, after) => Object.keys(after).filter((id) =>
+  JSON.stringify(before[id]) !== JSON.stringify(after[id])).sort();
+
+// The live page: loaded once, each line's frames added to it and shown from the first new one,
+// only what a line changed moving, no entry in the browser's history; the command line dropped
+// by Escape and Ctrl-C; restored lines brought back with ↑.
+async function testLivePage(browser, name, file, build, shots) {
+  const page = await openLab(browser, file, "#n=6&seed=1");
+  const historyLength = await page.evaluate(() => history.length);
+  const frame = await shownPage(page);
+  await frame.evaluate(() => { window.loadedOnce = true; });
+  const script = ["unify 0 1", "find 1", "count", "unify 2 3", "compress 1"];
+  const scratch = mkdtempSync(join(tmpdir(), "unionfind-lab-"));
+  const nativeFile = join(scratch, "native.html");
+  let before = await frameShown(page);
+  let places = await nodePlaces(frame);
+  for (const [k, line] of script.entries()) {
+    await typeLine(page, line);
+    const after = await frameShown(page);
+    nativeLab(build, script.slice(0, k + 1), ["--html", nativeFile, "6"]);
+    const frames = readFileSync(nativeFile, "utf8").split('<section class="frame"').length - 1;
+    expect(`${name}: ${line} adds the frames of the lab's page`, after.frames, frames);
+    expect(`${name}: ${line} opens at its first frame`, [after.shown, after.operation],
+      [[before.frames + 1], line]);
+    const shownState = await frame.evaluate(() => ({
+      loadedOnce: window.loadedOnce === true,
+      heading: [...document.querySelectorAll("[data-frame]")].find((f) => !f.hidden)
+        .querySelector(".where").textContent,
+      position: document.getElementById("position").textContent,
+      slider: document.getElementById("slider").max,
+      animations: document.getAnimations().length,
+    }));
+    expect(`${name}: ${line} is added to the page loaded`, shownState.loadedOnce, true);
+    expect(`${name}: ${line}'s heading and position`, [shownState.heading, shownState.position,
+      shownState.slider], [`command ${k + 1} of ${k + 1}: ${line}`,
+      `Frame ${before.frames + 1} of ${after.frames} · command ${k + 1} of ${k + 1}`,
+      String(after.frames)]);
+    if (line === "count") {
+      // A query changes nothing: nothing moves, nothing is animated.
+      expect(`${name}: count moves nothing`, [moved(places, await nodePlaces(frame)),
+        shownState.animations], [[], 0]);
+    }
+    if (line === "unify 2 3") {
+      // At its last frame, the joined trees alone have moved.
+      await frame.focus("body");
+      await page.keyboard.press("End");
+      expect(`${name}: unify 2 3 moves only the trees it joins`,
+        moved(places, await nodePlaces(frame)).filter((id) => !["node-2", "node-3"].includes(id)), []);
+    }
+    before = after;
+    places = await nodePlaces(frame);
+  }
+  expect(`${name}: five lines add no history entry`, await page.evaluate(() => history.length),
+    historyLength);
+  // Earlier frames count the commands there are now.
+  await page.evaluate(() => { location.hash = location.hash.replace(/&frame=\d+$/, "&frame=2"); });
+  await page.waitForFunction(() => document.querySelector("#pages iframe").contentDocument
+    .querySelector('[data-frame="2"]').hidden === false);
+  expect(`${name}: an earlier frame's heading`, await frame.$eval('[data-frame="2"] .where',
+    (where) => where.textContent), `command 1 of ${script.length}: unify 0 1`);
+  // The last frame, once its picture has moved into place, at a desktop's size and a phone's.
+  await frame.focus("body");
+  await page.keyboard.press("End");
+  await new Promise((done) => setTimeout(done, 500));
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.screenshot({ path: join(shots, `${name}-lab-live.png`) });
+  await page.setViewport({ width: 390, height: 844 });
+  await new Promise((done) => setTimeout(done, 300));
+  await page.screenshot({ path: join(shots, `${name}-lab-live-phone.png`), fullPage: true });
+  rmSync(scratch, { recursive: true, force: true });
+
+  // Escape, and Ctrl-C with nothing selected, drop the line; Ctrl-C with a selection copies.
+  await page.focus("#command");
+  for (const [keys, selected, left] of [[["Escape"], false, ""], [["Control", "c"], false, ""],
+    [["Control", "c"], true, "find 3"]]) {
+    await page.$eval("#command", (input) => { input.value = ""; });
+    await page.type("#command", "find 3");
+    if (selected) await page.$eval("#command", (input) => input.select());
+    for (const key of keys) await page.keyboard.down(key);
+    for (const key of [...keys].reverse()) await page.keyboard.up(key);
+    expect(`${name}: ${keys.join("-")}${selected ? " with a selection" : ""}`,
+      await page.$eval("#command", (input) => input.value), left);
+  }
+  expect(`${name}: live: faults`, page.faults, []);
+  await page.close();
+
+  // Lines restored from an address come back with ↑, the latest first.
+  const restored = await openLab(browser, file, "#n=6&seed=1&do=unify+0+1;find+1");
+  await restored.focus("#command");
+  const recalled = [];
+  for (let i = 0; i < 2; ++i) {
+    await restored.keyboard.press("ArrowUp");
+    recalled.push(await restored.$eval("#command", (input) => input.value));
+  }
+  expect(`${name}: restored lines with ↑`, recalled, ["find 1", "unify 0 1"]);
+  expect(`${name}: restored: faults`, restored.faults, []);
+  await restored.close();
+}
+
 // Clicking nodes: unify a then b, in the picture and in the table; then undo.
 async function testPointing(browser, name, file, shots) {
   const page = await openLab(browser, file, "#n=6&seed=1");
@@ -325,47 +432,104 @@ async function testPastTheLimits(browser, name, file, shots) {
   await page.close();
 }
 
-// Page size, start, and the time from Enter to the result in the history at 1,000 nodes.
+// A realistic mix of `count` command lines on `nodes` nodes, the same every time: mostly
+// unify and find, with connected, compress, count, size, undo and compress all among them.
+function commandMix(count, nodes) {
+  let seed = 12345;
+  const next = (below) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return Math.floor((seed / 2147483648) * below);
+  };
+  const lines = [];
+  for (let i = 0; i < count; ++i) {
+    const [a, b] = [next(nodes), next(nodes)];
+    const pick = next(100);
+    if (pick < 35) lines.push(`unify ${a} ${b}`);
+    else if (pick < 55) lines.push(`find ${a}`);
+    else if (pick < 65) lines.push(`connected ${a} ${b}`);
+    else if (pick < 75) lines.push(`compress ${a}`);
+    else if (pick < 83) lines.push("count");
+    else if (pick < 88) lines.push(`size ${a}`);
+    else if (pick < 97 && i > 0) lines.push("undo");
+    else lines.push("compress all");
+  }
+  return lines;
+}
+
+const median = (list) => {
+  const sorted = [...list].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+
+// The page's size and start; then, at 1,000 nodes in headless Chromium, the time from Enter to
+// a command's frames shown in the session's page, at commands 10, 100 and 1,000; the JS heap
+// after 500 commands; and the time to open the address of the 1,000 commands. Each against
+// its target.
 async function measure(browser, file) {
   console.log(`${file}: ${statSync(file).size} bytes`);
   const started = performance.now();
   const page = await openLab(browser, file, "#n=1000&seed=1");
   console.log(`started, with the page of 1,000 nodes shown, in ${(performance.now() - started).toFixed(0)} ms`);
-  // For each line: from Enter to its result in the history, to the start of the display frame
-  // that paints it, and to the session's page shown with the line's frames.
+  // For each line, from Enter: to its result in the history, and to its frames shown (the
+  // page no longer busy), and to the display frame that paints them.
   await page.evaluate(() => {
-    window.times = { result: [], painted: [], page: [] };
+    window.times = { result: [], shown: [], painted: [] };
     let pressed = 0;
     document.getElementById("command").addEventListener("keydown", (event) => {
       if (event.key === "Enter") pressed = performance.now();
     }, true);
     new MutationObserver(() => {
       window.times.result.push(performance.now() - pressed);
-      requestAnimationFrame(() => window.times.painted.push(performance.now() - pressed));
     }).observe(document.getElementById("history"), { childList: true });
     new MutationObserver(() => {
-      if (!document.getElementById("steps").hasAttribute("aria-busy")) {
-        window.times.page.push(performance.now() - pressed);
-      }
+      if (document.getElementById("steps").hasAttribute("aria-busy")) return;
+      const at = pressed;
+      window.times.shown.push(performance.now() - at);
+      requestAnimationFrame(() => window.times.painted.push(performance.now() - at));
     }).observe(document.getElementById("steps"), { attributes: true, attributeFilter: ["aria-busy"] });
   });
-  const lines = [];
-  for (let i = 0; i < 20; ++i) {
-    lines.push(`unify ${(i * 37) % 1000} ${(i * 91 + 5) % 1000}`, `find ${(i * 53) % 1000}`);
+  const lines = commandMix(1000, 1000);
+  const cdp = await page.createCDPSession();
+  let heap = null;
+  for (const [k, line] of lines.entries()) {
+    const count = await historyCount(page);
+    await page.$eval("#command", (input, text) => { input.value = text; }, line);
+    await page.focus("#command");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction((n) => document.querySelectorAll("#history > li").length > n &&
+      !document.getElementById("steps").hasAttribute("aria-busy"), {}, count);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0))));
+    if (k + 1 === 500) {
+      await cdp.send("HeapProfiler.collectGarbage");
+      heap = (await page.metrics()).JSHeapUsedSize;
+    }
   }
-  for (const line of lines) await typeLine(page, line);
   const times = await page.evaluate(() => window.times);
-  const said = (list) => {
-    const sorted = [...list].sort((a, b) => a - b);
-    return `${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ms (median; the first ` +
-      `${list[0].toFixed(1)} ms, the last ${list[list.length - 1].toFixed(1)} ms, the slowest ` +
-      `${sorted[sorted.length - 1].toFixed(1)} ms)`;
-  };
-  console.log(`${lines.length} commands at 1,000 nodes, from Enter:`);
-  console.log(`  to the result in the history: ${said(times.result)}`);
-  console.log(`  to the display frame that shows it: ${said(times.painted)}`);
-  console.log(`  to the session's page shown at the command's frames: ${said(times.page)}`);
+  const frames = (await frameShown(page)).frames;
+  const hash = await address(page);
   await page.close();
+  const ms = (value) => `${value.toFixed(1)} ms`;
+  const holds = (ok) => (ok ? "holds" : "DOES NOT HOLD");
+  console.log(`${lines.length} commands of a mix at 1,000 nodes (${frames} frames), from Enter ` +
+    "(median of the 10 commands up to each):");
+  const at = {};
+  for (const upTo of [10, 100, 1000]) {
+    const of = (list) => median(list.slice(upTo - 10, upTo));
+    at[upTo] = of(times.shown);
+    console.log(`  command ${upTo}: result ${ms(of(times.result))}, frames shown ` +
+      `${ms(at[upTo])}, painted ${ms(of(times.painted))}; target ≤ 50 ms: ${holds(at[upTo] <= 50)}`);
+  }
+  console.log(`  command 1,000 against command 10: ${(at[1000] / at[10]).toFixed(2)}×; target ` +
+    `≤ 2×: ${holds(at[1000] <= 2 * at[10])}`);
+  console.log(`  JS heap after 500 commands (after a collection): ` +
+    `${(heap / 1048576).toFixed(1)} MB; target ≤ 300 MB: ${holds(heap <= 300 * 1048576)}`);
+  const opening = performance.now();
+  const reopened = await openLab(browser, file, hash.replace(/&frame=\d+$/, ""));
+  const opened = performance.now() - opening;
+  const restored = (await frameShown(reopened)).frames;
+  await reopened.close();
+  console.log(`opening the address of the ${lines.length} commands at 1,000 nodes (${restored} ` +
+    `frames): ${ms(opened)}, the start included; target ≤ 2 s: ${holds(opened <= 2000)}`);
 }
 
 async function run(argv) {
@@ -394,6 +558,7 @@ async function run(argv) {
     try {
       await testTyped(browser, found.name, file, build, shots);
       await testPointing(browser, found.name, file, shots);
+      await testLivePage(browser, found.name, file, build, shots);
       await testSteppingAndAddresses(browser, found.name, file, build);
       await testFiles(browser, found.name, file, build);
       await testPastTheLimits(browser, found.name, file, shots);
