@@ -565,7 +565,7 @@ SessionPage aSessionPage(std::size_t upTo) {
   UnionFind forest = sessionStart();
   SessionPage page(forest);
   const std::vector<std::function<void()>> commands = {
-      [&] { page.find(forest, 2, "find 2"); },
+      [&] { recordFind(page, forest, 2, "find 2"); },
       [&] {
         recordCompress(page, forest, 2, "compress 2");
         forest.doCompress(2, forest.getGroup(2));
@@ -575,7 +575,7 @@ SessionPage aSessionPage(std::size_t upTo) {
         recordUnify(page, forest, 2, 4, "unify 2 4");
         forest.unify(2, 4);
       },
-      [&] { page.find(forest, 4, "find 4"); },
+      [&] { recordFind(page, forest, 4, "find 4"); },
   };
   for (std::size_t k = 0; k < upTo && k < commands.size(); ++k) {
     commands[k]();
