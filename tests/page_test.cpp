@@ -81,7 +81,8 @@ TEST(Walk, OneFrameAtTheNodeAndOneAfterEachStep) {
       const bool last = i + 1 == c.currents.size();
       EXPECT_EQ(frame.current, c.currents[i]);
       EXPECT_EQ(frame.walked, std::vector<int>(c.currents.begin(), c.currents.begin() + i));
-      EXPECT_EQ(frame.asked, std::vector<int>{c.node});
+      EXPECT_EQ(frame.marks.walks,
+                (std::vector<drawing::Walk>{{c.node, static_cast<long long>(i)}}));
       EXPECT_EQ(frame.counters.getParentCount, 10 + static_cast<int>(i));
       EXPECT_EQ(frame.state, 0);
       // The loop's test until the root, then the return; predict mode asks for the next node.
@@ -315,10 +316,11 @@ TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
     const std::vector<Frame>& frames = page.story().frames();
     ASSERT_EQ(frames.size(), 1 + c.frames);
     EXPECT_EQ(phasesOf(frames), c.phases);
-    EXPECT_EQ(frames.back().linked, c.linked);
-    EXPECT_EQ(frames.back().changed, c.changed);
+    const drawing::Marks& last = frames.back().marks;
+    EXPECT_EQ(last.newLink ? last.newLink->child : -1, c.linked);
+    EXPECT_EQ(last.changed, c.changed);
     EXPECT_EQ(frames.back().was, c.was);
-    EXPECT_EQ(frames.back().oldLinks, c.oldLinks);
+    EXPECT_EQ(last.oldLinks, c.oldLinks);
     EXPECT_EQ(frames.back().step, c.lastStep);
     EXPECT_EQ(page.story().states().size(), c.states);
     // The command's frames are its chapter; the start comes before it.
@@ -373,8 +375,8 @@ TEST(Session, OnATieTheSecondRootGoesUnderTheFirst) {
   EXPECT_EQ(frames[frames.size() - 2].step,
             "size[2] = 1 and size[3] = 1: equal sizes, so b's root goes under a's, root 3 under "
             "root 2");
-  EXPECT_EQ(frames.back().linked, 3);
-  EXPECT_TRUE(frames.back().changed.empty());
+  EXPECT_EQ(frames.back().marks.newLink, (drawing::NewLink{3, 2, 1, 1}));
+  EXPECT_TRUE(frames.back().marks.changed.empty());
   EXPECT_EQ(frames.back().counters.groups, 3);
 }
 
@@ -389,9 +391,9 @@ TEST(Session, CompressRepointsOneEntryAFrame) {
   const Frame& first = frames[5];
   const Frame& second = frames[6];
   EXPECT_EQ(first.step, "parents[3]: 2 → 0");
-  EXPECT_EQ(first.changed, std::vector<int>{3});
+  EXPECT_EQ(first.marks.changed, std::vector<int>{3});
   EXPECT_EQ(first.was, std::vector<int>{2});
-  EXPECT_EQ(first.oldLinks, (std::vector<drawing::OldLink>{{3, 2}}));
+  EXPECT_EQ(first.marks.oldLinks, (std::vector<drawing::OldLink>{{3, 2}}));
   EXPECT_EQ(first.code.values, "a = 3 · next = 2 · root = 0");
   EXPECT_EQ(page.story().states()[static_cast<std::size_t>(first.state)],
             (std::vector<int>{0, 0, 1, 0, 4, 5}));

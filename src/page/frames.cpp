@@ -48,8 +48,8 @@ void Story::addFrame(const UnionFind& forest, std::string_view operation, std::s
   frame.state = stateOf(forest);
   frame.operation = operation;
   frame.step = step;
-  frame.changed = std::move(changed);
-  frame.oldLinks = std::move(oldLinks);
+  frame.marks.changed = std::move(changed);
+  frame.marks.oldLinks = std::move(oldLinks);
   frame.counters = countersOf(forest);
   add(std::move(frame));
 }
@@ -101,7 +101,7 @@ Counters Story::addWalk(std::span<const int> path, int state, Counters counters,
   frame.state = state;
   frame.operation = operation;
   frame.phase = phase;
-  frame.asked = {node};
+  frame.marks.walks = {{node, 0}};
   frame.code.caller = caller;
   frame.counters = counters;
   for (std::int64_t step = 0;; ++step) {
@@ -109,6 +109,7 @@ Counters Story::addWalk(std::span<const int> path, int state, Counters counters,
     const int at = path[static_cast<std::size_t>(step)];
     const int up = atRoot ? at : path[static_cast<std::size_t>(step) + 1];
     frame.current = at;
+    frame.marks.walks.front().steps = step;
     frame.counters.getParentCount = counters.getParentCount + step;
     frame.step = walkStep(path.first(static_cast<std::size_t>(step) + 1), up, atRoot);
     frame.why = walkWhy(node, step, at, atRoot);

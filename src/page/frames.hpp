@@ -47,19 +47,20 @@ struct CodeAt {
 };
 
 struct Frame {
-  int state = 0;             // the table shown: an index into Story::states
-  int chapter = 0;           // the command or question it belongs to, from 1; 0 before the first
-  std::string operation;     // what is being done, e.g. "unify 3 4"
-  std::string phase;         // which part of the operation, e.g. "find b: find(4)"; may be empty
-  std::string step;          // where it stands, e.g. "find(3) = 0 (2 steps)"
-  std::string why;           // the rule behind the step; may be empty
-  std::vector<int> walked;   // the nodes the walk has left behind: each one's link is on it
-  int current = -1;          // the node the step stands on, or -1
-  std::vector<int> asked;    // the nodes asked about
-  int linked = -1;           // the root that this step's unify put under another, or -1
-  std::vector<int> changed;  // the other table entries this step changed, increasing
-  std::vector<int> was;      // by changed entry, its parent before the step; empty if unknown
-  std::vector<drawing::OldLink> oldLinks;  // of changed entries whose old link is shown
+  int state = 0;          // the table shown: an index into Story::states
+  int chapter = 0;        // the command or question it belongs to, from 1; 0 before the first
+  std::string operation;  // what is being done, e.g. "unify 3 4"
+  std::string phase;      // which part of the operation, e.g. "find b: find(4)"; may be empty
+  std::string step;       // where it stands, e.g. "find(3) = 0 (2 steps)"
+  std::string why;        // the rule behind the step; may be empty
+  // What the step marks, in the words every drawing uses (drawing/marks.hpp): the walks of the
+  // nodes asked about, each with the steps it has taken so far; the link that this step's
+  // unify made; the other table entries this step changed, increasing; and the old links shown.
+  drawing::Marks marks;
+  std::vector<int>
+      walked;            // the nodes the walk under way has left behind: each one's link is on it
+  int current = -1;      // the node the step stands on, or -1
+  std::vector<int> was;  // by changed entry, its parent before the step; empty if unknown
   CodeAt code;
   // The question that predict mode asks before the next frame, and the node that answers it;
   // none when the question is empty.

@@ -62,15 +62,19 @@ void writeList(std::ostream& out, std::string_view name, const std::vector<int>&
 // Adds what `frame` marks to the marks of its state: every node it marks counts as changed
 // there, for the focus alone (the picture shows no marks), and its old links. O(its marks).
 void addMarks(drawing::Marks& of, const Frame& frame) {
-  for (const std::vector<int>* nodes : {&frame.walked, &frame.asked, &frame.changed}) {
-    of.changed.insert(of.changed.end(), nodes->begin(), nodes->end());
+  const drawing::Marks& marks = frame.marks;
+  of.changed.insert(of.changed.end(), frame.walked.begin(), frame.walked.end());
+  for (const drawing::Walk& walk : marks.walks) {
+    of.changed.push_back(walk.from);
   }
-  for (int node : {frame.current, frame.linked}) {
-    if (node >= 0) {
-      of.changed.push_back(node);
-    }
+  of.changed.insert(of.changed.end(), marks.changed.begin(), marks.changed.end());
+  if (frame.current >= 0) {
+    of.changed.push_back(frame.current);
   }
-  of.oldLinks.insert(of.oldLinks.end(), frame.oldLinks.begin(), frame.oldLinks.end());
+  if (marks.newLink) {
+    of.changed.push_back(marks.newLink->child);
+  }
+  of.oldLinks.insert(of.oldLinks.end(), marks.oldLinks.begin(), marks.oldLinks.end());
 }
 
 // Each node once, in increasing order, and each old link once, the first given for its node,
@@ -171,17 +175,22 @@ void writeFrame(std::ostream& out, int number, const Frame& frame, const Story& 
   if (frame.current >= 0) {
     out << " data-current=\"" << frame.current << '"';
   }
-  writeList(out, "asked", frame.asked);
-  if (frame.linked >= 0) {
-    out << " data-linked=\"" << frame.linked << '"';
+  const drawing::Marks& marks = frame.marks;
+  std::vector<int> nodes;
+  for (const drawing::Walk& walk : marks.walks) {
+    nodes.push_back(walk.from);
   }
-  writeList(out, "changed", frame.changed);
+  writeList(out, "asked", nodes);
+  if (marks.newLink) {
+    out << " data-linked=\"" << marks.newLink->child << '"';
+  }
+  writeList(out, "changed", marks.changed);
   writeList(out, "was", frame.was);
-  std::vector<int> oldLinks;
-  for (const drawing::OldLink& link : frame.oldLinks) {
-    oldLinks.push_back(link.node);
+  nodes.clear();
+  for (const drawing::OldLink& link : marks.oldLinks) {
+    nodes.push_back(link.node);
   }
-  writeList(out, "old-links", oldLinks);
+  writeList(out, "old-links", nodes);
   writeSourceLine(out, "code", frame.code.line);
   writeSourceLine(out, "caller", frame.code.caller);
   if (!frame.question.empty()) {

@@ -127,7 +127,7 @@ void SessionPage::unify(const Record& record, const UnionFind& after, int a, int
   Frame frame;
   frame.state = state;
   frame.operation = command;
-  frame.asked = {a, b};
+  frame.marks.walks = record.walks;
   frame.counters = counters;
   if (!record.marks.newLink) {
     frame.phase = "compare roots";
@@ -178,9 +178,9 @@ void SessionPage::unify(const Record& record, const UnionFind& after, int a, int
   link.operation = command;
   link.phase = "link";
   link.current = root;
-  link.asked = {a, b};
+  link.marks.walks = record.walks;
   // The new link is the only entry that changes: the root `child`, its own parent before.
-  link.linked = child;
+  link.marks.newLink = made;
   link.counters = countersOf(after);
   link.step = "root " + std::to_string(child) + " (size " + std::to_string(made.childSize) +
               ") goes under root " + std::to_string(root) + " (size " +
@@ -223,7 +223,7 @@ void SessionPage::connected(const Record& record, const UnionFind& after,
   frame.state = story_.stateOf(after);
   frame.operation = command;
   frame.phase = "compare roots";
-  frame.asked = {a, b};
+  frame.marks.walks = record.walks;
   frame.counters = countersOf(after);
   frame.step = connected ? "connected (root " + std::to_string(rootA) + ")"
                          : "not connected (roots " + std::to_string(rootA) + " and " +
@@ -256,10 +256,10 @@ void SessionPage::compress(const Record& record, const UnionFind& after, std::st
     frame.operation = command;
     frame.phase = "repoint the path";
     frame.current = at;
-    frame.asked = {a};
-    frame.changed = {at};
+    frame.marks.walks = record.walks;
+    frame.marks.changed = {at};
     frame.was = {entry.parent};
-    frame.oldLinks = {entry};
+    frame.marks.oldLinks = {entry};
     frame.counters = counters;
     frame.step = repointed(at, entry.parent, root);
     frame.why = std::to_string(at) +
@@ -276,12 +276,12 @@ void SessionPage::compress(const Record& record, const UnionFind& after, std::st
   frame.operation = command;
   frame.phase = "repoint the path";
   frame.current = root;
-  frame.asked = {a};
-  frame.changed = each(entries, &OldLink::node);
+  frame.marks.walks = record.walks;
+  frame.marks.changed = each(entries, &OldLink::node);
   frame.was = each(entries, &OldLink::parent);
-  frame.oldLinks = entries;
+  frame.marks.oldLinks = entries;
   frame.counters = countersOf(after);
-  if (frame.changed.empty()) {
+  if (frame.marks.changed.empty()) {
     frame.step = "nothing to repoint: the walk from " + std::to_string(a) + " is at most one step";
   } else {
     frame.step = "repointed " + listed(changed) + " at " + rootName + ": " +
@@ -301,9 +301,9 @@ void SessionPage::compressAll(const Record& record, const UnionFind& after,
   Frame frame;
   frame.state = story_.stateOf(after);
   frame.operation = command;
-  frame.changed = each(entries, &OldLink::node);
+  frame.marks.changed = each(entries, &OldLink::node);
   frame.was = each(entries, &OldLink::parent);
-  frame.oldLinks = entries;
+  frame.marks.oldLinks = entries;
   frame.counters = countersOf(after);
   frame.step = counted(static_cast<long long>(entries.size()), "entry", "entries") + " changed";
   if (!entries.empty()) {
@@ -321,19 +321,19 @@ void SessionPage::tableChanged(const Record& record, const UnionFind& after,
   story_.beginChapter();
   Frame frame;
   if (record.newForest) {
-    frame.changed.resize(static_cast<std::size_t>(after.N));
-    std::iota(frame.changed.begin(), frame.changed.end(), 0);
+    frame.marks.changed.resize(static_cast<std::size_t>(after.N));
+    std::iota(frame.marks.changed.begin(), frame.marks.changed.end(), 0);
   } else {
     const std::vector<OldLink> entries = byNode(record);
-    frame.changed = each(entries, &OldLink::node);
+    frame.marks.changed = each(entries, &OldLink::node);
     frame.was = each(entries, &OldLink::parent);
   }
   frame.state = story_.stateOf(after);
   frame.operation = command;
-  frame.step =
-      step.empty()
-          ? counted(static_cast<long long>(frame.changed.size()), "entry", "entries") + " changed"
-          : std::string(step);
+  frame.step = step.empty() ? counted(static_cast<long long>(frame.marks.changed.size()), "entry",
+                                      "entries") +
+                                  " changed"
+                            : std::string(step);
   frame.counters = countersOf(after);
   story_.add(std::move(frame));
 }
