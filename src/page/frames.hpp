@@ -57,9 +57,10 @@ struct Frame {
   // nodes asked about, each with the steps it has taken so far; the link that this step's
   // unify made; the other table entries this step changed, increasing; and the old links shown.
   drawing::Marks marks;
-  std::vector<int>
-      walked;            // the nodes the walk under way has left behind: each one's link is on it
-  int current = -1;      // the node the step stands on, or -1
+  // The walk under way: the nodes it has left behind (each one's link is on it), and the node
+  // the step stands on, or -1.
+  std::vector<int> walked;
+  int current = -1;
   std::vector<int> was;  // by changed entry, its parent before the step; empty if unknown
   CodeAt code;
   // The question that predict mode asks before the next frame, and the node that answers it;
