@@ -99,6 +99,19 @@ constexpr SourceLine kRepointDone{"pointPathAt", "while (a != root)"};
 constexpr SourceLine kCompressAllCall{"compressAll", "flatten(parents.get(), N);"};
 constexpr SourceLine kFlattenEach{"flatten", "pointPathAt(table, x, rootIn(table, x));"};
 
+// A frame of `command` over state `state`, standing at `current` (or -1) in `phase`, that marks
+// the record's walks; its texts and its other marks are the caller's. O(the walks).
+Frame stepOf(int state, std::string_view command, std::string_view phase, int current,
+             const Record& record) {
+  Frame frame;
+  frame.state = state;
+  frame.operation = command;
+  frame.phase = phase;
+  frame.current = current;
+  frame.marks.walks = record.walks;
+  return frame;
+}
+
 // At most this many repointed entries are named in a frame's text; the table shows them all.
 constexpr std::size_t kMostNamedEntries = 8;
 
@@ -124,10 +137,7 @@ void SessionPage::unify(const Record& record, const UnionFind& after, int a, int
   const int rootB = record.walkPath(1).back();
   const std::string nameA = std::to_string(rootA);
   const std::string nameB = std::to_string(rootB);
-  Frame frame;
-  frame.state = state;
-  frame.operation = command;
-  frame.marks.walks = record.walks;
+  Frame frame = stepOf(state, command, "", -1, record);
   frame.counters = counters;
   if (!record.marks.newLink) {
     frame.phase = "compare roots";
@@ -173,12 +183,7 @@ void SessionPage::unify(const Record& record, const UnionFind& after, int a, int
   frame.answer = root;
   story_.add(frame);
 
-  Frame link;
-  link.state = story_.stateOf(after);
-  link.operation = command;
-  link.phase = "link";
-  link.current = root;
-  link.marks.walks = record.walks;
+  Frame link = stepOf(story_.stateOf(after), command, "link", root, record);
   // The new link is the only entry that changes: the root `child`, its own parent before.
   link.marks.newLink = made;
   link.counters = countersOf(after);
@@ -219,11 +224,7 @@ void SessionPage::connected(const Record& record, const UnionFind& after,
   const int rootA = record.walkPath(0).back();
   const int rootB = record.walkPath(1).back();
   const bool connected = rootA == rootB;
-  Frame frame;
-  frame.state = story_.stateOf(after);
-  frame.operation = command;
-  frame.phase = "compare roots";
-  frame.marks.walks = record.walks;
+  Frame frame = stepOf(story_.stateOf(after), command, "compare roots", -1, record);
   frame.counters = countersOf(after);
   frame.step = connected ? "connected (root " + std::to_string(rootA) + ")"
                          : "not connected (roots " + std::to_string(rootA) + " and " +
@@ -251,12 +252,7 @@ void SessionPage::compress(const Record& record, const UnionFind& after, std::st
     const int at = entry.node;
     partly[static_cast<std::size_t>(at)] = root;
     changed.push_back(at);
-    Frame frame;
-    frame.state = story_.stateOf(partly);
-    frame.operation = command;
-    frame.phase = "repoint the path";
-    frame.current = at;
-    frame.marks.walks = record.walks;
+    Frame frame = stepOf(story_.stateOf(partly), command, "repoint the path", at, record);
     frame.marks.changed = {at};
     frame.was = {entry.parent};
     frame.marks.oldLinks = {entry};
@@ -271,12 +267,7 @@ void SessionPage::compress(const Record& record, const UnionFind& after, std::st
     story_.add(std::move(frame));
   }
   const std::vector<OldLink> entries = byNode(record);
-  Frame frame;
-  frame.state = story_.stateOf(after);
-  frame.operation = command;
-  frame.phase = "repoint the path";
-  frame.current = root;
-  frame.marks.walks = record.walks;
+  Frame frame = stepOf(story_.stateOf(after), command, "repoint the path", root, record);
   frame.marks.changed = each(entries, &OldLink::node);
   frame.was = each(entries, &OldLink::parent);
   frame.marks.oldLinks = entries;
@@ -298,9 +289,7 @@ void SessionPage::compressAll(const Record& record, const UnionFind& after,
                               std::string_view command) {
   story_.beginChapter();
   const std::vector<OldLink> entries = byNode(record);
-  Frame frame;
-  frame.state = story_.stateOf(after);
-  frame.operation = command;
+  Frame frame = stepOf(story_.stateOf(after), command, "", -1, record);
   frame.marks.changed = each(entries, &OldLink::node);
   frame.was = each(entries, &OldLink::parent);
   frame.marks.oldLinks = entries;
