@@ -2,7 +2,7 @@
 // Writing a file whole or not at all, so that a failed or interrupted write never leaves a
 // file cut short or emptied.
 //
-// The text goes to a temporary file beside the target (".NAME.XXXXXX", with the target's
+// The text goes to a temporary file beside the target (".NAME.PID.K", with the target's
 // permissions), which is synced and then renamed over the target; on any failure the
 // temporary file is removed and the target is left as it was. A symbolic link is followed,
 // so the file it names is replaced and the link stays. A target that exists but is no
