@@ -30,8 +30,9 @@ namespace {
 // same words that are none, and the same cap on magnitudes no int holds.
 TEST(NumberIn, ReadsAWordAsNumberWordDoes) {
   for (const std::string_view word :
-       {"0", "7", "+3", "-0", "-42", "007", "2147483647", "4294967296", "-99999999999999999999", "",
-        "+", "-", "+-1", "3abc", "1e3", " 1", "1 ", "٣"}) {
+       {"0",  "7",  "+3", "-0",  "-42",  "007", "2147483647", "4294967296", "-99999999999999999999",
+        "",   "+",  "-",  "+-1", "3abc", "1e3", " 1",         "1 ",         "٣",
+        "1/", "1:", "/",  ":2",  "-9:"}) {
     common::NumberWord streamed;
     for (const char c : word) {
       streamed.add(c);

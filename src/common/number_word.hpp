@@ -10,10 +10,8 @@
 //   word.value();  // -42
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
 namespace unionfind::common {
 
@@ -56,18 +54,17 @@ class NumberWord {
 inline std::optional<long long> numberIn(std::string_view word) {
   const bool hasSign = !word.empty() && (word.front() == '-' || word.front() == '+');
   const std::string_view digits = word.substr(hasSign ? 1 : 0);
-  unsigned long long magnitude = 0;
-  const std::from_chars_result read =
-      std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-  if (digits.empty() || read.ptr != digits.data() + digits.size() ||
-      (read.ec != std::errc() && read.ec != std::errc::result_out_of_range)) {
-    return std::nullopt;  // from_chars takes digits only: no second sign, no other character
+  if (digits.empty()) {
+    return std::nullopt;
   }
-  const auto capped =
-      read.ec == std::errc::result_out_of_range
-          ? NumberWord::kBeyondInt
-          : static_cast<long long>(std::min<unsigned long long>(magnitude, NumberWord::kBeyondInt));
-  return hasSign && word.front() == '-' ? -capped : capped;
+  long long magnitude = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    magnitude = std::min(magnitude * 10 + (c - '0'), NumberWord::kBeyondInt);
+  }
+  return hasSign && word.front() == '-' ? -magnitude : magnitude;
 }
 
 }  // namespace unionfind::common

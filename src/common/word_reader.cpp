@@ -114,19 +114,21 @@ bool WordReader::atHand() {
 }
 
 void splitWords(std::string_view line, std::vector<std::string_view>& words) {
-  std::size_t at = 0;
+  // Pointers rather than indices: the lab splits every command line.
+  const char* at = line.data();
+  const char* const end = at + line.size();
   while (true) {
-    while (at < line.size() && isSpace(line[at])) {
+    while (at != end && isSpace(*at)) {
       ++at;
     }
-    if (at == line.size()) {
+    if (at == end) {
       return;
     }
-    const std::size_t start = at;
-    while (at < line.size() && !isSpace(line[at])) {
+    const char* const start = at;
+    while (at != end && !isSpace(*at)) {
       ++at;
     }
-    words.push_back(line.substr(start, at - start));
+    words.emplace_back(start, static_cast<std::size_t>(at - start));
   }
 }
 

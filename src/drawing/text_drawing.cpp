@@ -487,26 +487,40 @@ void appendWalkLine(std::string& text, std::span<const int> path, bool colour, i
   constexpr long long kLongestShown = 20;
   constexpr long long kEachEnd = kLongestShown / 2;
   // The walk as words: the asked node, "→ x" for each step shown, and the count of steps. A
-  // line breaks only between two words, the next line starting four columns in.
+  // line breaks only between two words, the next line starting four columns in. A word is made
+  // in `word` after a space (word[0]) and added with it, in one piece, unless the line breaks
+  // before it. A plain line (no colour, no width) is gathered in `plain` and appended in one
+  // piece: the lab writes one for every find.
   ColouredText line(colour, columns > 0, text);
+  const bool isPlain = !colour && columns <= 0;
+  std::array<char, 32> word{' '};
+  std::array<char, 512> plain;  // 21 node words at most, and the count, each within `word`
+  std::size_t plainLength = 0;
   bool first = true;
-  const auto add = [&](std::string_view word, std::string_view wordColour) {
-    if (!first) {
-      if (columns > 0 && line.width() + 1 + columnsOf(word) > static_cast<std::size_t>(columns)) {
-        line.breakLine(4);
-      } else {
-        line.add(" ", wordColour);
-      }
+  const auto add = [&](const char* end, std::string_view wordColour) {
+    const std::string_view spaced(word.data(), static_cast<std::size_t>(end - word.data()));
+    const std::string_view alone = spaced.substr(1);
+    if (isPlain) {
+      const std::string_view part = first ? alone : spaced;
+      std::copy(part.begin(), part.end(), plain.begin() + plainLength);
+      plainLength += part.size();
+    } else if (first) {
+      line.add(alone, wordColour);
+    } else if (columns > 0 &&
+               line.width() + 1 + columnsOf(alone) > static_cast<std::size_t>(columns)) {
+      line.breakLine(4);
+      line.add(alone, wordColour);
+    } else {
+      line.add(spaced, wordColour);
     }
     first = false;
-    line.add(word, wordColour);
   };
-  // A node's word, made without a string of its own: the lab writes a walk for every find.
-  std::array<char, 32> word{};
-  const auto nodeWord = [&](std::string_view before, int x) {
-    char* end = std::copy(before.begin(), before.end(), word.begin());
-    end = std::to_chars(end, word.end(), x).ptr;
-    return std::string_view(word.data(), static_cast<std::size_t>(end - word.data()));
+  // Makes `part` the word after the space; returns its end.
+  const auto wordOf = [&](std::string_view part) {
+    return std::copy(part.begin(), part.end(), word.begin() + 1);
+  };
+  const auto nodeWord = [&](std::string_view before, long long x) {
+    return std::to_chars(wordOf(before), word.end(), x).ptr;
   };
   for (long long step = 0;; ++step) {
     const int x = path[static_cast<std::size_t>(step)];
@@ -515,18 +529,17 @@ void appendWalkLine(std::string& text, std::span<const int> path, bool colour, i
     } else if (steps <= kLongestShown || step < kEachEnd || step > steps - kEachEnd) {
       add(nodeWord("→ ", x), kWalkColour);
     } else if (step == kEachEnd) {
-      add("→ …", kWalkColour);
+      add(wordOf("→ …"), kWalkColour);
     }
     if (step == steps) {
       break;
     }
   }
-  // "(k steps)", made without a string of its own too.
-  char* end = std::to_chars(word.data() + 1, word.data() + word.size(), steps).ptr;
-  word[0] = '(';
+  // "(k steps)".
+  char* end = nodeWord("(", steps);
   const std::string_view noun = steps == 1 ? " step)" : " steps)";
-  end = std::copy(noun.begin(), noun.end(), end);
-  add(std::string_view(word.data(), static_cast<std::size_t>(end - word.data())), "");
+  add(std::copy(noun.begin(), noun.end(), end), "");
+  text.append(plain.data(), plainLength);
   line.take();
 }
 

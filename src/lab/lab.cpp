@@ -30,25 +30,51 @@ struct Count {
 };
 
 // A result line, built in a string that is kept from command to command: text, characters and
-// numbers in plain decimal.
+// numbers in plain decimal. The lab says a line for every command, so the pieces are gathered in
+// a buffer of the line's own and go into the string in one append when it fills and at the end.
 class Line {
  public:
   // Starts the line afresh in `text`.
-  explicit Line(std::string& text) : text_(text) { text_.clear(); }
+  explicit Line(std::string& text) : text_(text) {
+    text_.clear();
+    text_.reserve(kRoom);
+  }
+  Line(const Line&) = delete;
+  Line& operator=(const Line&) = delete;
+  // The string always has room for a full buffer more, so this last append cannot fail.
+  ~Line() { text_.append(buffer_.data(), used_); }
 
   Line& operator<<(std::string_view part) {
-    text_ += part;
+    if (part.size() > kRoom - used_) {
+      flush();
+      if (part.size() > kRoom) {
+        text_ += part;
+        text_.reserve(text_.size() + kRoom);
+        return *this;
+      }
+    }
+    std::copy(part.begin(), part.end(), buffer_.begin() + used_);
+    used_ += part.size();
     return *this;
   }
+  // A literal, its length known here, so that it is copied without a call.
+  template <std::size_t Size>
+  Line& operator<<(const char (&literal)[Size]) {
+    return *this << std::string_view(literal, Size - 1);
+  }
   Line& operator<<(char c) {
-    text_ += c;
+    if (used_ == kRoom) {
+      flush();
+    }
+    buffer_[used_++] = c;
     return *this;
   }
   Line& operator<<(long long number) {
-    std::array<char, 20> digits{};
-    const std::to_chars_result end =
-        std::to_chars(digits.data(), digits.data() + digits.size(), number);
-    text_.append(digits.data(), static_cast<std::size_t>(end.ptr - digits.data()));
+    if (kRoom - used_ < kLongestNumber) {
+      flush();
+    }
+    const char* end = std::to_chars(buffer_.data() + used_, buffer_.data() + kRoom, number).ptr;
+    used_ = static_cast<std::size_t>(end - buffer_.data());
     return *this;
   }
   Line& operator<<(int number) { return *this << static_cast<long long>(number); }
@@ -58,7 +84,19 @@ class Line {
   }
 
  private:
+  static constexpr std::size_t kRoom = 128;
+  static constexpr std::size_t kLongestNumber = 20;  // a sign and 19 digits
+
+  // Moves the buffer into the string, keeping room there for the next one.
+  void flush() {
+    text_.append(buffer_.data(), used_);
+    used_ = 0;
+    text_.reserve(text_.size() + kRoom);
+  }
+
   std::string& text_;
+  std::array<char, kRoom> buffer_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace
@@ -76,10 +114,14 @@ Lab::Lab(int n, std::ostream& out, std::size_t undoBudget)
   forest_.observer = &watcher_;
 }
 
-void Lab::begin(Invocation command, bool walksShown) {
+void Lab::begin(std::string_view name, std::array<int, 2> numbers, int numberCount,
+                bool walksShown) {
   record_.clear();  // in place, so that a long script's commands reuse the room
   record_.walksShown = walksShown;
-  lastTouching_ = std::move(command);
+  lastTouching_.name = name;
+  lastTouching_.numbers = numbers;
+  lastTouching_.numberCount = numberCount;
+  lastTouching_.file.clear();
 }
 
 void Lab::openChange() {
@@ -222,7 +264,7 @@ void Lab::recordReplacement(const UnionFind& before, const UnionFind& after) {
 }
 
 void Lab::unify(int a, int b) {
-  begin({"unify", {a, b}, 2, {}}, true);
+  begin("unify", {a, b}, 2, true);
   const int root = forest_.unify(a, b);
   Line line(said_);
   const std::optional<drawing::NewLink>& link = record_.marks.newLink;
@@ -237,7 +279,7 @@ void Lab::unify(int a, int b) {
 }
 
 void Lab::find(int a) {
-  begin({"find", {a, 0}, 1, {}}, true);
+  begin("find", {a, 0}, 1, true);
   forest_.getGroup(a);
   said_.clear();
   drawing::appendWalkLine(said_, record_.walkPath(0));
@@ -245,7 +287,7 @@ void Lab::find(int a) {
 }
 
 void Lab::connected(int a, int b) {
-  begin({"connected", {a, b}, 2, {}}, true);
+  begin("connected", {a, b}, 2, true);
   const bool joined = forest_.isConnected(a, b);
   const int rootA = record_.walkPath(0).back();
   const int rootB = record_.walkPath(1).back();
@@ -258,7 +300,7 @@ void Lab::connected(int a, int b) {
 }
 
 void Lab::compress(int a) {
-  begin({"compress", {a, 0}, 1, {}}, false);
+  begin("compress", {a, 0}, 1, false);
   // The root as the structure finds it for doCompress, its steps counted. The marks name the
   // entries repointed and their old links, in the table after the change, so no walk.
   const int root = forest_.getGroup(a);
@@ -281,7 +323,7 @@ void Lab::compress(int a) {
 }
 
 void Lab::compressAll() {
-  begin({"compress all", {}, 0, {}}, false);
+  begin("compress all", {}, 0, false);
   forest_.compressAll();
   markEntries(true);
   const auto changed = static_cast<long long>(record_.entries.size());
@@ -292,14 +334,14 @@ void Lab::compressAll() {
 }
 
 void Lab::size(int a) {
-  begin({"size", {a, 0}, 1, {}}, true);
+  begin("size", {a, 0}, 1, true);
   const int root = walk(a);
   Line(said_) << "the group of " << a << " has " << Count{forest_.groupSize[root], "node", "nodes"}
               << '\n';
 }
 
 void Lab::members(int a) {
-  begin({"members", {a, 0}, 1, {}}, true);
+  begin("members", {a, 0}, 1, true);
   walk(a);
   const UnionFind::Group group = forest_.groupOf(a);
   Line line(said_);
@@ -333,7 +375,7 @@ void Lab::stats() {
 }
 
 void Lab::random() {
-  begin({"random", {}, 0, {}}, false);
+  begin("random", {}, 0, false);
   openChange();
   const std::vector<int> before(forest_.parents.get(), forest_.parents.get() + forest_.N);
   for (int x = 0; x < forest_.N; ++x) {
@@ -368,7 +410,7 @@ void Lab::newForest(int n) {
   std::ostringstream creation;
   UnionFind fresh(n, false, creation);
   fresh.out = &out_;
-  begin({"new", {n, 0}, 1, {}}, false);
+  begin("new", {n, 0}, 1, false);
   replace(std::move(fresh));
   record_.marks.note = "a new forest: every entry is new";
   said_ = creation.str();
@@ -393,7 +435,8 @@ std::optional<std::string> Lab::load(const std::string& file) {
   UnionFind taken(n, UnionFind::quiet, out_);
   std::copy(table.begin(), table.end(), taken.parents.get());
   taken.recountGroups();
-  begin({"load", {}, 0, file}, false);
+  begin("load", {}, 0, false);
+  lastTouching_.file = file;
   replace(std::move(taken));
   record_.marks.note = "loaded: every entry is new";
   Line(said_) << "loaded " << Count{n, "node", "nodes"} << " in "
@@ -453,7 +496,7 @@ bool Lab::undo() {
     undone.file = replaced_.back().file;
     groups = replaced_.back().forest.groupCount;
   }
-  begin({"undo", {}, 0, {}}, false);
+  begin("undo", {}, 0, false);
   const std::string undoneText = undone.text();
   Line(said_) << "took back " << undoneText << "; " << Count{groups, "group", "groups"} << '\n';
   record_.marks.note.reserve(undoneText.size() + 64);

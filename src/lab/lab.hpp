@@ -170,9 +170,9 @@ class Lab {
     Lab& lab_;
   };
 
-  // Starts a command that touches nodes: clears what the last one touched, and shows the walks
-  // it takes when `walksShown`.
-  void begin(Invocation command, bool walksShown);
+  // Starts a command that touches nodes, as Invocation names it (load sets the file after):
+  // clears what the last one touched, and shows the walks it takes when `walksShown`.
+  void begin(std::string_view name, std::array<int, 2> numbers, int numberCount, bool walksShown);
   // Opens a change of the table; note() then keeps an entry's values before it is changed,
   // opening the change if none is open. Every command notes all it changes before changing it,
   // and closes its change last.

@@ -117,7 +117,12 @@ void Session::show(bool changed) {
     drawChange(out_, lab_->forest(), lab_->marks(), settings_.colour,
                {screen.rows - saidRows - 1, screen.columns});
   }
-  out_.write(said.data(), static_cast<std::streamsize>(said.size()));
+  // Straight to the stream's buffer, as a line is written for every command; a short write
+  // fails the stream, as ostream::write would have it.
+  const auto length = static_cast<std::streamsize>(said.size());
+  if (out_ && out_.rdbuf()->sputn(said.data(), length) != length) {
+    out_.setstate(std::ios::badbit);
+  }
   lab_->clearSaid();
   if (lab_->droppedChanges() > 0 && !toldOfDroppedChanges_) {
     toldOfDroppedChanges_ = true;
