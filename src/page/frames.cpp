@@ -11,6 +11,17 @@ namespace unionfind::page {
 
 using common::counted;
 
+Frame frameOf(int state, std::string_view operation, std::string_view phase, int current,
+              std::vector<drawing::Walk> walks) {
+  Frame frame;
+  frame.state = state;
+  frame.operation = operation;
+  frame.phase = phase;
+  frame.current = current;
+  frame.marks.walks = std::move(walks);
+  return frame;
+}
+
 Counters countersOf(const UnionFind& forest) {
   return {forest.getParentCount, forest.compareCount, forest.countGroups()};
 }
@@ -97,11 +108,7 @@ Counters Story::addWalk(std::span<const int> path, int state, Counters counters,
   assert(!path.empty());
   const int node = path.front();
   const auto steps = static_cast<std::int64_t>(path.size()) - 1;
-  Frame frame;
-  frame.state = state;
-  frame.operation = operation;
-  frame.phase = phase;
-  frame.marks.walks = {{node, 0}};
+  Frame frame = frameOf(state, operation, phase, node, {{node, 0}});
   frame.code.caller = caller;
   frame.counters = counters;
   for (std::int64_t step = 0;; ++step) {

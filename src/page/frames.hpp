@@ -70,6 +70,11 @@ struct Frame {
   Counters counters;
 };
 
+// A frame of `operation` over state `state`, standing at `current` (or -1) in `phase`, that
+// marks `walks`; its texts, counters and other marks are the caller's. O(the walks).
+Frame frameOf(int state, std::string_view operation, std::string_view phase, int current,
+              std::vector<drawing::Walk> walks);
+
 // The counters of `forest` as they stand. O(N), for the count of roots.
 Counters countersOf(const UnionFind& forest);
 

@@ -99,17 +99,14 @@ constexpr SourceLine kRepointDone{"pointPathAt", "while (a != root)"};
 constexpr SourceLine kCompressAllCall{"compressAll", "flatten(parents.get(), N);"};
 constexpr SourceLine kFlattenEach{"flatten", "pointPathAt(table, x, rootIn(table, x));"};
 
-// A frame of `command` over state `state`, standing at `current` (or -1) in `phase`, that marks
-// the record's walks; its texts and its other marks are the caller's. O(the walks).
-Frame stepOf(int state, std::string_view command, std::string_view phase, int current,
-             const Record& record) {
-  Frame frame;
-  frame.state = state;
-  frame.operation = command;
-  frame.phase = phase;
-  frame.current = current;
-  frame.marks.walks = record.walks;
-  return frame;
+// Marks the `entries`, in increasing node order, as changed in `frame`, with their old parents,
+// and their old links too when `oldLinksShown`. O(entries).
+void markChanged(Frame& frame, const std::vector<OldLink>& entries, bool oldLinksShown) {
+  frame.marks.changed = each(entries, &OldLink::node);
+  frame.was = each(entries, &OldLink::parent);
+  if (oldLinksShown) {
+    frame.marks.oldLinks = entries;
+  }
 }
 
 // At most this many repointed entries are named in a frame's text; the table shows them all.
@@ -137,7 +134,7 @@ void SessionPage::unify(const Record& record, const UnionFind& after, int a, int
   const int rootB = record.walkPath(1).back();
   const std::string nameA = std::to_string(rootA);
   const std::string nameB = std::to_string(rootB);
-  Frame frame = stepOf(state, command, "", -1, record);
+  Frame frame = frameOf(state, command, "", -1, record.walks);
   frame.counters = counters;
   if (!record.marks.newLink) {
     frame.phase = "compare roots";
@@ -183,7 +180,7 @@ void SessionPage::unify(const Record& record, const UnionFind& after, int a, int
   frame.answer = root;
   story_.add(frame);
 
-  Frame link = stepOf(story_.stateOf(after), command, "link", root, record);
+  Frame link = frameOf(story_.stateOf(after), command, "link", root, record.walks);
   // The new link is the only entry that changes: the root `child`, its own parent before.
   link.marks.newLink = made;
   link.counters = countersOf(after);
@@ -224,7 +221,7 @@ void SessionPage::connected(const Record& record, const UnionFind& after,
   const int rootA = record.walkPath(0).back();
   const int rootB = record.walkPath(1).back();
   const bool connected = rootA == rootB;
-  Frame frame = stepOf(story_.stateOf(after), command, "compare roots", -1, record);
+  Frame frame = frameOf(story_.stateOf(after), command, "compare roots", -1, record.walks);
   frame.counters = countersOf(after);
   frame.step = connected ? "connected (root " + std::to_string(rootA) + ")"
                          : "not connected (roots " + std::to_string(rootA) + " and " +
@@ -252,7 +249,7 @@ void SessionPage::compress(const Record& record, const UnionFind& after, std::st
     const int at = entry.node;
     partly[static_cast<std::size_t>(at)] = root;
     changed.push_back(at);
-    Frame frame = stepOf(story_.stateOf(partly), command, "repoint the path", at, record);
+    Frame frame = frameOf(story_.stateOf(partly), command, "repoint the path", at, record.walks);
     frame.marks.changed = {at};
     frame.was = {entry.parent};
     frame.marks.oldLinks = {entry};
@@ -267,10 +264,8 @@ void SessionPage::compress(const Record& record, const UnionFind& after, std::st
     story_.add(std::move(frame));
   }
   const std::vector<OldLink> entries = byNode(record);
-  Frame frame = stepOf(story_.stateOf(after), command, "repoint the path", root, record);
-  frame.marks.changed = each(entries, &OldLink::node);
-  frame.was = each(entries, &OldLink::parent);
-  frame.marks.oldLinks = entries;
+  Frame frame = frameOf(story_.stateOf(after), command, "repoint the path", root, record.walks);
+  markChanged(frame, entries, true);
   frame.counters = countersOf(after);
   if (frame.marks.changed.empty()) {
     frame.step = "nothing to repoint: the walk from " + std::to_string(a) + " is at most one step";
@@ -289,10 +284,8 @@ void SessionPage::compressAll(const Record& record, const UnionFind& after,
                               std::string_view command) {
   story_.beginChapter();
   const std::vector<OldLink> entries = byNode(record);
-  Frame frame = stepOf(story_.stateOf(after), command, "", -1, record);
-  frame.marks.changed = each(entries, &OldLink::node);
-  frame.was = each(entries, &OldLink::parent);
-  frame.marks.oldLinks = entries;
+  Frame frame = frameOf(story_.stateOf(after), command, "", -1, record.walks);
+  markChanged(frame, entries, true);
   frame.counters = countersOf(after);
   frame.step = counted(static_cast<long long>(entries.size()), "entry", "entries") + " changed";
   if (!entries.empty()) {
@@ -313,9 +306,7 @@ void SessionPage::tableChanged(const Record& record, const UnionFind& after,
     frame.marks.changed.resize(static_cast<std::size_t>(after.N));
     std::iota(frame.marks.changed.begin(), frame.marks.changed.end(), 0);
   } else {
-    const std::vector<OldLink> entries = byNode(record);
-    frame.marks.changed = each(entries, &OldLink::node);
-    frame.was = each(entries, &OldLink::parent);
+    markChanged(frame, byNode(record), false);
   }
   frame.state = story_.stateOf(after);
   frame.operation = command;
