@@ -279,6 +279,23 @@
     }
   }
 
+  // The line of the structure's source that the frame's data-NAME ("code", "caller") names:
+  // its function, its number and its element in the listings (undefined when there is none).
+  function sourceLine(frame, name) {
+    const [function_, line] = (frame.dataset[name] ?? "").split(" ");
+    return [function_, line, listings.get(function_)?.querySelector(`[data-line="${line}"]`)];
+  }
+
+  // A paragraph of class `className`: `text`, then the code of the listing's line `element`.
+  function codeLine(className, text, element) {
+    const shown = document.createElement("p");
+    shown.className = className;
+    const code = document.createElement("code");
+    code.textContent = element.textContent.trim();
+    shown.append(text, code);
+    return shown;
+  }
+
   // The listing of the function the frame stands in, its line marked with the values beside
   // it, and the line that called it.
   function showCode(frame) {
@@ -292,16 +309,8 @@
       code.append(none);
       return;
     }
-    const [caller, callerLine] = (frame.dataset.caller ?? "").split(" ");
-    const call = listings.get(caller)?.querySelector(`[data-line="${callerLine}"]`);
-    if (call) {
-      const from = document.createElement("p");
-      from.className = "caller";
-      const shownCall = document.createElement("code");
-      shownCall.textContent = call.textContent.trim();
-      from.append(`Called from ${caller}, line ${callerLine}: `, shownCall);
-      code.append(from);
-    }
+    const [caller, callerLine, call] = sourceLine(frame, "caller");
+    if (call) code.append(codeLine("caller", `Called from ${caller}, line ${callerLine}: `, call));
     const shownListing = listing.cloneNode(true);
     const current = shownListing.querySelector(`[data-line="${line}"]`);
     if (current) {
@@ -499,14 +508,9 @@
       if (!part.matches(".question, .values")) text.append(part.cloneNode(true));
     }
     article.append(heading, text);
-    const [name, line] = (frame.dataset.code ?? "").split(" ");
-    const source = listings.get(name)?.querySelector(`[data-line="${line}"]`);
+    const [name, line, source] = sourceLine(frame, "code");
     if (source) {
-      const shownLine = document.createElement("p");
-      shownLine.className = "handout-code";
-      const lineText = document.createElement("code");
-      lineText.textContent = source.textContent.trim();
-      shownLine.append(`${name}, line ${line}: `, lineText);
+      const shownLine = codeLine("handout-code", `${name}, line ${line}: `, source);
       const values = textOf(frame, ".values");
       if (values) shownLine.append(` (${values})`);
       article.append(shownLine);
