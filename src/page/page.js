@@ -100,17 +100,17 @@
     const changed = numbers(frame.dataset.changed);
     const was = numbers(frame.dataset.was);
     const current = numbers(frame.dataset.current);
+    // Node k as `kind` in the picture and the table, said in words in its cell.
+    const markNode = (k, kind, words) => {
+      addClass(node(k), kind);
+      addClass(cell(k), kind);
+      addText(cell(k), words);
+    };
     for (const k of walked) {
-      addClass(node(k), "walk");
+      markNode(k, "walk", " (on the walk)");
       addClass(link(k), "walk");
-      addClass(cell(k), "walk");
-      addText(cell(k), " (on the walk)");
     }
-    for (const k of asked) {
-      addClass(node(k), "asked");
-      addClass(cell(k), "asked");
-      addText(cell(k), " (asked)");
-    }
+    for (const k of asked) markNode(k, "asked", " (asked)");
     // The link that a unify made: the root's entry, its own parent before, struck through.
     for (const k of numbers(frame.dataset.linked)) {
       addClass(link(k), "new-link");
@@ -287,7 +287,7 @@
   }
 
   // A paragraph of class `className`: `text`, then the code of the listing's line `element`.
-  function codeLine(className, text, element) {
+  function codeParagraph(className, text, element) {
     const shown = document.createElement("p");
     shown.className = className;
     const code = document.createElement("code");
@@ -310,7 +310,9 @@
       return;
     }
     const [caller, callerLine, call] = sourceLine(frame, "caller");
-    if (call) code.append(codeLine("caller", `Called from ${caller}, line ${callerLine}: `, call));
+    if (call) {
+      code.append(codeParagraph("caller", `Called from ${caller}, line ${callerLine}: `, call));
+    }
     const shownListing = listing.cloneNode(true);
     const current = shownListing.querySelector(`[data-line="${line}"]`);
     if (current) {
@@ -510,7 +512,7 @@
     article.append(heading, text);
     const [name, line, source] = sourceLine(frame, "code");
     if (source) {
-      const shownLine = codeLine("handout-code", `${name}, line ${line}: `, source);
+      const shownLine = codeParagraph("handout-code", `${name}, line ${line}: `, source);
       const values = textOf(frame, ".values");
       if (values) shownLine.append(` (${values})`);
       article.append(shownLine);
