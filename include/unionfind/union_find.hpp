@@ -575,15 +575,15 @@ class UnionFind {
   // Walks from a to its root, then points the path at the root. O(depth of a).
   int compressToRoot(int a) {
     const int* parent = parents.get();
-    int root = a;
+    int thisNode = a;
     std::int64_t moves = 0;
-    while (parent[root] != root) {
-      root = parent[root];
+    while (parent[thisNode] != thisNode) {
+      thisNode = parent[thisNode];
       ++moves;
     }
     getParentCount += moves;
-    pointPathAt(parents.get(), a, root);
-    return root;
+    pointPathAt(parents.get(), a, thisNode);
+    return thisNode;
   }
 
   // Path halving: each node of the path is pointed at its grandparent, and the walk goes on

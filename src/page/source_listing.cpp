@@ -19,6 +19,10 @@ constexpr std::pair<std::string_view, std::string_view> kSignatures[] = {
     {"compressAll", "void compressAll() {"},
     {"pointPathAt", "static void pointPathAt(int* table, int a, int root) {"},
     {"flatten", "static void flatten(int* table, int n) {"},
+    {"compressToRoot", "int compressToRoot(int a) {"},
+    {"halveToRoot", "int halveToRoot(int a) {"},
+    {"splitToRoot", "int splitToRoot(int a) {"},
+    {"orderByRank", "void orderByRank(int& rootA, int& rootB) {"},
 };
 
 std::vector<std::string_view> linesOf(std::string_view text) {
