@@ -1,5 +1,5 @@
 # Install rules: the programs, the headers with a CMake package and a pkg-config file, the man
-# pages, the licence, the README and its pictures; from a build for the browser (the web
+# pages, the licence, the README and the guides with their pictures; from a build for the browser (the web
 # preset), the page unionfind-lab.html alone, into the documentation directory where the
 # README tells how to use it.
 if(UNIONFIND_WEB)
@@ -28,9 +28,9 @@ configure_file(cmake/unionfind.pc.in unionfind.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/unionfind.pc DESTINATION ${CMAKE_INSTALL_DATADIR}/pkgconfig)
 
 install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The pictures the README shows, where its relative links (docs/...) find them.
-install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.svg"
-        PATTERN "*.png")
+# The guides and the pictures they show, where the README's relative links (docs/...) find them.
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md"
+        PATTERN "*.svg" PATTERN "*.png")
 
 if(UNIONFIND_PROGRAMS)
   install(TARGETS unionfind unionfind-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
