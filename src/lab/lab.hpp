@@ -76,14 +76,16 @@ class Lab {
 
   // --- The commands. Nodes must lie in 0 to N-1. ------------------------------------------
 
-  // Union by size, as UnionFind::unify does it. O(depth of a + depth of b).
+  // UnionFind::unify under the rules in force; the entries its finds repoint are a change of
+  // the table, as the link is. O(depth of a + depth of b).
   void unify(int a, int b);
-  // The walk from a to its root. O(depth of a).
+  // The walk from a to its root, by the find rule in force, and the entries it repointed.
+  // O(depth of a).
   void find(int a);
   // Whether a and b are in one group, through isConnected. O(depth of a + depth of b).
   void connected(int a, int b);
-  // doCompress along a's walk, listing the nodes repointed; the walk to the root is getGroup's,
-  // counted in getParentCount. O(depth of a).
+  // doCompress along a's walk, listing the nodes repointed; the walk to the root is getGroup's
+  // plain walk, whatever the find rule, counted in getParentCount. O(depth of a).
   void compress(int a);
   // compressAll, saying how many entries changed. O(N).
   void compressAll();
@@ -102,6 +104,13 @@ class Lab {
   void random();
   // srand(seed). O(1).
   void seed(unsigned value);
+  // Says the rules in force. O(1).
+  void rules();
+  // Chooses the find or the union rule from now on, and says the rules; choosing rank gives
+  // each root the height of its tree as its rank (O(N)). Not a change of the table: undo does
+  // not take it back. O(1) otherwise.
+  void chooseFindRule(FindRule rule);
+  void chooseUnionRule(UnionRule rule);
   // The command new: a fresh forest of n nodes, its creation line said. Throws std::bad_alloc,
   // and then nothing has changed. O(n).
   void newForest(int n);
@@ -139,6 +148,12 @@ class Lab {
     int parent;
     int size;
   };
+  // A root whose rank a unify raised by one, under union by rank, and the change's number.
+  // Kept apart from the entries, so that a change under the other rules takes no more room.
+  struct RankRaise {
+    std::size_t change;
+    int root;
+  };
   // One change to the table, as undo takes it back. Small and plain, as a session keeps one
   // for every change: the command's file and a replaced structure are kept in replaced_.
   // Entries and changes are numbered from the session's start, the dropped ones included.
@@ -163,6 +178,9 @@ class Lab {
    public:
     Watcher(Lab& lab, drawing::Record& record) : Recorder(record), lab_(lab) {}
 
+    // The sizes, and under union by rank the ranks too.
+    void compared(int rootA, int sizeA, int rootB, int sizeB) override;
+
    protected:
     void changing(int node) override { lab_.note(node); }
 
@@ -183,8 +201,9 @@ class Lab {
   // Replaces the forest (new, load), keeping the old one for undo, and records it: every entry
   // marked, and those that differ. O(N).
   void replace(UnionFind forest);
-  // Whether the last change replaced the forest. O(1).
+  // Whether the last change replaced the forest, or raised a rank. O(1).
   bool lastChangeReplaced() const;
+  bool lastChangeRaisedARank() const;
   // Counts the open change's memory in the history, then drops the oldest changes (this one
   // too, when it alone is larger) while the history is over its budget. O(the dropped changes).
   void closeChange();
@@ -204,6 +223,13 @@ class Lab {
   // Marks the record's entries as changed, in increasing order, their old links shown when
   // `showOldLinks`. O(entries log entries).
   void markEntries(bool showOldLinks);
+  // After a command's finds repointed entries (the first `repointed` of the record's): marks
+  // them with their old links, fits the walks shown to the table as it now is, appends
+  // "; repointed 5 from 7 to 9, ..." to the result line and closes the change. Nothing when
+  // none was repointed. O(entries log entries + the walks).
+  void finishRepointing(std::size_t repointed);
+  // Says the rules in force, after `lead`. O(1).
+  void sayRules(std::string_view lead);
 
   std::ostream& out_;
   drawing::Record record_;  // what the last command that touched nodes did
@@ -214,12 +240,16 @@ class Lab {
   std::deque<Entry> entries_;
   std::deque<Change> changes_;
   std::deque<Replaced> replaced_;
+  std::deque<RankRaise> rankRaises_;
   std::size_t droppedEntries_ = 0;  // entries_[i] is entry number droppedEntries_ + i
   std::size_t droppedChanges_ = 0;  // changes_[i] is change number droppedChanges_ + i
   std::size_t historyBytes_ = 0;
   std::size_t undoBudget_;
   std::size_t version_ = 0;
   bool changeOpen_ = false;  // the running command has opened a change
+  // The rules chosen in the session, by their enum's value, the defaults from the start.
+  std::array<bool, 4> findRulesUsed_{true, false, false, false};
+  std::array<bool, 3> unionRulesUsed_{true, false, false};
   std::string said_;
   Invocation lastTouching_;  // the last command that touched nodes
 };
