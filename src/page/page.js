@@ -394,12 +394,14 @@
   }
 
   // Shows the picture of the shown frame as its frame asks, smoothly from the view shown.
+  // Nothing moves while the box is not laid out (a page in a hidden frame).
   function followFrame(smoothly) {
-    if (!shownView) return;
-    moveSight(frameSight(frames[shown]), smoothly);
+    if (!shownView || picture.clientWidth === 0) return;
+    moveSight(frameSight(frames[shown]), smoothly && sight !== null);
   }
   new ResizeObserver(() => {
-    if (shownView && sight !== null) applySight(zoomed ? bounded(sight) : frameSight(frames[shown]));
+    if (!shownView || picture.clientWidth === 0) return;
+    moveSight(zoomed ? bounded(sight) : frameSight(frames[shown]), false);
   }).observe(picture);
 
   // Zooms by `factor` about the box's point (px, py), in CSS pixels from its top left.
@@ -624,7 +626,7 @@
     const current = numbers(frame.dataset.current);
     const focus = current.length ? current[0] : numbers(frame.dataset.changed)[0];
     if (focus !== undefined) keepInView(tableBox, shownView.cells.get(focus));
-    followFrame(sight !== null);
+    followFrame(true);
     keepInView(code.parentElement, codeLine);
     const fragment = "#frame=" + (index + 1);
     if (location.hash !== fragment) {
@@ -817,7 +819,18 @@
     setEnabled(next, shown < frames.length - 1);
     setEnabled(last, shown < frames.length - 1);
   }
-  window.stepThrough = { addFrames, show: (number) => stepTo(number - 1) };
+  // Scrolls the page, where it scrolls (a narrow window stacks its parts), as little as it
+  // takes to show the picture whole, and at most to the top of the narration above it: the
+  // new frames and their picture in view.
+  function bringStepIntoView() {
+    const top = document.querySelector(".narration").getBoundingClientRect().top - 4;
+    const below = picture.getBoundingClientRect().bottom - innerHeight;
+    if (below > 0 || top < 0) scrollBy(0, Math.min(below, top));
+  }
+  window.stepThrough = { addFrames, show: (number) => {
+    stepTo(number - 1);
+    bringStepIntoView();
+  } };
 
   for (const frame of frames) frame.hidden = true;
   show(live?.openAt !== undefined ? live.openAt - 1 : fromFragment());
