@@ -7,6 +7,7 @@
 namespace unionfind::lab {
 
 volatile std::sig_atomic_t caughtSignal = 0;
+volatile std::sig_atomic_t signalsCaught = 0;
 
 namespace {
 
@@ -16,6 +17,7 @@ bool typedAt = false;  // the commands are typed at a terminal
 // Keeps the signal; an ending one ends the reading. Async-signal-safe.
 extern "C" void catchSignal(int signal) {
   caughtSignal = signal;
+  signalsCaught = signalsCaught + 1;
   if (endsTheSession(signal, typedAt) && endOfInput >= 0) {
     dup2(endOfInput, STDIN_FILENO);
   }
@@ -35,6 +37,7 @@ void catchSignals(bool typed) {
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
   }
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void endBy(int signal) {

@@ -131,9 +131,18 @@ void Lab::openChange() {
   ++version_;
 }
 
+void Lab::stopIfInterrupted() const {
+  if (interrupted_ && interrupted_()) {
+    throw Interrupted{};
+  }
+}
+
 void Lab::note(int node) {
   if (!changeOpen_) {
     openChange();
+  }
+  if (entries_.size() % kEntriesBetweenChecks == 0) {
+    stopIfInterrupted();  // before the entry is changed, so taking back restores all changed
   }
   entries_.push_back({node, forest_.parents[node], forest_.groupSize[node]});
 }
@@ -169,9 +178,25 @@ void Lab::closeChange() {
                     2 * sizeof(int) * static_cast<std::size_t>(replaced.forest.N);
   }
   historyBytes_ += change.bytes;
+  while (historyBytes_ > undoBudget_ && changes_.size() > 1) {  // this one kept for now
+    dropOldestChange();
+  }
+}
+
+void Lab::keepWithinBudget() {
   while (historyBytes_ > undoBudget_ && !changes_.empty()) {
     dropOldestChange();
   }
+}
+
+bool Lab::dropOldestHalf() {
+  if (changes_.empty()) {
+    return false;
+  }
+  for (std::size_t drops = (changes_.size() + 1) / 2; drops > 0; --drops) {
+    dropOldestChange();
+  }
+  return true;
 }
 
 void Lab::dropOldestChange() {
@@ -381,7 +406,14 @@ void Lab::random() {
   for (int x = 0; x < forest_.N; ++x) {
     note(x);
   }
-  common::linkAtRandom(forest_);
+  constexpr int kStretch = static_cast<int>(kEntriesBetweenChecks);
+  for (int first = 0; first < forest_.N;) {  // a stretch at a time, asking between them
+    const int end = forest_.N - first > kStretch ? first + kStretch : forest_.N;
+    stopIfInterrupted();
+    common::linkAtRandom(forest_.parents.get(), forest_.N, first, end);
+    first = end;
+  }
+  stopIfInterrupted();
   forest_.recountGroups();
   for (int x = 0; x < forest_.N; ++x) {
     if (forest_.parents[x] != before[static_cast<std::size_t>(x)]) {
@@ -447,7 +479,7 @@ std::optional<std::string> Lab::load(const std::string& file) {
 
 std::optional<std::string> Lab::save(const std::string& file) {
   if (std::optional<std::string> fault = common::writeWholeFile(
-          file, [&](std::ostream& saved) { run::writeSavedRun(saved, forest_); })) {
+          file, [&](std::ostream& saved) { run::writeSavedRun(saved, forest_); }, interrupted_)) {
     return fault;
   }
   Line(said_) << "saved " << Count{forest_.N, "node", "nodes"} << " to " << file << '\n';
@@ -474,8 +506,8 @@ void Lab::picture(std::ostream& out) const {
 }
 
 std::optional<std::string> Lab::svg(const std::string& file) {
-  if (std::optional<std::string> fault =
-          common::writeWholeFile(file, [&](std::ostream& drawn) { picture(drawn); })) {
+  if (std::optional<std::string> fault = common::writeWholeFile(
+          file, [&](std::ostream& drawn) { picture(drawn); }, interrupted_)) {
     return fault;
   }
   Line(said_) << "drew " << Count{forest_.N, "node", "nodes"} << " to " << file << '\n';
