@@ -34,6 +34,7 @@
 #include "program.hpp"
 #include "program_output.hpp"
 #include "sanitized.hpp"
+#include "scratch.hpp"
 #include "view/viewer.hpp"
 
 namespace unionfind::lab {
@@ -55,7 +56,7 @@ Outcome runScript(const std::string& script, std::vector<std::string_view> argum
 }
 
 std::string temporary(const std::string& name) {
-  return testing::TempDir() + "lab-" + name;
+  return scratchFolder() + "lab-" + name;
 }
 
 TEST(Lab, AnswersEachCommandOfAScript) {

@@ -27,7 +27,13 @@ extern "C" void catchSignal(int signal) {
 
 void catchSignals(bool typed) {
   typedAt = typed;
-  endOfInput = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  // Above the standard descriptors: with standard input closed, open would give 0, and the
+  // session would read /dev/null as its input in place of failing to read.
+  const int opened = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  endOfInput = opened >= 0 ? fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1) : -1;
+  if (opened >= 0) {
+    close(opened);
+  }
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
     struct sigaction action {};
     action.sa_handler = catchSignal;

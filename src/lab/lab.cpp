@@ -451,8 +451,9 @@ void Lab::newForest(int n) {
 
 std::optional<std::string> Lab::load(const std::string& file) {
   run::RunFault fault;
-  const std::optional<run::SavedRun> loaded = run::readSavedRun(file, nullptr, fault);
+  const std::optional<run::SavedRun> loaded = run::readSavedRun(file, nullptr, fault, interrupted_);
   if (!loaded) {
+    stopIfInterrupted();
     switch (fault.kind) {
       case run::RunFault::Kind::kUnreadable:
         return fault.message;

@@ -49,11 +49,11 @@ std::string tooManyNodes() {
 
 void Session::report(std::string_view message, bool aboutTheLine) {
   out_.flush();
+  const std::string shown = common::escapeControls(message);
   if (aboutTheLine && !settings_.typed) {
-    common::writeDiagnostic(err_, kProgram,
-                            "line " + std::to_string(lineNumber_) + ": " + std::string(message));
+    common::writeDiagnostic(err_, kProgram, "line " + std::to_string(lineNumber_) + ": " + shown);
   } else {
-    common::writeDiagnostic(err_, kProgram, message);
+    common::writeDiagnostic(err_, kProgram, shown);
   }
 }
 
@@ -218,12 +218,12 @@ void Session::cancel(std::size_t changes, std::string_view wrote) {
     std::string_view said = lab_->said();
     said.remove_suffix(1);
     out_.flush();
-    common::writeDiagnostic(err_, kProgram, "interrupted; " + std::string(said), true);
+    common::writeDiagnostic(err_, kProgram, "interrupted; " + common::escapeControls(said), true);
     lab_->clearSaid();
   } else if (wrote.ends_with('\n')) {
     wrote.remove_suffix(1);
     out_.flush();
-    common::writeDiagnostic(err_, kProgram, "interrupted; " + std::string(wrote), true);
+    common::writeDiagnostic(err_, kProgram, "interrupted; " + common::escapeControls(wrote), true);
   } else {
     out_.flush();
     common::writeDiagnostic(err_, kProgram, "interrupted", true);
@@ -254,7 +254,7 @@ void Session::runCommand(std::string_view line, bool cut) {
     // cancel() does.
     *settings_.caught = 0;
     out_.flush();
-    common::writeDiagnostic(err_, kProgram, *refusal, true);
+    common::writeDiagnostic(err_, kProgram, common::escapeControls(*refusal), true);
   } else if (refusal) {
     report(*refusal);
     refused_ = true;
