@@ -35,6 +35,7 @@
 #include "program.hpp"
 #include "program_output.hpp"
 #include "sanitized.hpp"
+#include "scratch.hpp"
 #include "view/viewer.hpp"
 
 namespace unionfind::lab {
@@ -56,7 +57,7 @@ Outcome runScript(const std::string& script, std::vector<std::string_view> argum
 }
 
 std::string temporary(const std::string& name) {
-  return testing::TempDir() + "lab-" + name;
+  return scratchFolder() + "lab-" + name;
 }
 
 TEST(Lab, AnswersEachCommandOfAScript) {
@@ -675,9 +676,10 @@ TEST(Lab, StaysWithinTheUndoBudgetOverManyRandomLinks) {
   EXPECT_LT(run.peakKilobytes, 128 * 1024);
 }
 
-// Out of memory, a command is refused and leaves the forest as it was; the results written
-// before stay written, the session goes on, and its status is 1.
-TEST(Lab, RefusesACommandThatFindsNoMemory) {
+// A command that finds no memory gives undo's oldest changes up and tries again, saying so:
+// 40 random links of a million nodes, whose history needs 480 MB, all go through within 256
+// MB. With no history left to give up, it is refused and nothing has changed.
+TEST(Lab, GivesUpUndoHistoryForACommandThatFindsNoMemory) {
   if (kSanitized) {
     GTEST_SKIP() << "the sanitizers' allocator ends the process on a failed allocation";
   }
@@ -685,32 +687,34 @@ TEST(Lab, RefusesACommandThatFindsNoMemory) {
   for (int i = 0; i < 40; ++i) {
     script += "random\ncount\n";
   }
-  // Undo may take all the memory there is: 40 random links of a million nodes need 480 MB.
+  // Undo may take all the memory there is.
   const Measured run = measureLab("no-memory", script, {"--undo-memory", "4096", "10"}, 256 << 20);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find(": not enough memory for random; nothing has changed\n"),
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find(": not enough memory for random; undo forgets the older half of its "
+                         "changes, and it is tried again\n"),
             std::string::npos)
       << run.err;
-  // Each count finds the groups that the last random that went through left.
+  EXPECT_EQ(occurrences(run.err, "nothing has changed"), 0U) << run.err;
+  // Each count finds the groups that its random left.
   std::istringstream lines(run.out);
-  std::string groups = "1000000";
+  std::string groups;
   int counts = 0;
-  int refused = 0;
-  bool linked = false;
   for (std::string line; std::getline(lines, line);) {
     if (line.starts_with("linked at random; ")) {
       groups = line.substr(18, line.find(' ', 18) - 18);
-      linked = true;
     } else if (line.starts_with("countGroups() ")) {
       EXPECT_EQ(line, "countGroups() " + groups + ", groupCount " + groups) << counts;
-      refused += linked ? 0 : 1;
-      linked = false;
       ++counts;
     }
   }
   EXPECT_EQ(counts, 40);
-  EXPECT_EQ(refused, static_cast<int>(occurrences(run.err, "not enough memory")));
-  EXPECT_GT(refused, 0);
+
+  const Measured refused =
+      measureLab("no-memory-left", "new 100000000\ncount\n", {"10"}, 256 << 20);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "unionfind-lab: line 1: not enough memory for new 100000000; nothing has changed\n");
+  EXPECT_TRUE(refused.out.ends_with("countGroups() 10, groupCount 10\n")) << refused.out;
 }
 
 // A refused command says why on standard error, changes nothing, and makes a script's status

@@ -204,8 +204,12 @@ std::size_t argumentCount(const Command& command) {
 }
 
 std::string usageOf(const Command& command) {
-  return std::string(command.name) +
-         (command.arguments.empty() ? "" : " " + std::string(command.arguments));
+  std::string usage(command.name);
+  if (!command.arguments.empty()) {
+    usage += ' ';
+    usage += command.arguments;
+  }
+  return usage;
 }
 
 // The nodes among words[1...], or the reason one is none.

@@ -134,9 +134,18 @@ void Lab::openChange() {
   ++version_;
 }
 
+void Lab::stopIfInterrupted() const {
+  if (interrupted_ && interrupted_()) {
+    throw Interrupted{};
+  }
+}
+
 void Lab::note(int node) {
   if (!changeOpen_) {
     openChange();
+  }
+  if (entries_.size() % kEntriesBetweenChecks == 0) {
+    stopIfInterrupted();  // before the entry is changed, so taking back restores all changed
   }
   entries_.push_back({node, forest_.parents[node], forest_.groupSize[node]});
 }
@@ -189,9 +198,25 @@ void Lab::closeChange() {
     change.bytes += sizeof(RankRaise);
   }
   historyBytes_ += change.bytes;
+  while (historyBytes_ > undoBudget_ && changes_.size() > 1) {  // this one kept for now
+    dropOldestChange();
+  }
+}
+
+void Lab::keepWithinBudget() {
   while (historyBytes_ > undoBudget_ && !changes_.empty()) {
     dropOldestChange();
   }
+}
+
+bool Lab::dropOldestHalf() {
+  if (changes_.empty()) {
+    return false;
+  }
+  for (std::size_t drops = (changes_.size() + 1) / 2; drops > 0; --drops) {
+    dropOldestChange();
+  }
+  return true;
 }
 
 void Lab::dropOldestChange() {
@@ -518,7 +543,14 @@ void Lab::random() {
   for (int x = 0; x < forest_.N; ++x) {
     note(x);
   }
-  common::linkAtRandom(forest_);
+  constexpr int kStretch = static_cast<int>(kEntriesBetweenChecks);
+  for (int first = 0; first < forest_.N;) {  // a stretch at a time, asking between them
+    const int end = forest_.N - first > kStretch ? first + kStretch : forest_.N;
+    stopIfInterrupted();
+    common::linkAtRandom(forest_.parents.get(), forest_.N, first, end);
+    first = end;
+  }
+  stopIfInterrupted();
   forest_.recountGroups();
   for (int x = 0; x < forest_.N; ++x) {
     if (forest_.parents[x] != before[static_cast<std::size_t>(x)]) {
@@ -556,8 +588,9 @@ void Lab::newForest(int n) {
 
 std::optional<std::string> Lab::load(const std::string& file) {
   run::RunFault fault;
-  const std::optional<run::SavedRun> loaded = run::readSavedRun(file, nullptr, fault);
+  const std::optional<run::SavedRun> loaded = run::readSavedRun(file, nullptr, fault, interrupted_);
   if (!loaded) {
+    stopIfInterrupted();
     switch (fault.kind) {
       case run::RunFault::Kind::kUnreadable:
         return fault.message;
@@ -584,7 +617,7 @@ std::optional<std::string> Lab::load(const std::string& file) {
 
 std::optional<std::string> Lab::save(const std::string& file) {
   if (std::optional<std::string> fault = common::writeWholeFile(
-          file, [&](std::ostream& saved) { run::writeSavedRun(saved, forest_); })) {
+          file, [&](std::ostream& saved) { run::writeSavedRun(saved, forest_); }, interrupted_)) {
     return fault;
   }
   Line(said_) << "saved " << Count{forest_.N, "node", "nodes"} << " to " << file << '\n';
@@ -611,8 +644,8 @@ void Lab::picture(std::ostream& out) const {
 }
 
 std::optional<std::string> Lab::svg(const std::string& file) {
-  if (std::optional<std::string> fault =
-          common::writeWholeFile(file, [&](std::ostream& drawn) { picture(drawn); })) {
+  if (std::optional<std::string> fault = common::writeWholeFile(
+          file, [&](std::ostream& drawn) { picture(drawn); }, interrupted_)) {
     return fault;
   }
   Line(said_) << "drew " << Count{forest_.N, "node", "nodes"} << " to " << file << '\n';

@@ -18,11 +18,13 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <unionfind/union_find.hpp>
+#include <utility>
 #include <vector>
 
 #include "drawing/marks.hpp"
@@ -32,6 +34,10 @@ namespace unionfind::lab {
 
 // How much memory undo's history takes at most, by default: 256 MiB.
 inline constexpr std::size_t kDefaultUndoBudget = std::size_t{256} << 20;
+
+// Thrown by a command that its interruption question stopped half-way; abandon() then takes
+// back what it changed.
+struct Interrupted {};
 
 class Lab {
  public:
@@ -69,8 +75,20 @@ class Lab {
   // made a change, which undo takes back unless it was dropped. O(1).
   std::size_t changesMade() const { return droppedChanges_ + changes_.size(); }
 
-  // After a command that failed half-way (std::bad_alloc), given version() before it: takes
-  // back what it changed, so the forest is as it was, and forgets what it said and touched.
+  // The question that long commands ask as they work (every kEntriesBetweenChecks entries),
+  // and save and svg as they write: true when the command is to stop (a Ctrl-C). O(1).
+  void stopWhen(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
+  // Drops the oldest changes while undo's history is over its budget, the last one too. A
+  // command's change is kept until the command has finished, whatever its size, so that an
+  // interrupted command can be taken back; the session calls this after each command.
+  // O(the dropped changes).
+  void keepWithinBudget();
+  // Drops the oldest half of undo's history, to free memory for a command that found none;
+  // false when there is no history to drop. O(the dropped changes).
+  bool dropOldestHalf();
+
+  // After a command that failed half-way (std::bad_alloc, Interrupted), given version() before it:
+  // takes back what it changed, so the forest is as it was, and forgets what it said and touched.
   // Every command notes what it changes before changing it, so this cannot fail. O(the change).
   void abandon(std::size_t version);
 
@@ -201,11 +219,12 @@ class Lab {
   // Replaces the forest (new, load), keeping the old one for undo, and records it: every entry
   // marked, and those that differ. O(N).
   void replace(UnionFind forest);
-  // Whether the last change replaced the forest, or raised a rank. O(1).
+  // Whether the last change replaced the forest; whether it raised a rank. O(1).
   bool lastChangeReplaced() const;
   bool lastChangeRaisedARank() const;
-  // Counts the open change's memory in the history, then drops the oldest changes (this one
-  // too, when it alone is larger) while the history is over its budget. O(the dropped changes).
+  // Counts the open change's memory in the history, then drops the oldest changes before it
+  // while the history is over its budget; keepWithinBudget() drops this one when it alone is
+  // larger. O(the dropped changes).
   void closeChange();
   void dropOldestChange();
   // Takes back the last change, adding the entries whose parent it restores, with the parent
@@ -231,7 +250,13 @@ class Lab {
   // Says the rules in force, after `lead`. O(1).
   void sayRules(std::string_view lead);
 
+  // How many entries a long command notes between two questions whether it is interrupted.
+  static constexpr std::size_t kEntriesBetweenChecks = std::size_t{1} << 16;
+  // Throws Interrupted when the interruption question says so. O(1).
+  void stopIfInterrupted() const;
+
   std::ostream& out_;
+  std::function<bool()> interrupted_;
   drawing::Record record_;  // what the last command that touched nodes did
   Watcher watcher_;         // the forest's observer, filling record_
   UnionFind forest_;
