@@ -624,31 +624,87 @@ std::optional<std::string> Lab::save(const std::string& file) {
   return std::nullopt;
 }
 
-void Lab::picture(std::ostream& out) const {
+std::string Lab::resultNote() const {
+  const std::string_view name = lastTouching_.name;
+  const int a = lastTouching_.numbers[0];
+  const int b = lastTouching_.numbers[1];
+  const std::size_t walks = record_.walks.size();  // none after a command abandoned
+  if (name == "unify") {
+    return record_.marks.newLink ? drawing::linkNote(a, b, *record_.marks.newLink)
+                                 : std::to_string(a) + " and " + std::to_string(b) +
+                                       " are already in one group (root " +
+                                       std::to_string(forest_.rootOf(a)) + "): no link";
+  }
+  if (name == "find" && walks == 1) {
+    return drawing::walkLine(record_.walkPath(0));
+  }
+  if (name == "connected" && walks == 2) {
+    const int rootA = record_.walkPath(0).back();
+    const int rootB = record_.walkPath(1).back();
+    return rootA == rootB ? "connected (root " + std::to_string(rootA) + ")"
+                          : "not connected (roots " + std::to_string(rootA) + " and " +
+                                std::to_string(rootB) + ")";
+  }
+  if (name == "size" && walks == 1) {
+    return "the group of " + std::to_string(a) + " has " +
+           counted(forest_.groupSize[record_.walkPath(0).back()], "node", "nodes");
+  }
+  if (name == "members" && walks == 1) {
+    // A caption is one line: a large group's members are counted past the first ones.
+    constexpr std::size_t kMostNamedMembers = 20;
+    const UnionFind::Group group = forest_.groupOf(a);
+    std::string note = "root " + std::to_string(group.root) + ":";
+    for (std::size_t i = 0; i < group.members.size() && i < kMostNamedMembers; ++i) {
+      note += ' ' + std::to_string(group.members[i]);
+    }
+    if (group.members.size() > kMostNamedMembers) {
+      note += " … and " + std::to_string(group.members.size() - kMostNamedMembers) + " more";
+    }
+    return note;
+  }
+  return record_.marks.note;
+}
+
+drawing::PictureContents Lab::picture(std::ostream& out) const {
   std::string caption = "unionfind-lab: " + counted(forest_.N, "node", "nodes") + " in " +
                         counted(forest_.countGroups(), "group", "groups");
   if (!lastTouching_.name.empty()) {
     caption += ", after " + lastTouching_.text();
   }
-  // A unify's note is written only here: a script may run a million of them.
   drawing::Marks marked = record_.marks;
-  if (lastTouching_.name == "unify") {
-    const int a = lastTouching_.numbers[0];
-    const int b = lastTouching_.numbers[1];
-    marked.note = marked.newLink ? drawing::linkNote(a, b, *marked.newLink)
-                                 : std::to_string(a) + " and " + std::to_string(b) +
-                                       " are already in one group (root " +
-                                       std::to_string(forest_.rootOf(a)) + "): no link";
-  }
-  drawing::drawPicture(out, forest_.parents.get(), forest_.N, marked, caption);
+  marked.note = resultNote();
+  return drawing::drawPicture(out, forest_.parents.get(), forest_.N, marked, caption);
 }
 
 std::optional<std::string> Lab::svg(const std::string& file) {
+  drawing::PictureContents drawn;
   if (std::optional<std::string> fault = common::writeWholeFile(
-          file, [&](std::ostream& drawn) { picture(drawn); }, interrupted_)) {
+          file, [&](std::ostream& picture) { drawn = this->picture(picture); }, interrupted_)) {
     return fault;
   }
-  Line(said_) << "drew " << Count{forest_.N, "node", "nodes"} << " to " << file << '\n';
+  Line line(said_);
+  if (!drawn.focus) {
+    line << "drew " << Count{forest_.N, "node", "nodes"} << " to " << file << '\n';
+    return std::nullopt;
+  }
+  // In focus: the nodes that the picture leaves to its boxes, and the trees it leaves out.
+  line << "drew " << drawn.nodes << " of " << Count{forest_.N, "node", "nodes"} << " to " << file
+       << " in focus";
+  char joint = ':';
+  if (drawn.boxes > 0) {
+    line << ": " << drawn.boxedNodes << " more in ";
+    if (drawn.boxes == 1) {
+      line << "a +k box";
+    } else {
+      line << drawn.boxes << " +k boxes";
+    }
+    joint = ';';
+  }
+  if (drawn.treesLeftOut > 0) {
+    line << joint << ' ' << Count{drawn.treesLeftOut, "tree", "trees"} << " not drawn ("
+         << Count{drawn.nodesLeftOut, "node", "nodes"} << ')';
+  }
+  line << '\n';
   return std::nullopt;
 }
 
@@ -679,14 +735,20 @@ bool Lab::undo() {
     takeBackLastChange(nullptr);
     markEveryEntry();  // within the room reserved
   } else {
-    // Room for the restored entries, twice: in the record, and marked.
+    // Room for the restored entries, three times: in the record, marked, and as the links
+    // taken back.
     const std::size_t entries = droppedEntries_ + entries_.size() - change.firstEntry;
     record_.entries.reserve(entries);
     record_.marks.changed.reserve(entries);
+    record_.marks.oldLinks.reserve(entries);
     takeBackLastChange(&record_.entries);
     drawing::sortByNode(record_.entries);
     for (const drawing::OldLink& entry : record_.entries) {
       record_.marks.changed.push_back(entry.node);
+      // A root's entry that the change had made points nowhere to draw.
+      if (entry.parent != entry.node) {
+        record_.marks.oldLinks.push_back(entry);
+      }
     }
   }
   const auto marked = static_cast<long long>(record_.marks.changed.size());

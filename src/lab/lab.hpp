@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "drawing/drawing.hpp"
 #include "drawing/marks.hpp"
 #include "drawing/record.hpp"
 
@@ -62,8 +63,8 @@ class Lab {
   // What the last command that touched nodes did; empty when nothing is touched. O(1).
   const drawing::Record& record() const { return record_; }
   // The record's marks, as the drawings show them: its walks, the link a unify made, the
-  // entries it changed (with their old links after compress) and a note. A unify's note is
-  // written only for a picture. O(1).
+  // entries it changed (with their old links after compress and undo) and a note. The notes
+  // of unify, find, connected, size and members are written only for a picture. O(1).
   const drawing::Marks& marks() const { return record_.marks; }
 
   // The memory that undo's history takes, within its budget, and the number of changes
@@ -138,14 +139,16 @@ class Lab {
   // Writes a transcript of the forest (the creation line and the table line) to `file`, as
   // unionfind-view and load read it. Returns the reason when it cannot be written. O(N).
   std::optional<std::string> save(const std::string& file);
-  // Writes the SVG picture of the forest, the last command's nodes marked, to `file`. Returns
-  // the reason when it cannot be written. O(N).
+  // Writes the SVG picture of the forest, the last command's nodes marked, to `file`, and says
+  // what it holds. Returns the reason when it cannot be written. O(N).
   std::optional<std::string> svg(const std::string& file);
-  // The SVG picture that svg writes, written to `out`. O(N).
-  void picture(std::ostream& out) const;
-  // Takes back the last change to the table; false (and nothing said) when there is none.
-  // The counters are not taken back, except that undoing new or load brings back the whole
-  // previous structure. O(the entries the change made), O(N) for new and load.
+  // The SVG picture that svg writes, written to `out`, its caption with the last command's
+  // result; returns what it holds. O(N).
+  drawing::PictureContents picture(std::ostream& out) const;
+  // Takes back the last change to the table; false (and nothing said) when there is none. Its
+  // marks show the links taken back as old links. The counters are not taken back, except
+  // that undoing new or load brings back the whole previous structure. O(the entries the
+  // change made), O(N) for new and load.
   bool undo();
   // The text drawing, the last command's marks shown, its lines within `columns`, written to
   // the lab's stream. O(N).
@@ -231,6 +234,10 @@ class Lab {
   // they named before, to `restored` (which has room for them) unless that is null. O(the
   // change).
   void takeBackLastChange(std::vector<drawing::OldLink>* restored);
+  // The last command's result, for a picture's caption, made only for a picture as a script
+  // may run a million commands: a unify's link, find's walk, connected's roots, size's count
+  // and members' group; the record's note for the others. O(N).
+  std::string resultNote() const;
   // Records the walk from a to its root, shown in the marks, for a command that finds a's root
   // without the structure's getGroup; returns the root. O(depth of a).
   int walk(int a);
