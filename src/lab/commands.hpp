@@ -4,6 +4,7 @@
 // here and does nothing command by command itself.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -85,6 +86,9 @@ std::optional<std::string> readArguments(const Command& command,
 // A node count written as `text`, as the command line gives N and new takes it, or none after
 // setting `refusal`. O(its length).
 std::optional<int> nodeCountOf(std::string_view text, std::string& refusal);
+
+// Where help's meanings start, in columns from the start of the line.
+inline constexpr std::size_t kHelpMeaningColumn = 15;
 
 // The list that help shows: each command's usage and meaning, one a line.
 std::string helpText();

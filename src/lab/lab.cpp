@@ -134,9 +134,18 @@ void Lab::openChange() {
   ++version_;
 }
 
+void Lab::stopIfInterrupted() const {
+  if (interrupted_ && interrupted_()) {
+    throw Interrupted{};
+  }
+}
+
 void Lab::note(int node) {
   if (!changeOpen_) {
     openChange();
+  }
+  if (entries_.size() % kEntriesBetweenChecks == 0) {
+    stopIfInterrupted();  // before the entry is changed, so taking back restores all changed
   }
   entries_.push_back({node, forest_.parents[node], forest_.groupSize[node]});
 }
@@ -180,9 +189,25 @@ void Lab::closeChange() {
     change.bytes += sizeof(RankRaise);
   }
   historyBytes_ += change.bytes;
+  while (historyBytes_ > undoBudget_ && changes_.size() > 1) {  // this one kept for now
+    dropOldestChange();
+  }
+}
+
+void Lab::keepWithinBudget() {
   while (historyBytes_ > undoBudget_ && !changes_.empty()) {
     dropOldestChange();
   }
+}
+
+bool Lab::dropOldestHalf() {
+  if (changes_.empty()) {
+    return false;
+  }
+  for (std::size_t drops = (changes_.size() + 1) / 2; drops > 0; --drops) {
+    dropOldestChange();
+  }
+  return true;
 }
 
 void Lab::dropOldestChange() {
@@ -512,7 +537,14 @@ void Lab::random() {
   for (int x = 0; x < forest_.N; ++x) {
     note(x);
   }
-  common::linkAtRandom(forest_);
+  constexpr int kStretch = static_cast<int>(kEntriesBetweenChecks);
+  for (int first = 0; first < forest_.N;) {  // a stretch at a time, asking between them
+    const int end = forest_.N - first > kStretch ? first + kStretch : forest_.N;
+    stopIfInterrupted();
+    common::linkAtRandom(forest_.parents.get(), forest_.N, first, end);
+    first = end;
+  }
+  stopIfInterrupted();
   forest_.recountGroups();
   for (int x = 0; x < forest_.N; ++x) {
     if (forest_.parents[x] != before[static_cast<std::size_t>(x)]) {
@@ -550,8 +582,9 @@ void Lab::newForest(int n) {
 
 std::optional<std::string> Lab::load(const std::string& file) {
   run::RunFault fault;
-  const std::optional<run::SavedRun> loaded = run::readSavedRun(file, nullptr, fault);
+  const std::optional<run::SavedRun> loaded = run::readSavedRun(file, nullptr, fault, interrupted_);
   if (!loaded) {
+    stopIfInterrupted();
     switch (fault.kind) {
       case run::RunFault::Kind::kUnreadable:
         return fault.message;
@@ -578,38 +611,94 @@ std::optional<std::string> Lab::load(const std::string& file) {
 
 std::optional<std::string> Lab::save(const std::string& file) {
   if (std::optional<std::string> fault = common::writeWholeFile(
-          file, [&](std::ostream& saved) { run::writeSavedRun(saved, forest_); })) {
+          file, [&](std::ostream& saved) { run::writeSavedRun(saved, forest_); }, interrupted_)) {
     return fault;
   }
   Line(said_) << "saved " << Count{forest_.N, "node", "nodes"} << " to " << file << '\n';
   return std::nullopt;
 }
 
-void Lab::picture(std::ostream& out) const {
+std::string Lab::resultNote() const {
+  const std::string_view name = lastTouching_.name;
+  const int a = lastTouching_.numbers[0];
+  const int b = lastTouching_.numbers[1];
+  const std::size_t walks = record_.walks.size();  // none after a command abandoned
+  if (name == "unify") {
+    return record_.marks.newLink ? drawing::linkNote(a, b, *record_.marks.newLink)
+                                 : std::to_string(a) + " and " + std::to_string(b) +
+                                       " are already in one group (root " +
+                                       std::to_string(forest_.rootOf(a)) + "): no link";
+  }
+  if (name == "find" && walks == 1) {
+    return drawing::walkLine(record_.walkPath(0));
+  }
+  if (name == "connected" && walks == 2) {
+    const int rootA = record_.walkPath(0).back();
+    const int rootB = record_.walkPath(1).back();
+    return rootA == rootB ? "connected (root " + std::to_string(rootA) + ")"
+                          : "not connected (roots " + std::to_string(rootA) + " and " +
+                                std::to_string(rootB) + ")";
+  }
+  if (name == "size" && walks == 1) {
+    return "the group of " + std::to_string(a) + " has " +
+           counted(forest_.groupSize[record_.walkPath(0).back()], "node", "nodes");
+  }
+  if (name == "members" && walks == 1) {
+    // A caption is one line: a large group's members are counted past the first ones.
+    constexpr std::size_t kMostNamedMembers = 20;
+    const UnionFind::Group group = forest_.groupOf(a);
+    std::string note = "root " + std::to_string(group.root) + ":";
+    for (std::size_t i = 0; i < group.members.size() && i < kMostNamedMembers; ++i) {
+      note += ' ' + std::to_string(group.members[i]);
+    }
+    if (group.members.size() > kMostNamedMembers) {
+      note += " … and " + std::to_string(group.members.size() - kMostNamedMembers) + " more";
+    }
+    return note;
+  }
+  return record_.marks.note;
+}
+
+drawing::PictureContents Lab::picture(std::ostream& out) const {
   std::string caption = "unionfind-lab: " + counted(forest_.N, "node", "nodes") + " in " +
                         counted(forest_.countGroups(), "group", "groups");
   if (!lastTouching_.name.empty()) {
     caption += ", after " + lastTouching_.text();
   }
-  // A unify's note is written only here: a script may run a million of them.
   drawing::Marks marked = record_.marks;
-  if (lastTouching_.name == "unify") {
-    const int a = lastTouching_.numbers[0];
-    const int b = lastTouching_.numbers[1];
-    marked.note = marked.newLink ? drawing::linkNote(a, b, *marked.newLink)
-                                 : std::to_string(a) + " and " + std::to_string(b) +
-                                       " are already in one group (root " +
-                                       std::to_string(forest_.rootOf(a)) + "): no link";
-  }
-  drawing::drawPicture(out, forest_.parents.get(), forest_.N, marked, caption);
+  marked.note = resultNote();
+  return drawing::drawPicture(out, forest_.parents.get(), forest_.N, marked, caption);
 }
 
 std::optional<std::string> Lab::svg(const std::string& file) {
-  if (std::optional<std::string> fault =
-          common::writeWholeFile(file, [&](std::ostream& drawn) { picture(drawn); })) {
+  drawing::PictureContents drawn;
+  if (std::optional<std::string> fault = common::writeWholeFile(
+          file, [&](std::ostream& picture) { drawn = this->picture(picture); }, interrupted_)) {
     return fault;
   }
-  Line(said_) << "drew " << Count{forest_.N, "node", "nodes"} << " to " << file << '\n';
+  Line line(said_);
+  if (!drawn.focus) {
+    line << "drew " << Count{forest_.N, "node", "nodes"} << " to " << file << '\n';
+    return std::nullopt;
+  }
+  // In focus: the nodes that the picture leaves to its boxes, and the trees it leaves out.
+  line << "drew " << drawn.nodes << " of " << Count{forest_.N, "node", "nodes"} << " to " << file
+       << " in focus";
+  char joint = ':';
+  if (drawn.boxes > 0) {
+    line << ": " << drawn.boxedNodes << " more in ";
+    if (drawn.boxes == 1) {
+      line << "a +k box";
+    } else {
+      line << drawn.boxes << " +k boxes";
+    }
+    joint = ';';
+  }
+  if (drawn.treesLeftOut > 0) {
+    line << joint << ' ' << Count{drawn.treesLeftOut, "tree", "trees"} << " not drawn ("
+         << Count{drawn.nodesLeftOut, "node", "nodes"} << ')';
+  }
+  line << '\n';
   return std::nullopt;
 }
 
@@ -640,14 +729,20 @@ bool Lab::undo() {
     takeBackLastChange(nullptr);
     markEveryEntry();  // within the room reserved
   } else {
-    // Room for the restored entries, twice: in the record, and marked.
+    // Room for the restored entries, three times: in the record, marked, and as the links
+    // taken back.
     const std::size_t entries = droppedEntries_ + entries_.size() - change.firstEntry;
     record_.entries.reserve(entries);
     record_.marks.changed.reserve(entries);
+    record_.marks.oldLinks.reserve(entries);
     takeBackLastChange(&record_.entries);
     drawing::sortByNode(record_.entries);
     for (const drawing::OldLink& entry : record_.entries) {
       record_.marks.changed.push_back(entry.node);
+      // A root's entry that the change had made points nowhere to draw.
+      if (entry.parent != entry.node) {
+        record_.marks.oldLinks.push_back(entry);
+      }
     }
   }
   const auto marked = static_cast<long long>(record_.marks.changed.size());

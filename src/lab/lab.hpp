@@ -18,13 +18,16 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <unionfind/union_find.hpp>
+#include <utility>
 #include <vector>
 
+#include "drawing/drawing.hpp"
 #include "drawing/marks.hpp"
 #include "drawing/record.hpp"
 
@@ -32,6 +35,10 @@ namespace unionfind::lab {
 
 // How much memory undo's history takes at most, by default: 256 MiB.
 inline constexpr std::size_t kDefaultUndoBudget = std::size_t{256} << 20;
+
+// Thrown by a command that its interruption question stopped half-way; abandon() then takes
+// back what it changed.
+struct Interrupted {};
 
 class Lab {
  public:
@@ -56,8 +63,8 @@ class Lab {
   // What the last command that touched nodes did; empty when nothing is touched. O(1).
   const drawing::Record& record() const { return record_; }
   // The record's marks, as the drawings show them: its walks, the link a unify made, the
-  // entries it changed (with their old links after compress) and a note. A unify's note is
-  // written only for a picture. O(1).
+  // entries it changed (with their old links after compress and undo) and a note. The notes
+  // of unify, find, connected, size and members are written only for a picture. O(1).
   const drawing::Marks& marks() const { return record_.marks; }
 
   // The memory that undo's history takes, within its budget, and the number of changes
@@ -69,8 +76,20 @@ class Lab {
   // made a change, which undo takes back unless it was dropped. O(1).
   std::size_t changesMade() const { return droppedChanges_ + changes_.size(); }
 
-  // After a command that failed half-way (std::bad_alloc), given version() before it: takes
-  // back what it changed, so the forest is as it was, and forgets what it said and touched.
+  // The question that long commands ask as they work (every kEntriesBetweenChecks entries),
+  // and save and svg as they write: true when the command is to stop (a Ctrl-C). O(1).
+  void stopWhen(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
+  // Drops the oldest changes while undo's history is over its budget, the last one too. A
+  // command's change is kept until the command has finished, whatever its size, so that an
+  // interrupted command can be taken back; the session calls this after each command.
+  // O(the dropped changes).
+  void keepWithinBudget();
+  // Drops the oldest half of undo's history, to free memory for a command that found none;
+  // false when there is no history to drop. O(the dropped changes).
+  bool dropOldestHalf();
+
+  // After a command that failed half-way (std::bad_alloc, Interrupted), given version() before it:
+  // takes back what it changed, so the forest is as it was, and forgets what it said and touched.
   // Every command notes what it changes before changing it, so this cannot fail. O(the change).
   void abandon(std::size_t version);
 
@@ -120,14 +139,16 @@ class Lab {
   // Writes a transcript of the forest (the creation line and the table line) to `file`, as
   // unionfind-view and load read it. Returns the reason when it cannot be written. O(N).
   std::optional<std::string> save(const std::string& file);
-  // Writes the SVG picture of the forest, the last command's nodes marked, to `file`. Returns
-  // the reason when it cannot be written. O(N).
+  // Writes the SVG picture of the forest, the last command's nodes marked, to `file`, and says
+  // what it holds. Returns the reason when it cannot be written. O(N).
   std::optional<std::string> svg(const std::string& file);
-  // The SVG picture that svg writes, written to `out`. O(N).
-  void picture(std::ostream& out) const;
-  // Takes back the last change to the table; false (and nothing said) when there is none.
-  // The counters are not taken back, except that undoing new or load brings back the whole
-  // previous structure. O(the entries the change made), O(N) for new and load.
+  // The SVG picture that svg writes, written to `out`, its caption with the last command's
+  // result; returns what it holds. O(N).
+  drawing::PictureContents picture(std::ostream& out) const;
+  // Takes back the last change to the table; false (and nothing said) when there is none. Its
+  // marks show the links taken back as old links. The counters are not taken back, except
+  // that undoing new or load brings back the whole previous structure. O(the entries the
+  // change made), O(N) for new and load.
   bool undo();
   // The text drawing, the last command's marks shown, its lines within `columns`, written to
   // the lab's stream. O(N).
@@ -198,17 +219,22 @@ class Lab {
   // Replaces the forest (new, load), keeping the old one for undo, and records it: every entry
   // marked, and those that differ. O(N).
   void replace(UnionFind forest);
-  // Whether the last change replaced the forest, or raised a rank. O(1).
+  // Whether the last change replaced the forest; whether it raised a rank. O(1).
   bool lastChangeReplaced() const;
   bool lastChangeRaisedARank() const;
-  // Counts the open change's memory in the history, then drops the oldest changes (this one
-  // too, when it alone is larger) while the history is over its budget. O(the dropped changes).
+  // Counts the open change's memory in the history, then drops the oldest changes before it
+  // while the history is over its budget; keepWithinBudget() drops this one when it alone is
+  // larger. O(the dropped changes).
   void closeChange();
   void dropOldestChange();
   // Takes back the last change, adding the entries whose parent it restores, with the parent
   // they named before, to `restored` (which has room for them) unless that is null. O(the
   // change).
   void takeBackLastChange(std::vector<drawing::OldLink>* restored);
+  // The last command's result, for a picture's caption, made only for a picture as a script
+  // may run a million commands: a unify's link, find's walk, connected's roots, size's count
+  // and members' group; the record's note for the others. O(N).
+  std::string resultNote() const;
   // Records the walk from a to its root, shown in the marks, for a command that finds a's root
   // without the structure's getGroup; returns the root. O(depth of a).
   int walk(int a);
@@ -228,7 +254,13 @@ class Lab {
   // Says the rules in force, after `lead`. O(1).
   void sayRules(std::string_view lead);
 
+  // How many entries a long command notes between two questions whether it is interrupted.
+  static constexpr std::size_t kEntriesBetweenChecks = std::size_t{1} << 16;
+  // Throws Interrupted when the interruption question says so. O(1).
+  void stopIfInterrupted() const;
+
   std::ostream& out_;
+  std::function<bool()> interrupted_;
   drawing::Record record_;  // what the last command that touched nodes did
   Watcher watcher_;         // the forest's observer, filling record_
   UnionFind forest_;
