@@ -254,6 +254,12 @@ class UnionFind {
   // moves of the walk from node to node to getParentCount. Needs 0 <= a < N. O(depth of a).
   int getGroup(int a) {
     assert(0 <= a && a < N);
+    return onFastPath() ? halveToRoot(a) : findByRules(a);
+  }
+
+  // getGroup by the rules in force, with its trace line and its reports when they are asked
+  // for: the walk, or findRepointing's rules. Needs 0 <= a < N. O(depth of a).
+  int findByRules(int a) {
     if (debug) [[unlikely]] {
       *out << "Looking for group id (root) of node " << a << '\n';
     }
