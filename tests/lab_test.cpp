@@ -34,6 +34,7 @@
 #include "lab/session.hpp"
 #include "program.hpp"
 #include "program_output.hpp"
+#include "rule_model.hpp"
 #include "sanitized.hpp"
 #include "scratch.hpp"
 #include "view/viewer.hpp"
@@ -648,6 +649,88 @@ TEST(Lab, AFindThatRepointsSaysWhatItChanged) {
   }
 }
 
+// compare runs the session's commands since its forest was made, from that forest, under
+// every pair of rules; each row gives what the model of the rules gives.
+TEST(Lab, CompareGivesWhatEachPairOfRulesDoes) {
+  std::ostringstream out;
+  Lab lab(20, out);
+  std::mt19937 random(3);
+  lab.unify(0, 1);  // before random: not compared
+  std::srand(2);
+  lab.random();  // the forest compare starts from
+  const std::vector<int> made(lab.forest().parents.get(), lab.forest().parents.get() + 20);
+  std::vector<Operation> script;
+  for (int i = 0; i < 60; ++i) {
+    const int a = static_cast<int>(random() % 20);
+    const int b = static_cast<int>(random() % 20);
+    switch (i % 3) {
+      case 0:
+        lab.unify(a, b);
+        script.push_back({Operation::Kind::unify, a, b});
+        break;
+      case 1:
+        lab.find(a);
+        script.push_back({Operation::Kind::find, a});
+        break;
+      case 2:
+        lab.connected(a, b);
+        script.push_back({Operation::Kind::connected, a, b});
+        break;
+    }
+    if (i == 30) {
+      lab.chooseFindRule(FindRule::split);  // the session's rules change nothing compared
+    }
+  }
+  lab.compare();
+  std::istringstream rows(lab.said());
+  std::string line;
+  std::getline(rows, line);  // the header
+  for (UnionRule join : common::kUnionRules) {
+    for (FindRule find : common::kFindRules) {
+      const std::string words =
+          std::string(common::ruleName(join)) + " " + std::string(common::ruleName(find));
+      SCOPED_TRACE(words);
+      model::Model model(20);
+      model.parent = made;
+      model.size.assign(20, 1);
+      for (int x = 0; x < 20; ++x) {  // sizes as recountGroups leaves them
+        if (model.rootOf(x) != x) {
+          ++model.size[model.rootOf(x)];
+        }
+      }
+      model.choose(find, join);
+      for (const Operation& operation : script) {
+        if (operation.kind == Operation::Kind::unify) {
+          model.unify(operation.a, operation.b);
+        } else {
+          model.getGroup(operation.a);
+          if (operation.kind == Operation::Kind::connected) {
+            model.getGroup(operation.b);
+          }
+        }
+      }
+      int tallest = 0;
+      for (int x = 0; x < 20; ++x) {
+        tallest = std::max(tallest, model.depthOf(x));
+      }
+      ASSERT_TRUE(std::getline(rows, line));
+      std::istringstream row(line);
+      std::string unionWord, findWord, mean;
+      int rowTallest = -1;
+      long long steps = -1;
+      row >> unionWord >> findWord >> rowTallest >> mean >> steps;
+      EXPECT_EQ(unionWord + " " + findWord, words);
+      EXPECT_EQ(rowTallest, tallest);
+      EXPECT_EQ(steps, model.steps);
+    }
+  }
+  EXPECT_FALSE(std::getline(rows, line));
+  // The session's forest is left as it was.
+  lab.compareRandom(500);
+  lab.compareSizes();
+  EXPECT_EQ(lab.forest().findRule(), FindRule::split);
+}
+
 // Undo's history keeps within its budget: the oldest changes are dropped to make room, which
 // the lab says once, and undo past them says they were forgotten.
 TEST(Lab, KeepsUndoWithinItsMemoryBudget) {
@@ -862,7 +945,7 @@ TEST(Lab, ReadsScriptsWithCommentsAndNamesTheLineOfEachMessage) {
   for (std::string line; std::getline(help, line); ++lines) {
     EXPECT_LE(line.size(), 80U) << line;
   }
-  EXPECT_EQ(lines, 22);
+  EXPECT_EQ(lines, 23);
 
   // Typed at a terminal but written to a pipe (`unionfind-lab | tee log`): no prompt and no
   // drawing lands in the output, and messages name no line.

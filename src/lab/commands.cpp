@@ -145,6 +145,21 @@ Refusal runRule(Session& session, const Arguments& arguments) {
   return std::nullopt;
 }
 
+Refusal runCompare(Session& session, const Arguments& arguments) {
+  switch (arguments.comparing) {
+    case Arguments::Comparing::kSession:
+      session.lab().compare();
+      break;
+    case Arguments::Comparing::kRandom:
+      session.lab().compareRandom(arguments.operations);
+      break;
+    case Arguments::Comparing::kSizes:
+      session.lab().compareSizes();
+      break;
+  }
+  return std::nullopt;
+}
+
 Refusal runHtml(Session& session, const Arguments& arguments) {
   return session.writePage(arguments.file);
 }
@@ -195,6 +210,8 @@ constexpr Command kCommands[] = {
      recordQuery},
     {"rule", Takes::kRule, "[union|find R]",
      "the rules; choose size|rank|none, walk|compress|halve|split", runRule, recordQuery},
+    {"compare", Takes::kCompare, "[random M|sizes]",
+     "the 12 pairs of rules on this session, random or by N", runCompare, recordQuery},
     {"new", Takes::kCount, "N", "start again with N nodes", runNew, recordReplaced},
     {"load", Takes::kFile, "FILE", "take the table of a saved unionfind run", onLab<&Lab::load>,
      recordReplaced},
@@ -269,6 +286,31 @@ Refusal readRule(std::span<const std::string_view> words, Arguments& arguments) 
     return "no find rule " + std::string(words[2]) + "; " + std::string(kUsage);
   }
   return std::string(kUsage);
+}
+
+// The most operations that compare random runs under each pair of rules.
+constexpr long long kMostComparedOperations = 10'000'000;
+
+// The words after compare: none, "random M" or "sizes", or the reason they are neither.
+Refusal readCompare(std::span<const std::string_view> words, Arguments& arguments) {
+  if (words.size() == 1) {
+    arguments.comparing = Arguments::Comparing::kSession;
+    return std::nullopt;
+  }
+  if (words.size() == 2 && words[1] == "sizes") {
+    arguments.comparing = Arguments::Comparing::kSizes;
+    return std::nullopt;
+  }
+  if (words.size() == 3 && words[1] == "random") {
+    const std::optional<long long> count = common::numberIn(words[2]);
+    if (count && *count >= 0 && *count <= kMostComparedOperations) {
+      arguments.comparing = Arguments::Comparing::kRandom;
+      arguments.operations = *count;
+      return std::nullopt;
+    }
+  }
+  return "compare takes nothing, random M (0 to " + std::to_string(kMostComparedOperations) +
+         ") or sizes";
 }
 
 // How many single-character edits (an insertion, a deletion, a change, two neighbours swapped;
@@ -353,6 +395,9 @@ std::optional<std::string> readArguments(const Command& command,
     if (command.takes == Takes::kRule) {
       return readRule(words, arguments);  // none or two words, not as many as its usage has
     }
+    if (command.takes == Takes::kCompare) {
+      return readCompare(words, arguments);  // none, one or two words
+    }
     return std::string(words[0]) + " takes " +
            counted(static_cast<long long>(wanted), "argument", "arguments") + ", not " +
            std::to_string(given) + ": " + usageOf(command);
@@ -392,6 +437,8 @@ std::optional<std::string> readArguments(const Command& command,
       return std::nullopt;
     case Takes::kRule:
       return readRule(words, arguments);
+    case Takes::kCompare:
+      return readCompare(words, arguments);
   }
   return std::nullopt;
 }

@@ -111,7 +111,11 @@ std::string Lab::Invocation::text() const {
 }
 
 Lab::Lab(int n, std::ostream& out, std::size_t undoBudget)
-    : out_(out), watcher_(*this, record_), forest_(n, false, out), undoBudget_(undoBudget) {
+    : out_(out),
+      watcher_(*this, record_),
+      forest_(n, false, out),
+      undoBudget_(undoBudget),
+      madeNodes_(n) {
   forest_.observer = &watcher_;
 }
 
@@ -313,6 +317,7 @@ void Lab::recordReplacement(const UnionFind& before, const UnionFind& after) {
 
 void Lab::unify(int a, int b) {
   begin("unify", {a, b}, 2, true);
+  script_.push_back({Operation::Kind::unify, a, b});
   const int root = forest_.unify(a, b);
   const std::optional<drawing::NewLink>& link = record_.marks.newLink;
   if (!link) {
@@ -337,6 +342,7 @@ void Lab::unify(int a, int b) {
 
 void Lab::find(int a) {
   begin("find", {a, 0}, 1, true);
+  script_.push_back({Operation::Kind::find, a});
   forest_.getGroup(a);
   said_.clear();
   drawing::appendWalkLine(said_, record_.walkPath(0));
@@ -390,6 +396,7 @@ void Lab::finishRepointing(std::size_t repointed) {
 
 void Lab::connected(int a, int b) {
   begin("connected", {a, b}, 2, true);
+  script_.push_back({Operation::Kind::connected, a, b});
   const bool joined = forest_.isConnected(a, b);
   const int rootA = record_.walkPath(0).back();
   const int rootB = record_.walkPath(1).back();
@@ -505,6 +512,31 @@ void Lab::stats() {
   said_ += '\n';
 }
 
+void Lab::madeAnew(bool copied) {
+  made_.reset();
+  if (copied) {
+    made_.emplace(forest_);
+  }
+  madeNodes_ = forest_.N;
+  script_.clear();
+}
+
+void Lab::compare() {
+  const UnionFind start = made_ ? *made_ : UnionFind(madeNodes_, UnionFind::quiet, out_);
+  said_ = tableOf(compareRules(start, script_));
+}
+
+void Lab::compareRandom(std::int64_t count) {
+  const UnionFind fresh(forest_.N, UnionFind::quiet, out_);
+  const std::vector<Operation> script =
+      forest_.N > 0 ? randomScript(forest_.N, count, seed_) : std::vector<Operation>{};
+  said_ = tableOf(compareRules(fresh, script));
+}
+
+void Lab::compareSizes() {
+  said_ = sizesTable(seed_);
+}
+
 void Lab::rules() {
   sayRules("rules: ");
 }
@@ -557,10 +589,12 @@ void Lab::random() {
                        " changed";
   Line(said_) << "linked at random; " << Count{forest_.groupCount, "group", "groups"} << '\n';
   closeChange();
+  madeAnew(true);
 }
 
 void Lab::seed(unsigned value) {
   std::srand(value);
+  seed_ = value;
   Line(said_) << "seeded with " << static_cast<long long>(value) << '\n';
 }
 
@@ -578,6 +612,7 @@ void Lab::newForest(int n) {
   record_.marks.note = "a new forest: every entry is new";
   said_ = creation.str();
   closeChange();
+  madeAnew(false);
 }
 
 std::optional<std::string> Lab::load(const std::string& file) {
@@ -606,6 +641,7 @@ std::optional<std::string> Lab::load(const std::string& file) {
   Line(said_) << "loaded " << Count{n, "node", "nodes"} << " in "
               << Count{forest_.groupCount, "group", "groups"} << " from " << file << '\n';
   closeChange();
+  madeAnew(true);
   return std::nullopt;
 }
 
