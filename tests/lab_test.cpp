@@ -681,7 +681,7 @@ TEST(Lab, CompareGivesWhatEachPairOfRulesDoes) {
       lab.chooseFindRule(FindRule::split);  // the session's rules change nothing compared
     }
   }
-  lab.compare();
+  EXPECT_EQ(lab.compare(""), std::nullopt);
   std::istringstream rows(lab.said());
   std::string line;
   std::getline(rows, line);  // the header
@@ -726,9 +726,24 @@ TEST(Lab, CompareGivesWhatEachPairOfRulesDoes) {
   }
   EXPECT_FALSE(std::getline(rows, line));
   // The session's forest is left as it was.
-  lab.compareRandom(500);
-  lab.compareSizes();
+  const std::vector<int> now(lab.forest().parents.get(), lab.forest().parents.get() + 20);
+  const std::string plot = temporary("compare.svg");
+  EXPECT_EQ(lab.compareRandom(500, plot), std::nullopt);
+  EXPECT_TRUE(lab.said().ends_with("plotted to " + plot + "\n")) << lab.said();
+  EXPECT_EQ(std::vector<int>(lab.forest().parents.get(), lab.forest().parents.get() + 20), now);
   EXPECT_EQ(lab.forest().findRule(), FindRule::split);
+  // The plot: one line a pair, each named in the legend, and no text under 12 px.
+  std::ifstream drawn(plot);
+  const std::string svg((std::istreambuf_iterator<char>(drawn)), std::istreambuf_iterator<char>());
+  std::size_t lines = 0;
+  for (std::size_t at = svg.find("<polyline"); at != std::string::npos;
+       at = svg.find("<polyline", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 12U);
+  EXPECT_NE(svg.find(">rank halve</text>"), std::string::npos);
+  EXPECT_EQ(svg.find("font-size=\"1"), svg.find("font-size=\"14\""));
+  EXPECT_TRUE(lab.compareRandom(10, temporary("no-such-folder/x.svg")).has_value());
 }
 
 // Undo's history keeps within its budget: the oldest changes are dropped to make room, which

@@ -148,14 +148,11 @@ Refusal runRule(Session& session, const Arguments& arguments) {
 Refusal runCompare(Session& session, const Arguments& arguments) {
   switch (arguments.comparing) {
     case Arguments::Comparing::kSession:
-      session.lab().compare();
-      break;
+      return session.lab().compare(arguments.file);
     case Arguments::Comparing::kRandom:
-      session.lab().compareRandom(arguments.operations);
-      break;
+      return session.lab().compareRandom(arguments.operations, arguments.file);
     case Arguments::Comparing::kSizes:
-      session.lab().compareSizes();
-      break;
+      return session.lab().compareSizes(arguments.file);
   }
   return std::nullopt;
 }
@@ -210,8 +207,8 @@ constexpr Command kCommands[] = {
      recordQuery},
     {"rule", Takes::kRule, "[union|find R]",
      "the rules; choose size|rank|none, walk|compress|halve|split", runRule, recordQuery},
-    {"compare", Takes::kCompare, "[random M|sizes]",
-     "the 12 pairs of rules on this session, random or by N", runCompare, recordQuery},
+    {"compare", Takes::kCompare, "[random M|sizes] [F]",
+     "the 12 pairs of rules side by side; F: a plot", runCompare, recordQuery},
     {"new", Takes::kCount, "N", "start again with N nodes", runNew, recordReplaced},
     {"load", Takes::kFile, "FILE", "take the table of a saved unionfind run", onLab<&Lab::load>,
      recordReplaced},
@@ -291,26 +288,34 @@ Refusal readRule(std::span<const std::string_view> words, Arguments& arguments) 
 // The most operations that compare random runs under each pair of rules.
 constexpr long long kMostComparedOperations = 10'000'000;
 
-// The words after compare: none, "random M" or "sizes", or the reason they are neither.
+// The words after compare: none, "random M" or "sizes", each with the plot's file name or
+// not, or the reason they are none of these.
 Refusal readCompare(std::span<const std::string_view> words, Arguments& arguments) {
-  if (words.size() == 1) {
-    arguments.comparing = Arguments::Comparing::kSession;
-    return std::nullopt;
+  const std::string_view what = words.size() > 1 ? words[1] : "";
+  // The words that name what is compared; a word after them is the plot's file.
+  const std::size_t named = what == "random" ? 3 : what == "sizes" ? 2 : 1;
+  if (words.size() == named + 1) {
+    arguments.file = std::string(words.back());
+  } else if (words.size() != named) {
+    return "compare takes nothing, random M (0 to " + std::to_string(kMostComparedOperations) +
+           ") or sizes, and then a file for the plot or not";
   }
-  if (words.size() == 2 && words[1] == "sizes") {
+  if (what == "sizes") {
     arguments.comparing = Arguments::Comparing::kSizes;
     return std::nullopt;
   }
-  if (words.size() == 3 && words[1] == "random") {
-    const std::optional<long long> count = common::numberIn(words[2]);
-    if (count && *count >= 0 && *count <= kMostComparedOperations) {
-      arguments.comparing = Arguments::Comparing::kRandom;
-      arguments.operations = *count;
-      return std::nullopt;
-    }
+  if (what != "random") {
+    arguments.comparing = Arguments::Comparing::kSession;
+    return std::nullopt;
   }
-  return "compare takes nothing, random M (0 to " + std::to_string(kMostComparedOperations) +
-         ") or sizes";
+  const std::optional<long long> count = common::numberIn(words[2]);
+  if (count && *count >= 0 && *count <= kMostComparedOperations) {
+    arguments.comparing = Arguments::Comparing::kRandom;
+    arguments.operations = *count;
+    return std::nullopt;
+  }
+  return "compare random takes a count of operations from 0 to " +
+         std::to_string(kMostComparedOperations) + ", not " + std::string(words[2]);
 }
 
 // How many single-character edits (an insertion, a deletion, a change, two neighbours swapped;

@@ -32,7 +32,12 @@ struct PairOutcome {
   std::string meanDepth;  // with two decimals
   std::int64_t steps;
   std::int64_t finds;
+  // The parent steps so far after some of the operations, at most kCurvePoints of them
+  // evenly spread, the last included: (operations so far, steps so far).
+  std::vector<std::pair<std::int64_t, std::int64_t>> curve;
 };
+
+inline constexpr std::int64_t kCurvePoints = 200;
 
 // Runs `script` from `start` under each pair of rules, union rule by union rule (size, rank,
 // none), each with the find rules in order (walk, compress, halve, split), on a quiet copy
@@ -53,5 +58,24 @@ std::string tableOf(const std::vector<PairOutcome>& rows);
 // randomScript draws them from `seed`) under each pair: a header line of the N, then one line a
 // pair with its steps per find at each N. O(12 * 1.4 million operations).
 std::string sizesTable(unsigned seed);
+
+// One line of a plot: its name and its points.
+struct Series {
+  std::string name;
+  std::vector<std::pair<double, double>> points;
+};
+
+// An SVG plot of `lines`, told apart by colour and dash, with a legend, both axes named with
+// their units, and text of 12 px and more; the x axis on a log scale (base 2) when `logX`.
+// Needs a first line with a point. O(the points).
+std::string plotOf(const std::vector<Series>& lines, const std::string& title,
+                   const std::string& xAxis, const std::string& yAxis, bool logX);
+
+// The plot of the rows' curves: parent steps so far against operations so far. O(the points).
+std::string curvesPlot(const std::vector<PairOutcome>& rows, const std::string& title);
+
+// The plot that sizesTable tabulates: steps per find against N, N on a log scale. O(12 * 1.4
+// million operations), as sizesTable.
+std::string sizesPlot(unsigned seed);
 
 }  // namespace unionfind::lab

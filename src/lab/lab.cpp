@@ -521,20 +521,45 @@ void Lab::madeAnew(bool copied) {
   script_.clear();
 }
 
-void Lab::compare() {
-  const UnionFind start = made_ ? *made_ : UnionFind(madeNodes_, UnionFind::quiet, out_);
-  said_ = tableOf(compareRules(start, script_));
+std::optional<std::string> Lab::writePlot(const std::string& file, const std::string& plot) {
+  if (file.empty()) {
+    return std::nullopt;
+  }
+  if (std::optional<std::string> fault =
+          common::writeWholeFile(file, [&](std::ostream& drawn) { drawn << plot; })) {
+    return fault;
+  }
+  said_ += "plotted to " + file + '\n';
+  return std::nullopt;
 }
 
-void Lab::compareRandom(std::int64_t count) {
+std::optional<std::string> Lab::compare(const std::string& plotFile) {
+  const UnionFind start = made_ ? *made_ : UnionFind(madeNodes_, UnionFind::quiet, out_);
+  const std::vector<PairOutcome> rows = compareRules(start, script_);
+  said_ = tableOf(rows);
+  return plotFile.empty()
+             ? std::nullopt
+             : writePlot(plotFile, curvesPlot(rows, "Parent steps of the session's " +
+                                                        std::to_string(script_.size()) +
+                                                        " commands under each pair of rules"));
+}
+
+std::optional<std::string> Lab::compareRandom(std::int64_t count, const std::string& plotFile) {
   const UnionFind fresh(forest_.N, UnionFind::quiet, out_);
   const std::vector<Operation> script =
       forest_.N > 0 ? randomScript(forest_.N, count, seed_) : std::vector<Operation>{};
-  said_ = tableOf(compareRules(fresh, script));
+  const std::vector<PairOutcome> rows = compareRules(fresh, script);
+  said_ = tableOf(rows);
+  return plotFile.empty()
+             ? std::nullopt
+             : writePlot(plotFile, curvesPlot(rows, "Parent steps of " + std::to_string(count) +
+                                                        " random operations on " +
+                                                        std::to_string(forest_.N) + " nodes"));
 }
 
-void Lab::compareSizes() {
+std::optional<std::string> Lab::compareSizes(const std::string& plotFile) {
   said_ = sizesTable(seed_);
+  return plotFile.empty() ? std::nullopt : writePlot(plotFile, sizesPlot(seed_));
 }
 
 void Lab::rules() {

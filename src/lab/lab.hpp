@@ -136,9 +136,11 @@ class Lab {
   // (the start, new, load or random; undo takes none of them off), from that forest.
   // compare random M: M random operations on a fresh forest of the lab's N nodes, from the
   // lab's seed. compare sizes: N random operations on N nodes for N = 2^8 to 2^20.
-  void compare();
-  void compareRandom(std::int64_t count);
-  void compareSizes();
+  // Each also writes the plot of what it compared to `plotFile` unless that is empty, and
+  // returns the reason when it cannot be written (the table is said all the same).
+  std::optional<std::string> compare(const std::string& plotFile);
+  std::optional<std::string> compareRandom(std::int64_t count, const std::string& plotFile);
+  std::optional<std::string> compareSizes(const std::string& plotFile);
   // The command new: a fresh forest of n nodes, its creation line said. Throws std::bad_alloc,
   // and then nothing has changed. O(n).
   void newForest(int n);
@@ -250,6 +252,9 @@ class Lab {
   // Records what replacing the forest `before` by `after` changed: the entries that differ,
   // when the node count is the same. O(N).
   void recordReplacement(const UnionFind& before, const UnionFind& after);
+  // Writes `plot` to `file` unless that is empty, and says so after the table. Returns the
+  // reason when it cannot be written. O(the plot's length).
+  std::optional<std::string> writePlot(const std::string& file, const std::string& plot);
   // The forest as it now is becomes the one compare starts from, with no commands yet: kept
   // as a copy when `copied`, else known as N single-node groups. O(N) when copied.
   void madeAnew(bool copied);
