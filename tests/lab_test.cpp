@@ -874,13 +874,15 @@ TEST(Lab, EndsWithStatusOneWhenItsInputOrOutputFails) {
 // at it.
 class TerminalLab {
  public:
-  explicit TerminalLab(const std::string& state, const char* nodes = "3") {
+  explicit TerminalLab(const std::string& state, std::vector<const char*> arguments = {"3"}) {
+    arguments.insert(arguments.begin(), UNIONFIND_LAB_PROGRAM);
+    arguments.push_back(nullptr);
     pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
       setenv("NO_COLOR", "1", 1);
       setenv("TERM", "xterm", 1);
       setenv("XDG_STATE_HOME", state.c_str(), 1);
-      execl(UNIONFIND_LAB_PROGRAM, UNIONFIND_LAB_PROGRAM, nodes, static_cast<char*>(nullptr));
+      execv(UNIONFIND_LAB_PROGRAM, const_cast<char* const*>(arguments.data()));
       _exit(127);
     }
   }
@@ -1003,7 +1005,7 @@ TEST(Lab, EditsLinesAndKeepsTheirHistory) {
 // Ctrl-C while a command writes its output stops the output, not the session, though the
 // terminal holds back the write that was under way when the signal came.
 TEST(Lab, CancelsALongCommandWithCtrlC) {
-  TerminalLab lab(temporary("state-cancels"), "3000000");
+  TerminalLab lab(temporary("state-cancels"), {"3000000"});
   lab.readUntil("lab> ");
   lab.type("parents\r");
   lab.readUntil("printParents(node#:parent#): 0:0, ");
@@ -1017,6 +1019,80 @@ TEST(Lab, CancelsALongCommandWithCtrlC) {
   EXPECT_EQ(lab.readUntil("lab> "), "count\ncountGroups() 3000000, groupCount 3000000\nlab> ");
   lab.type("quit\r");
   EXPECT_EQ(lab.wait(), 0);
+}
+
+// At a terminal, Ctrl-C stops a long command as it works and takes back what it changed, also
+// a change larger than undo's budget; it stops a write before its file takes the old one's
+// place, leaving no temporary file. The session goes on.
+TEST(Lab, StopsALongCommandAtCtrlCAndKeepsTheOldFile) {
+  const std::filesystem::path folder = temporary("ctrl-c");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "kept.txt").string();
+  struct Case {
+    std::vector<const char*> arguments;
+    std::string command;
+    std::string said;  // the message after the Ctrl-C
+  } cases[] = {
+      {{"--undo-memory", "1", "10000000"},
+       "random",
+       "unionfind-lab: interrupted; took back random; 10000000 groups"},
+      {{"10000000"}, "save " + file, "unionfind-lab: interrupted; kept the old " + file},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::ofstream(file) << "old";
+    TerminalLab lab(temporary("state-ctrl-c"), c.arguments);
+    lab.readUntil("lab> ");
+    lab.type("seed 1\r");
+    lab.readUntil("lab> ");
+    if (c.command != "random") {
+      lab.type("random\r");
+      lab.readUntil("lab> ");
+    }
+    lab.type(c.command + "\r");
+    lab.readUntil("\n");  // the line's echo
+    usleep(50000);  // into the command, which takes a third of a second or more
+    lab.type("\x03", false);
+    const std::string shown = lab.readUntil("lab> ");
+    EXPECT_TRUE(shown.ends_with(c.said + "\nlab> ")) << shown;
+    lab.type("stats\r");
+    EXPECT_NE(lab.readUntil("lab> ").find("getParentCount 0"), std::string::npos);
+    lab.type("quit\r");
+    EXPECT_EQ(lab.wait(), 0);
+    EXPECT_EQ(contentsOf(file), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
+}
+
+// Through a pipe, SIGTERM and SIGHUP during a write keep the old file, say so, and end the lab
+// by that signal.
+TEST(Lab, KeepsTheOldFileWhenASignalEndsAWrite) {
+  const std::filesystem::path folder = temporary("signalled-write");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "kept.txt").string();
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::ofstream(file) << "old";
+    Streams piped;
+    piped.program = UNIONFIND_LAB_PROGRAM;
+    piped.arguments = {"10000000"};
+    Program lab(piped);
+    lab.send("seed 1\nrandom\n");
+    lab.readUntil(" groups\n");
+    lab.send("save " + file + "\n");
+    usleep(100000);  // into the save, which takes about a third of a second
+    lab.sendSignal(signal);
+    EXPECT_EQ(lab.wait(), 128 + signal);
+    EXPECT_EQ(lab.errors(), "unionfind-lab: line 3: interrupted; kept the old " + file + "\n");
+    EXPECT_EQ(contentsOf(file), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
 }
 
 // At a terminal, a Ctrl-C while a command runs takes back what it changed, and its output from
