@@ -1052,7 +1052,7 @@ TEST(Lab, StopsALongCommandAtCtrlCAndKeepsTheOldFile) {
     }
     lab.type(c.command + "\r");
     lab.readUntil("\n");  // the line's echo
-    usleep(50000);  // into the command, which takes a third of a second or more
+    usleep(50000);        // into the command, which takes a third of a second or more
     lab.type("\x03", false);
     const std::string shown = lab.readUntil("lab> ");
     EXPECT_TRUE(shown.ends_with(c.said + "\nlab> ")) << shown;
