@@ -505,6 +505,14 @@ TEST(Lab, KeepsUndoWithinItsMemoryBudget) {
             "forgotten, as undo keeps at most 1 MiB of them\n");
   EXPECT_EQ(occurrences(run.out, "took back random"), 4U);
   EXPECT_EQ(run.status, 1);
+
+  // A forest that new replaces is kept for undo within the budget too: its two tables.
+  Lab replacing(2000, out, kBudget);  // a forest of 2000 nodes takes 16 KB: four fit
+  for (int i = 0; i < 10; ++i) {
+    replacing.newForest(2000);
+    EXPECT_LE(replacing.historyBytes(), kBudget) << i;
+  }
+  EXPECT_EQ(replacing.droppedChanges(), 6U);
 }
 
 // The built lab, given `script` and `arguments`, in a child process whose address space is
@@ -612,6 +620,8 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
       {"fnd 0", "unknown command fnd; did you mean `find`?"},
       {"qiut", "unknown command qiut; did you mean `quit`?"},
       {"comprezz 1", "unknown command comprezz; did you mean `compress`?"},
+      {"unxxx 0", "unknown command unxxx; help lists the commands"},  // 3 edits from undo, unify
+      {"fi\x1b[1mnd\x7f", "unknown command fi\\x1b[1mnd\\x7f; help lists the commands"},
       {"unify 0", "unify takes 2 arguments, not 1: unify a b"},
       {"union 0 1 2", "union takes 2 arguments, not 3: unify a b"},
       {"find", "find takes 1 argument, not 0: find a"},
@@ -672,7 +682,7 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
 TEST(Lab, ReadsScriptsWithCommentsAndNamesTheLineOfEachMessage) {
   const Outcome run =
       runScript("# a forest of four\n\n   \nunify 0 1   # 1 under 0\n\t# indented\nfind 9\n" +
-                std::string(70000, 'x') + "\nsize 1\nhelp\n");
+                std::string(65537, 'x') + "\n#" + std::string(65535, 'x') + "\nsize 1\nhelp\n");
   EXPECT_EQ(run.err,
             "unionfind-lab: line 6: node 9 is out of range; nodes are 0 to 3\n"
             "unionfind-lab: line 7: the line is longer than 65536 characters\n");
@@ -1121,6 +1131,9 @@ TEST(Lab, TakesBackACommandThatCtrlCCancels) {
        "\nunionfind-lab: interrupted; took back random; 4 groups\n",
        "printParents(node#:parent#): 0:0, 1:1, 2:2, 3:3, \n"},
       {"took back", "unify 0 1\nunify 2 3\nundo\nparents\n", "\nunionfind-lab: interrupted\n",
+       "printParents(node#:parent#): 0:0, 1:0, 2:2, 3:3, \n"},
+      // A query changes nothing: the change before it stays.
+      {"1 → 0", "unify 0 1\nfind 1\nparents\n", "\nunionfind-lab: interrupted\n",
        "printParents(node#:parent#): 0:0, 1:0, 2:2, 3:3, \n"},
   };
   for (const Case& c : cases) {
