@@ -638,6 +638,8 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
       {"seed -1", "the seed must be a number from 0 to 4294967295, not -1"},
       {"seed 4294967296", "the seed must be a number from 0 to 4294967295, not 4294967296"},
       {"load /nonexistent/run.txt", "cannot open /nonexistent/run.txt: No such file or directory"},
+      {"load /dev/zero", "cannot read /dev/zero: it holds a NUL byte, which no run holds"},
+      {"load /dev/urandom", "cannot read /dev/urandom: it holds a NUL byte, which no run holds"},
       {"load /", "cannot read /: Is a directory"},
       {"load /dev/null", "/dev/null has no table line (\"printParents(node#:parent#): ...\")"},
       {"save /nonexistent/run.txt", "cannot write /nonexistent/run.txt: No such file or directory"},
@@ -848,6 +850,46 @@ TEST(Lab, EndsBySignalAfterWritingItsPage) {
     // (two frames), and find 0, which ran before its answer found no reader.
     EXPECT_EQ(occurrences(contentsOf(page), "data-frame=\""), signal == SIGPIPE ? 8U : 7U);
   }
+}
+
+// A closed standard input is a failed read, as in unionfind; a second ending signal ends a
+// lab stuck in a long command (here writing to a reader that does not read) at once.
+TEST(Lab, FailsWithoutStandardInputAndEndsAtASecondSignal) {
+  Streams closed;
+  closed.program = UNIONFIND_LAB_PROGRAM;
+  closed.arguments = {"8"};
+  closed.closeStdin = true;
+  Program without(closed);
+  EXPECT_EQ(without.wait(), 1);
+  EXPECT_EQ(without.errors(), "unionfind-lab: cannot read standard input: Bad file descriptor\n");
+
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    Streams piped;
+    piped.program = UNIONFIND_LAB_PROGRAM;
+    piped.arguments = {"1000000"};
+    Program stuck(piped);
+    stuck.send("groups\n");  // megabytes, where the pipe holds 64 KiB
+    usleep(200000);
+    stuck.sendSignal(signal);
+    usleep(200000);
+    stuck.sendSignal(signal);
+    EXPECT_EQ(stuck.wait(), 128 + signal);
+  }
+}
+
+// A file name reaches the picture's title and caption escaped, so that the picture stays XML.
+TEST(Lab, EscapesFileNamesInThePicture) {
+  const std::filesystem::path folder = temporary("names");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string run = (folder / "a&b<c>.txt").string();
+  const std::string picture = (folder / "out.svg").string();
+  EXPECT_EQ(runScript("save " + run + "\nload " + run + "\nsvg " + picture + "\n").status, 0);
+  const std::string svg = contentsOf(picture);
+  EXPECT_NE(svg.find("a&amp;b&lt;c&gt;.txt</title>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("a&amp;b&lt;c&gt;.txt</text>"), std::string::npos) << svg;
+  EXPECT_EQ(svg.find("a&b"), std::string::npos);
 }
 
 // A stream buffer whose reads fail after `text`.
