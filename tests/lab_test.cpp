@@ -1054,6 +1054,34 @@ TEST(Lab, EditsLinesAndKeepsTheirHistory) {
   EXPECT_EQ(again.wait(), 0);
 }
 
+// Two sessions open at once both keep what they typed: each adds its lines to the history file
+// as it is when the session ends. quit is not kept.
+TEST(Lab, KeepsTheHistoryOfTwoSessionsAtOnce) {
+  if (!lineEditingBuiltIn()) {
+    GTEST_SKIP() << "built without libedit";
+  }
+  const std::string state = temporary("state-two");
+  std::filesystem::remove_all(state);
+  {
+    TerminalLab first(state);
+    TerminalLab second(state);
+    first.readUntil("lab> ");
+    second.readUntil("lab> ");
+    first.type("find 1\r");
+    first.readUntil("lab> ");
+    second.type("find 2\r");
+    second.readUntil("lab> ");
+    first.type("quit\r");
+    EXPECT_EQ(first.wait(), 0);
+    second.type("quit\r");
+    EXPECT_EQ(second.wait(), 0);
+  }
+  const std::string history = contentsOf(state + "/unionfind/lab_history");
+  EXPECT_NE(history.find("find\\0401"), std::string::npos) << history;
+  EXPECT_NE(history.find("find\\0402"), std::string::npos) << history;
+  EXPECT_EQ(history.find("quit"), std::string::npos) << history;
+}
+
 // Ctrl-C while a command writes its output stops the output, not the session, though the
 // terminal holds back the write that was under way when the signal came.
 TEST(Lab, CancelsALongCommandWithCtrlC) {
