@@ -365,9 +365,17 @@ void writeSvg(std::ostream& out, const PictureGeometry& g) {
 
 }  // namespace
 
-void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks,
-                 std::string_view caption, const DrawOptions& options) {
-  writeSvg(out, chosenGeometry(parent, n, marks, caption, options));
+PictureContents drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks,
+                            std::string_view caption, const DrawOptions& options) {
+  const PictureGeometry g = chosenGeometry(parent, n, marks, caption, options);
+  writeSvg(out, g);
+  const Scene& scene = g.scene;
+  PictureContents contents{scene.nodeItems,    scene.focus,       scene.size() - scene.nodeItems, 0,
+                           scene.undrawnTrees, scene.undrawnNodes};
+  for (long long hidden : scene.hidden) {
+    contents.boxedNodes += hidden;
+  }
+  return contents;
 }
 
 }  // namespace unionfind::drawing

@@ -11,6 +11,7 @@
 #include "common/number_word.hpp"
 #include "common/version.hpp"
 #include "common/whole_file.hpp"
+#include "common/wrapping.hpp"
 #include "lab/commands.hpp"
 #include "lab/drawings.hpp"
 #include "lab/interrupts.hpp"
@@ -124,16 +125,23 @@ std::optional<std::string> Session::runWithinMemory(const Command& command,
 }
 
 void Session::show(bool changed) {
-  const std::string& said = lab_->said();
+  std::string_view said = lab_->said();
+  // On a screen the result breaks between its words within the screen's width, its last
+  // column left free as the drawings leave it; elsewhere it goes out as it is.
+  const Room screen = settings_.screen ? screenRoom() : Room{};
+  std::string wrapped;
+  if (settings_.screen && !said.empty()) {
+    wrapped = common::wrapLines(said, lineRoom(screen), kContinuedLineIndent);
+    said = wrapped;
+  }
   if (settings_.screen && changed) {
     // The drawing leaves room for the result line, however many rows it wraps to, and the
     // prompt after it.
-    const Room screen = settings_.screenRoom != nullptr ? settings_.screenRoom() : Room{24, 80};
     const auto columns = static_cast<std::size_t>(std::max(screen.columns, 1));
     int saidRows = 0;
     for (std::size_t start = 0; start < said.size();) {
       const std::size_t end = std::min(said.find('\n', start), said.size());
-      const std::size_t width = columnsOf(std::string_view(said).substr(start, end - start));
+      const std::size_t width = columnsOf(said.substr(start, end - start));
       saidRows += static_cast<int>(std::max<std::size_t>((width + columns - 1) / columns, 1));
       start = end + 1;
     }
@@ -152,6 +160,10 @@ void Session::show(bool changed) {
     report("undo keeps at most " + std::to_string(lab_->undoBudget() >> 20) +
            " MiB of changes; from now on it forgets the oldest");
   }
+}
+
+Room Session::screenRoom() const {
+  return settings_.screenRoom != nullptr ? settings_.screenRoom() : Room{24, 80};
 }
 
 void Session::stopRecording(std::string why) {

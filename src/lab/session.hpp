@@ -90,6 +90,8 @@ class Session {
   Lab& lab() { return *lab_; }
   const Lab& lab() const { return *lab_; }
   const Settings& settings() const { return settings_; }
+  // The size of the screen, as the settings ask it. O(1).
+  Room screenRoom() const;
   std::ostream& out() { return out_; }
   // Ends the session after this command.
   void quit() { quit_ = true; }
