@@ -930,6 +930,28 @@ TEST(Lab, TakesItsArgumentsAsGnuToolsDo) {
   }
 }
 
+// draw names the old parent of every entry that compress repointed, whether the walk's numbers
+// go up or down.
+TEST(Lab, DrawsTheOldParentsOfACompressEitherWay) {
+  struct Case {
+    const char* table;
+    const char* command;
+    std::string drawn;
+  } cases[] = {
+      {"0:0, 1:0, 2:1, 3:2, ", "compress 3",
+       "0 (size 4)\n├── 1\n├── 2 ← changed, was under 1\n└── 3 ← changed, was under 2\n"},
+      {"0:1, 1:2, 2:3, 3:3, ", "compress 0",
+       "3 (size 4)\n├── 0 ← changed, was under 1\n├── 1 ← changed, was under 2\n└── 2\n"},
+  };
+  const std::string run = temporary("chain.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    std::ofstream(run) << "printParents(node#:parent#): " << c.table << "\n";
+    const Outcome drawn = runScript("load " + run + "\n" + c.command + "\ndraw\n");
+    EXPECT_NE(drawn.out.find(c.drawn), std::string::npos) << drawn.out;
+  }
+}
+
 // A file the lab writes is written whole or not at all: wrong arguments leave the --html file
 // alone, and a write that fails (here a file size limit, as a full disk) leaves the old file as
 // it was, with no temporary file beside it. A link keeps pointing at the file it names.
