@@ -461,17 +461,10 @@ const median = (list) => {
   return sorted[Math.floor(sorted.length / 2)];
 };
 
-// The page's size and start; then, at 1,000 nodes in headless Chromium, the time from Enter to
-// a command's frames shown in the session's page, at commands 10, 100 and 1,000; the JS heap
-// after 500 commands; and the time to open the address of the 1,000 commands. Each against
-// its target.
-async function measure(browser, file) {
-  console.log(`${file}: ${statSync(file).size} bytes`);
-  const started = performance.now();
-  const page = await openLab(browser, file, "#n=1000&seed=1");
-  console.log(`started, with the page of 1,000 nodes shown, in ${(performance.now() - started).toFixed(0)} ms`);
-  // For each line, from Enter: to its result in the history, and to its frames shown (the
-  // page no longer busy), and to the display frame that paints them.
+// Times each line typed from Enter: to its result in the history, to its frames (or, past the
+// lab's limits for a page, its picture) shown, the page no longer busy, and to the display frame
+// that paints them. `each(k)` runs after line k.
+async function timeLines(page, lines, each = async () => {}) {
   await page.evaluate(() => {
     window.times = { result: [], shown: [], painted: [] };
     let pressed = 0;
@@ -488,9 +481,6 @@ async function measure(browser, file) {
       requestAnimationFrame(() => window.times.painted.push(performance.now() - at));
     }).observe(document.getElementById("steps"), { attributes: true, attributeFilter: ["aria-busy"] });
   });
-  const lines = commandMix(1000, 1000);
-  const cdp = await page.createCDPSession();
-  let heap = null;
   for (const [k, line] of lines.entries()) {
     const count = await historyCount(page);
     await page.$eval("#command", (input, text) => { input.value = text; }, line);
@@ -499,12 +489,30 @@ async function measure(browser, file) {
     await page.waitForFunction((n) => document.querySelectorAll("#history > li").length > n &&
       !document.getElementById("steps").hasAttribute("aria-busy"), {}, count);
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0))));
+    await each(k);
+  }
+  return page.evaluate(() => window.times);
+}
+
+// The page's size and start; then, at 1,000 nodes in headless Chromium, the time from Enter to
+// a command's frames shown in the session's page, at commands 10, 100 and 1,000; the JS heap
+// after 500 commands; and the time to open the address of the 1,000 commands. Each against
+// its target. Last, past the lab's limits for a page, at 100,000 nodes: the time from Enter to
+// a command's result and to the picture of the forest shown in its place.
+async function measure(browser, file) {
+  console.log(`${file}: ${statSync(file).size} bytes`);
+  const started = performance.now();
+  const page = await openLab(browser, file, "#n=1000&seed=1");
+  console.log(`started, with the page of 1,000 nodes shown, in ${(performance.now() - started).toFixed(0)} ms`);
+  const lines = commandMix(1000, 1000);
+  const cdp = await page.createCDPSession();
+  let heap = null;
+  const times = await timeLines(page, lines, async (k) => {
     if (k + 1 === 500) {
       await cdp.send("HeapProfiler.collectGarbage");
       heap = (await page.metrics()).JSHeapUsedSize;
     }
-  }
-  const times = await page.evaluate(() => window.times);
+  });
   const frames = (await frameShown(page)).frames;
   const hash = await address(page);
   await page.close();
@@ -530,6 +538,14 @@ async function measure(browser, file) {
   await reopened.close();
   console.log(`opening the address of the ${lines.length} commands at 1,000 nodes (${restored} ` +
     `frames): ${ms(opened)}, the start included; target ≤ 2 s: ${holds(opened <= 2000)}`);
+  const large = await openLab(browser, file, "#n=100000&seed=1");
+  const mix = commandMix(100, 100000);
+  const past = await timeLines(large, mix);
+  await large.close();
+  console.log(`${mix.length} commands of the mix at 100,000 nodes, past the limits for a page, ` +
+    `from Enter (median; slowest): result ${ms(median(past.result))} (${ms(Math.max(...past.result))}), ` +
+    `picture shown ${ms(median(past.shown))} (${ms(Math.max(...past.shown))}), ` +
+    `painted ${ms(median(past.painted))} (${ms(Math.max(...past.painted))})`);
 }
 
 async function run(argv) {
