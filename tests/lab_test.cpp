@@ -27,6 +27,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/rule_names.hpp"
 #include "dialogue/dialogue.hpp"
 #include "lab/drawings.hpp"
 #include "lab/line_editor.hpp"
@@ -34,6 +35,7 @@
 #include "program.hpp"
 #include "program_output.hpp"
 #include "sanitized.hpp"
+#include "scratch.hpp"
 #include "view/viewer.hpp"
 
 namespace unionfind::lab {
@@ -55,7 +57,7 @@ Outcome runScript(const std::string& script, std::vector<std::string_view> argum
 }
 
 std::string temporary(const std::string& name) {
-  return testing::TempDir() + "lab-" + name;
+  return scratchFolder() + "lab-" + name;
 }
 
 TEST(Lab, AnswersEachCommandOfAScript) {
@@ -436,7 +438,7 @@ TEST(Lab, ItsPicturesSayWhatTheCommandDidAndSvgWhatTheyHold) {
       {"2000",
        "count\n",
        {},
-       "drew 0 of 2000 nodes to " + file + " in focus: 2000 trees not drawn (2000 nodes)"},
+       "drew 200 of 2000 nodes to " + file + " in focus: 1800 trees not drawn (1800 nodes)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.nodes) + " nodes: " + c.script);
@@ -530,6 +532,122 @@ TEST(Lab, UndoesEveryChangeBackToTheStart) {
   EXPECT_FALSE(lab.undo());
 }
 
+// Under every pair of rules, each command that changed the table (a find that repointed
+// entries among them) is taken back by undo, to the table, sizes and ranks it found.
+TEST(Lab, UndoTakesBackWhatEveryRuleChanged) {
+  struct State {
+    std::vector<int> parents;
+    std::vector<int> sizes;  // at the roots
+    std::vector<int> ranks;  // at the roots, under union by rank
+    bool operator==(const State&) const = default;
+  };
+  for (FindRule findRule : common::kFindRules) {
+    for (UnionRule unionRule : common::kUnionRules) {
+      SCOPED_TRACE(std::string(common::ruleName(unionRule)) + " " +
+                   std::string(common::ruleName(findRule)));
+      std::ostringstream out;
+      Lab lab(12, out);
+      const auto state = [&] {
+        const UnionFind& forest = lab.forest();
+        State now{{forest.parents.get(), forest.parents.get() + forest.N}, {}, {}};
+        for (int x = 0; x < forest.N; ++x) {
+          const bool root = forest.parents[x] == x;
+          now.sizes.push_back(root ? forest.groupSize[x] : 0);
+          now.ranks.push_back(root && forest.groupRank ? forest.groupRank[x] : 0);
+        }
+        return now;
+      };
+      std::mt19937 random(7);
+      for (int i = 0; i < 8; ++i) {  // some trees before the rules are chosen
+        lab.unify(static_cast<int>(random() % 12), static_cast<int>(random() % 12));
+      }
+      lab.chooseUnionRule(unionRule);
+      lab.chooseFindRule(findRule);
+      std::vector<State> before;
+      for (int step = 0; step < 200; ++step) {
+        const int a = static_cast<int>(random() % 12);
+        const int b = static_cast<int>(random() % 12);
+        const State now = state();
+        const std::size_t version = lab.version();
+        switch (random() % 5) {
+          case 0:
+          case 1:
+            lab.unify(a, b);
+            break;
+          case 2:
+            lab.find(a);
+            break;
+          case 3:
+            lab.connected(a, b);
+            break;
+          case 4:
+            if (!before.empty()) {
+              ASSERT_TRUE(lab.undo());
+              ASSERT_EQ(state(), before.back()) << "step " << step;
+              before.pop_back();
+            }
+            continue;
+        }
+        if (lab.version() != version) {
+          before.push_back(now);
+          EXPECT_FALSE(lab.marks().changed.empty() && !lab.marks().newLink) << "step " << step;
+        } else {
+          EXPECT_EQ(state(), now) << "a change that undo cannot see, step " << step;
+        }
+      }
+    }
+  }
+}
+
+TEST(Lab, SaysAndChoosesTheRules) {
+  const Outcome run = runScript(
+      "rule\nrule find halve\nrule union rank\nunify 0 1\nunify 1 2\nfind 2\nstats\n"
+      "rule find nowhere\nrule union\nrule size\n");
+  EXPECT_EQ(run.out, kCreated4 +
+                         "rules: union size, find walk\n"
+                         "rules now: union size, find halve\n"
+                         "rules now: union rank, find halve\n"
+                         "root 1 (1 node) goes under root 0 (1 node); 3 groups\n"
+                         "root 2 (1 node) goes under root 0 (2 nodes); 2 groups\n"
+                         "2 → 0 (1 step)\n"
+                         "getParentCount 2, compareCount 0; the tallest tree has height 1; mean "
+                         "depth 0.50; rules used: union size and rank, find walk and halve\n");
+  const std::string usage =
+      "rule takes nothing, union size|rank|none or find walk|compress|halve|split\n";
+  EXPECT_EQ(run.err, "unionfind-lab: line 8: no find rule nowhere; " + usage +
+                         "unionfind-lab: line 9: " + usage + "unionfind-lab: line 10: " + usage);
+}
+
+TEST(Lab, AFindThatRepointsSaysWhatItChanged) {
+  // The chain 0 -> 1 -> 2 -> 3 -> 4, made without union by size.
+  const std::string chain = "rule union none\nunify 1 0\nunify 2 1\nunify 3 2\nunify 4 3\n";
+  const struct {
+    const char* rule;
+    const char* said;
+  } cases[] = {
+      {"walk", "0 → 1 → 2 → 3 → 4 (4 steps)\n"},
+      {"compress",
+       "0 → 1 → 2 → 3 → 4 (4 steps); repointed 0 from 1 to 4, 1 from 2 to 4, 2 from 3 to 4\n"},
+      {"halve", "0 → 2 → 4 (2 steps); repointed 0 from 1 to 2, 2 from 3 to 4\n"},
+      {"split",
+       "0 → 1 → 2 → 3 → 4 (4 steps); repointed 0 from 1 to 2, 1 from 2 to 3, 2 from 3 to 4\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    const Outcome run = runScript(chain + "rule find " + c.rule + "\nfind 0\nundo\n", {"5"});
+    std::istringstream lines(run.out);
+    std::vector<std::string> said;
+    for (std::string line; std::getline(lines, line);) {
+      said.push_back(line + "\n");
+    }
+    ASSERT_GE(said.size(), 3U);
+    EXPECT_EQ(said[said.size() - 2], c.said);
+    // The walk changed nothing, so undo takes back the last link.
+    EXPECT_EQ(said.back(), std::string(c.rule) == "walk" ? "took back unify 4 3; 2 groups\n"
+                                                         : "took back find 0; 1 group\n");
+  }
+}
+
 // Undo's history keeps within its budget: the oldest changes are dropped to make room, which
 // the lab says once, and undo past them says they were forgotten.
 TEST(Lab, KeepsUndoWithinItsMemoryBudget) {
@@ -617,9 +735,10 @@ TEST(Lab, StaysWithinTheUndoBudgetOverManyRandomLinks) {
   EXPECT_LT(run.peakKilobytes, 128 * 1024);
 }
 
-// Out of memory, a command is refused and leaves the forest as it was; the results written
-// before stay written, the session goes on, and its status is 1.
-TEST(Lab, RefusesACommandThatFindsNoMemory) {
+// A command that finds no memory gives undo's oldest changes up and tries again, saying so:
+// 40 random links of a million nodes, whose history needs 480 MB, all go through within 256
+// MB. With no history left to give up, it is refused and nothing has changed.
+TEST(Lab, GivesUpUndoHistoryForACommandThatFindsNoMemory) {
   if (kSanitized) {
     GTEST_SKIP() << "the sanitizers' allocator ends the process on a failed allocation";
   }
@@ -627,32 +746,34 @@ TEST(Lab, RefusesACommandThatFindsNoMemory) {
   for (int i = 0; i < 40; ++i) {
     script += "random\ncount\n";
   }
-  // Undo may take all the memory there is: 40 random links of a million nodes need 480 MB.
+  // Undo may take all the memory there is.
   const Measured run = measureLab("no-memory", script, {"--undo-memory", "4096", "10"}, 256 << 20);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find(": not enough memory for random; nothing has changed\n"),
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find(": not enough memory for random; undo forgets the older half of its "
+                         "changes, and it is tried again\n"),
             std::string::npos)
       << run.err;
-  // Each count finds the groups that the last random that went through left.
+  EXPECT_EQ(occurrences(run.err, "nothing has changed"), 0U) << run.err;
+  // Each count finds the groups that its random left.
   std::istringstream lines(run.out);
-  std::string groups = "1000000";
+  std::string groups;
   int counts = 0;
-  int refused = 0;
-  bool linked = false;
   for (std::string line; std::getline(lines, line);) {
     if (line.starts_with("linked at random; ")) {
       groups = line.substr(18, line.find(' ', 18) - 18);
-      linked = true;
     } else if (line.starts_with("countGroups() ")) {
       EXPECT_EQ(line, "countGroups() " + groups + ", groupCount " + groups) << counts;
-      refused += linked ? 0 : 1;
-      linked = false;
       ++counts;
     }
   }
   EXPECT_EQ(counts, 40);
-  EXPECT_EQ(refused, static_cast<int>(occurrences(run.err, "not enough memory")));
-  EXPECT_GT(refused, 0);
+
+  const Measured refused =
+      measureLab("no-memory-left", "new 100000000\ncount\n", {"10"}, 256 << 20);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "unionfind-lab: line 1: not enough memory for new 100000000; nothing has changed\n");
+  EXPECT_TRUE(refused.out.ends_with("countGroups() 10, groupCount 10\n")) << refused.out;
 }
 
 // A refused command says why on standard error, changes nothing, and makes a script's status
@@ -741,7 +862,7 @@ TEST(Lab, ReadsScriptsWithCommentsAndNamesTheLineOfEachMessage) {
   for (std::string line; std::getline(help, line); ++lines) {
     EXPECT_LE(line.size(), 80U) << line;
   }
-  EXPECT_EQ(lines, 21);
+  EXPECT_EQ(lines, 22);
 
   // Typed at a terminal but written to a pipe (`unionfind-lab | tee log`): no prompt and no
   // drawing lands in the output, and messages name no line.

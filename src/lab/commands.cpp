@@ -5,6 +5,7 @@
 
 #include "common/counted.hpp"
 #include "common/number_word.hpp"
+#include "common/rule_names.hpp"
 #include "common/wrapping.hpp"
 #include "lab/drawings.hpp"
 #include "lab/lab.hpp"
@@ -133,6 +134,17 @@ Refusal runDraw(Session& session, const Arguments& /*arguments*/) {
   return std::nullopt;
 }
 
+Refusal runRule(Session& session, const Arguments& arguments) {
+  if (arguments.unionRule) {
+    session.lab().chooseUnionRule(*arguments.unionRule);
+  } else if (arguments.findRule) {
+    session.lab().chooseFindRule(*arguments.findRule);
+  } else {
+    session.lab().rules();
+  }
+  return std::nullopt;
+}
+
 Refusal runHtml(Session& session, const Arguments& arguments) {
   return session.writePage(arguments.file);
 }
@@ -181,6 +193,8 @@ constexpr Command kCommands[] = {
      onLab<&Lab::random>, recordRandom},
     {"seed", Takes::kSeed, "S", "seed the random links with S (srand)", onLab<&Lab::seed>,
      recordQuery},
+    {"rule", Takes::kRule, "[union|find R]",
+     "the rules; choose size|rank|none, walk|compress|halve|split", runRule, recordQuery},
     {"new", Takes::kCount, "N", "start again with N nodes", runNew, recordReplaced},
     {"load", Takes::kFile, "FILE", "take the table of a saved unionfind run", onLab<&Lab::load>,
      recordReplaced},
@@ -207,8 +221,12 @@ std::size_t argumentCount(const Command& command) {
 }
 
 std::string usageOf(const Command& command) {
-  return std::string(command.name) +
-         (command.arguments.empty() ? "" : " " + std::string(command.arguments));
+  std::string usage(command.name);
+  if (!command.arguments.empty()) {
+    usage += ' ';
+    usage += command.arguments;
+  }
+  return usage;
 }
 
 // The nodes among words[1...], or the reason one is none.
@@ -227,6 +245,30 @@ Refusal readNodes(std::span<const std::string_view> words, int n, Arguments& arg
     arguments.nodes[i - 1] = static_cast<int>(*node);
   }
   return std::nullopt;
+}
+
+// The words after rule: none, "union R" or "find R", or the reason they are neither.
+Refusal readRule(std::span<const std::string_view> words, Arguments& arguments) {
+  constexpr std::string_view kUsage =
+      "rule takes nothing, union size|rank|none or find walk|compress|halve|split";
+  if (words.size() == 1) {
+    return std::nullopt;
+  }
+  if (words.size() == 3 && words[1] == "union") {
+    arguments.unionRule = common::unionRuleNamed(words[2]);
+    if (arguments.unionRule) {
+      return std::nullopt;
+    }
+    return "no union rule " + std::string(words[2]) + "; " + std::string(kUsage);
+  }
+  if (words.size() == 3 && words[1] == "find") {
+    arguments.findRule = common::findRuleNamed(words[2]);
+    if (arguments.findRule) {
+      return std::nullopt;
+    }
+    return "no find rule " + std::string(words[2]) + "; " + std::string(kUsage);
+  }
+  return std::string(kUsage);
 }
 
 // How many single-character edits (an insertion, a deletion, a change, two neighbours swapped;
@@ -305,6 +347,9 @@ std::string unknownCommand(std::string_view typed) {
 std::optional<std::string> readArguments(const Command& command,
                                          std::span<const std::string_view> words, int n,
                                          Arguments& arguments) {
+  if (command.takes == Takes::kRule) {
+    return readRule(words, arguments);
+  }
   const std::size_t given = words.size() - 1;
   const std::size_t wanted = argumentCount(command);
   if (given != wanted) {
@@ -345,6 +390,8 @@ std::optional<std::string> readArguments(const Command& command,
     case Takes::kFile:
       arguments.file = std::string(words[1]);
       return std::nullopt;
+    case Takes::kRule:
+      break;  // read above
   }
   return std::nullopt;
 }

@@ -32,6 +32,7 @@ enum class Takes {
   kSeed,       // S, from 0 to UINT_MAX
   kCount,      // N, a node count
   kFile,       // FILE
+  kRule,       // nothing, union R or find R
 };
 
 // A command's arguments, checked as its Takes asks.
@@ -41,6 +42,8 @@ struct Arguments {
   unsigned seed = 0;
   int count = 0;
   std::string file;
+  std::optional<FindRule> findRule;    // kRule: find R
+  std::optional<UnionRule> unionRule;  // kRule: union R
 };
 
 // A command just run, as its page records it.
