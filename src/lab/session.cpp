@@ -50,12 +50,19 @@ std::string tooManyNodes() {
 
 void Session::report(std::string_view message, bool aboutTheLine) {
   out_.flush();
-  const std::string shown = common::escapeControls(message);
+  std::string shown = common::escapeControls(message);
   if (aboutTheLine && !settings_.typed) {
-    common::writeDiagnostic(err_, kProgram, "line " + std::to_string(lineNumber_) + ": " + shown);
-  } else {
-    common::writeDiagnostic(err_, kProgram, shown);
+    shown = "line " + std::to_string(lineNumber_) + ": " + shown;
   }
+  if (settings_.screen) {
+    // Broken between words within the screen's width as the results are, the program's name
+    // before it counted.
+    const std::size_t named = kProgram.size() + 2;
+    shown = common::wrapWords(std::string(named, ' ') + shown, lineRoom(screenRoom()),
+                              kContinuedLineIndent)
+                .substr(named);
+  }
+  common::writeDiagnostic(err_, kProgram, shown);
 }
 
 std::string Session::typedLine() const {

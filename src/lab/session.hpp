@@ -132,7 +132,7 @@ class Session {
   // command that wrote a file, saying `wrote`, says that it is written. O(the change).
   void cancel(std::size_t changes, std::string_view wrote);
   // Writes "unionfind-lab: message" on the error stream, after "line K: " for a message about
-  // a line of input that is not typed.
+  // a line of input that is not typed; on a screen broken between words within its width.
   void report(std::string_view message, bool aboutTheLine = true);
 
   std::ostream& out_;
