@@ -1413,7 +1413,7 @@ TEST(Lab, BreaksItsResultsBetweenWordsOnANarrowScreen) {
     for (const std::string& line : linesIn(piped.err)) {
       const std::size_t number = line.find(": line ");
       pipedRefusals += (pipedRefusals.empty() ? "" : "\n") + line.substr(0, number + 2) +
-                        line.substr(line.find(": ", number + 2) + 2);
+                       line.substr(line.find(": ", number + 2) + 2);
     }
     EXPECT_EQ(refusals, pipedRefusals);
     if (help) {
