@@ -347,7 +347,7 @@ async function testStepping(browser, browserName, file) {
 
 // The session of tools/check-page, frame by frame as SessionPage makes them.
 const sessionFrames = [
-  { k: 4, position: "Frame 4 of 35 · command 1 of 10", where: "command 1 of 10: unify 0 1",
+  { k: 4, position: "Frame 4 of 34 · command 1 of 10", where: "command 1 of 10: unify 0 1",
     phase: "compare sizes", changed: [],
     step: /^size\[0\] = 1 and size\[1\] = 1: equal sizes, so b's root goes under a's, root 1 under root 0$/,
     why: /^On a tie either way keeps the trees shallow/, shot: "tie" },
@@ -357,26 +357,29 @@ const sessionFrames = [
   { k: 19, phase: "compare sizes", changed: [],
     step: /^size\[3\] = 2 and size\[0\] = 3: 2 < 3, so the smaller tree goes under the larger, root 3 under root 0$/,
     why: /^Union by size: .* log2 N$/ },
-  { k: 20, position: "Frame 20 of 35 · command 4 of 10", phase: "link", changed: [], linked: [3],
+  { k: 20, position: "Frame 20 of 34 · command 4 of 10", phase: "link", changed: [], linked: [3],
     was: ["3"],
     step: /^root 3 \(size 2\) goes under root 0 \(size 3\): parents\[3\] = 0, size 5; 2 groups$/,
     shot: "unify" },
   { k: 23, where: "command 5 of 10: find 4", changed: [], step: /^find\(4\) = 0 \(2 steps\)$/,
     shot: "find" },
+  // The one entry that compress 4 repoints: its frame ends the command.
   { k: 27, phase: "repoint the path", changed: [4], was: ["3"], step: /^parents\[4\]: 3 → 0$/,
-    oldLinks: 1, shot: "compress" },
-  { k: 28, phase: "repoint the path", changed: [4], was: ["3"],
-    step: /^repointed 4 at 0: parents\[4\]: 3 → 0$/, why: /^Every node on the path from 4/ },
-  { k: 32, phase: "compare roots", changed: [], step: /^not connected \(roots 5 and 0\)$/ },
-  { k: 33, where: "command 8 of 10: size 0", changed: [], step: /^size 5$/ },
-  { k: 35, where: "command 10 of 10: compress all", step: /^\d+ entr(y|ies) changed: parents\[\d+\]: \d+ → \d+/,
+    why: /^4 now points straight at its root/, oldLinks: 1, shot: "compress" },
+  { k: 28, phase: "find a: find(5)", changed: [], step: /^find\(5\) = 5 \(0 steps\)$/ },
+  { k: 31, phase: "compare roots", changed: [], step: /^not connected \(roots 5 and 0\)$/ },
+  { k: 32, where: "command 8 of 10: size 0", changed: [], step: /^size 5$/ },
+  { k: 33, where: "command 9 of 10: random", changed: [0, 1, 2, 3, 4],
+    step: /^linked at random · 5 entries changed: parents\[0\]: 0 → 1, /,
+    why: /^Each node but the last gets a random parent/ },
+  { k: 34, where: "command 10 of 10: compress all", step: /^\d+ entr(y|ies) changed: parents\[\d+\]: \d+ → \d+/,
     why: /^Every node now points straight at its root/, shot: "compress-all" },
 ];
 
 async function testNarration(browser, browserName, file) {
   const name = `${browserName}: session page`;
   const page = await open(browser, file);
-  expect(`${name}: frames`, await frameCount(page), 35);
+  expect(`${name}: frames`, await frameCount(page), 34);
   const facts = await page.evaluate(() => ({
     title: document.title,
     scripts: document.scripts.length,
@@ -417,7 +420,7 @@ async function testNarration(browser, browserName, file) {
     if (anchor.oldLinks !== undefined) {
       expect(`${what}: old links drawn`, shown.oldLinks, anchor.oldLinks);
     }
-    if (anchor.k === 35) {
+    if (anchor.k === 34) {
       expect(`${what}: an old parent for each changed entry`, shown.struck.length,
         shown.changedCount);
       expectTrue(`${what}: the count of entries`, state.step.startsWith(`${shown.changedCount} `));
@@ -425,7 +428,7 @@ async function testNarration(browser, browserName, file) {
   }
   // Every frame, stepped to with the key, marks what it says.
   await page.keyboard.press("Home");
-  for (let k = 1; k <= 35; ++k) {
+  for (let k = 1; k <= 34; ++k) {
     await expectFrame(page, `${name} stepped`, k);
     await page.keyboard.press("ArrowRight");
   }
