@@ -250,6 +250,12 @@
     cells.append(...rows);
   }
 
+  // A box narrowed (a scroll bar that came, a window made narrower) splits them again, after
+  // the observer's turn, whose sizes the split changes.
+  new ResizeObserver(() => requestAnimationFrame(() => {
+    if (table.firstElementChild) fitRows(table.firstElementChild);
+  })).observe(table);
+
   function showState(index) {
     if (index === shownState) return;
     const oldSvg = picture.querySelector("svg");

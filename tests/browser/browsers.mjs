@@ -84,7 +84,8 @@ export function recordFaults(page, url) {
 // frame.evaluate: the frame's number and chapter; its focus (the node of the step, or else
 // the first it marks) and whether that node is in the picture's box; the least size on screen,
 // in CSS pixels, of the labels of the marked nodes in the box (null for none); and the tops of
-// the panels, in the document.
+// the panels, in the document; whether the table is within its box, and whether each old
+// parent struck through stands above the new one in its cell.
 export function pictureReading() {
   const frame = document.querySelector("#frames > [data-frame]:not([hidden])");
   const numbers = (name) => (frame.dataset[name] ?? "").split(" ").filter(Boolean).map(Number);
@@ -104,6 +105,17 @@ export function pictureReading() {
   const focusNode = focus === null ? null : document.getElementById(`node-${focus}`);
   const top = (selector) => Math.round(document.querySelector(selector).getBoundingClientRect().top +
     scrollY);
+  const table = document.getElementById("table");
+  // The new parent: the cell's text that is not in an element.
+  const oldAbove = [...table.querySelectorAll("td del")].every((old) => {
+    const values = [...old.parentElement.childNodes]
+      .filter((node) => node.nodeType === Node.TEXT_NODE && node.data.trim() !== "");
+    return values.every((value) => {
+      const range = document.createRange();
+      range.selectNodeContents(value);
+      return range.getBoundingClientRect().top >= old.getBoundingClientRect().bottom - 1;
+    });
+  });
   return {
     frame: Number(frame.dataset.frame),
     chapter: Number(frame.dataset.chapter),
@@ -111,5 +123,7 @@ export function pictureReading() {
     focusInBox: focusNode === null || inBox(focusNode),
     smallest: sizes.length > 0 ? Math.min(...sizes) : null,
     tops: [".narration", ".code-box", ".table-box", ".picture-box", "#picture"].map(top),
+    tableWithin: table.querySelector("table").offsetWidth <= table.clientWidth,
+    oldAbove,
   };
 }

@@ -1,11 +1,11 @@
 // Steps through the step-through pages in headless Chromium and Firefox.
 //
 //   node page.test.mjs VIEW_PAGE SESSION_PAGE RUN_200_PAGE SESSION_100_PAGE RANDOM_40_PAGE
-//       RANDOM_200_PAGE SCREENSHOT_DIR
+//       RANDOM_200_PAGE RANDOM_2000_PAGE SCREENSHOT_DIR
 //       VIEW_PAGE: the README's example run; SESSION_PAGE: the session of tools/check-page;
 //       RUN_200_PAGE: a run of 200 nodes and 20 questions; SESSION_100_PAGE: 100 commands on
-//       100 nodes; RANDOM_40_PAGE and RANDOM_200_PAGE: random, a unify, a find and compress
-//       all on 40 and 200 nodes. Opens them from disk and checks, failing on any console error, page error
+//       100 nodes; RANDOM_40_PAGE, RANDOM_200_PAGE and RANDOM_2000_PAGE: random, a unify, a
+//       find and compress all on 40, 200 and 2,000 nodes. Opens them from disk and checks, failing on any console error, page error
 //       or request for anything but the page:
 //       - stepping with the buttons, the keys, the slider, the fragment and Play, the shown
 //         frame, its marks and the fragment after each step, focus when a button disables itself;
@@ -17,9 +17,10 @@
 //         and that the marks differ by more than colour;
 //       - table and picture both in view at 1280×800 for the 200-node run, the current cell
 //         kept in view; no sideways scroll at 390 px;
-//       - at 1280×800 and 390×844, for the 12-node run and the 40- and 200-node sessions,
-//         every frame's focus in the picture's box, the marked nodes' labels at least 12 px
-//         on screen, and the panels in their places through each command;
+//       - at 1280×800 and 390×844, for the 12-node run and the 40-, 200- and 2,000-node
+//         sessions, every frame's focus in the picture's box, the marked nodes' labels at least
+//         12 px on screen, the panels in their places through each command, the table within
+//         its box, and old parents above the new ones;
 //       - zooming and panning the picture with the buttons, the keys, the wheel and a drag;
 //         on a touch screen (Chromium's), targets of 24 px or more;
 //       - that the trees a step leaves alone keep their places, and that the rest move in an
@@ -902,8 +903,8 @@ async function testPredict(browser, browserName, file) {
 
 // Every frame readable and steady, wide and narrow: the focus of the frame (the node of its
 // step, or else the first it marks) in the picture's box, the labels of the marked nodes in
-// the box at least 12 CSS pixels on screen, and the panels in their places through each
-// command (chapter). Reads the view as it stands: the browser asks for reduced motion, so that
+// the box at least 12 CSS pixels on screen, the panels in their places through each command
+// (chapter), the table within its box and each old parent above the new one. Reads the view as it stands: the browser asks for reduced motion, so that
 // the picture does not pan in an animation.
 async function testReadable(browser, browserName, files) {
   for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
@@ -911,13 +912,15 @@ async function testReadable(browser, browserName, files) {
       const name = `${browserName}: ${file.replace(/.*\//, "")} at ${viewport.width}, readable`;
       const page = await open(browser, file, "", viewport);
       const frames = await frameCount(page);
-      const [outOfBox, small, moved] = [[], [], []];
+      const [outOfBox, small, moved, tableOut, oldBeside] = [[], [], [], [], []];
       let smallest = Infinity;
       const firstTops = new Map();
       for (let k = 1; k <= frames; ++k) {
         await goTo(page, k);
         const read = await page.evaluate(pictureReading);
         if (!read.focusInBox) outOfBox.push(k);
+        if (!read.tableWithin) tableOut.push(k);
+        if (!read.oldAbove) oldBeside.push(k);
         if (read.smallest !== null) {
           smallest = Math.min(smallest, read.smallest);
           if (read.smallest < 12 - 0.01) small.push(`${k}: ${read.smallest.toFixed(1)} px`);
@@ -930,6 +933,8 @@ async function testReadable(browser, browserName, files) {
       expect(`${name}: frames whose focus is out of the picture's box`, outOfBox, []);
       expect(`${name}: frames with marked labels under 12 px`, small, []);
       expect(`${name}: frames whose panels moved within their command`, moved, []);
+      expect(`${name}: frames whose table is wider than its box`, tableOut, []);
+      expect(`${name}: frames with an old parent beside its new one`, oldBeside, []);
       console.log(`${name}: ${frames} frames, marked labels at least ${smallest.toFixed(1)} px`);
       await close(page, name);
     }
@@ -1109,15 +1114,15 @@ async function run(argv) {
     }
     return;
   }
-  if (argv.length !== 7) {
+  if (argv.length !== 8) {
     console.error("usage: node page.test.mjs VIEW_PAGE SESSION_PAGE RUN_200_PAGE " +
-      "SESSION_100_PAGE RANDOM_40_PAGE RANDOM_200_PAGE SCREENSHOT_DIR\n" +
+      "SESSION_100_PAGE RANDOM_40_PAGE RANDOM_200_PAGE RANDOM_2000_PAGE SCREENSHOT_DIR\n" +
       "       node page.test.mjs --measure PAGE...");
     process.exitCode = 2;
     return;
   }
-  const [viewPage, sessionPage, runPage, longSession, random40, random200] = argv;
-  shots = argv[6];
+  const [viewPage, sessionPage, runPage, longSession, random40, random200, random2000] = argv;
+  shots = argv[7];
   for (const found of browsers()) {
     for (const theme of ["light", "dark"]) {
       const userDataDir = mkdtempSync(join(tmpdir(), "unionfind-page-"));
@@ -1140,7 +1145,7 @@ async function run(argv) {
           await testZoom(browser, found.name, random200);
           if (found.name === "chromium") await testTouchTargets(browser, found.name, random200);
         } else {
-          await testReadable(browser, found.name, [viewPage, random40, random200]);
+          await testReadable(browser, found.name, [viewPage, random40, random200, random2000]);
         }
         await testMarks(browser, found.name, sessionPage, theme);
         await testSteady(browser, found.name, longSession);
