@@ -2,11 +2,12 @@
 //
 //   node page.test.mjs VIEW_PAGE SESSION_PAGE RUN_200_PAGE SESSION_100_PAGE RANDOM_40_PAGE
 //       RANDOM_200_PAGE RANDOM_2000_PAGE SCREENSHOT_DIR
-//       VIEW_PAGE: the README's example run; SESSION_PAGE: the session of tools/check-page;
-//       RUN_200_PAGE: a run of 200 nodes and 20 questions; SESSION_100_PAGE: 100 commands on
-//       100 nodes; RANDOM_40_PAGE, RANDOM_200_PAGE and RANDOM_2000_PAGE: random, a unify, a
-//       find and compress all on 40, 200 and 2,000 nodes. Opens them from disk and checks, failing on any console error, page error
-//       or request for anything but the page:
+//       VIEW_PAGE: the dialogue guide's example run; SESSION_PAGE: the session of
+//       tools/check-page; RUN_200_PAGE: a run of 200 nodes and 20 questions; SESSION_100_PAGE:
+//       100 commands on 100 nodes; RANDOM_40_PAGE, RANDOM_200_PAGE and RANDOM_2000_PAGE:
+//       random, a unify, a find and compress all on 40, 200 and 2,000 nodes. Opens them from
+//       disk and checks, failing on any console error, page error or request for anything but
+//       the page:
 //       - stepping with the buttons, the keys, the slider, the fragment and Play, the shown
 //         frame, its marks and the fragment after each step, focus when a button disables itself;
 //       - the narration of unify, tie, compress and compress all frames, where each frame is,
@@ -30,7 +31,7 @@
 //       - that the browser takes every rule and declaration of src/page/page.css.
 //       Saves screenshots in SCREENSHOT_DIR.
 //   node page.test.mjs --measure PAGE...
-//       prints how long each page takes to open and to step, for the README's figures.
+//       prints how long each page takes to open and to step, for the step-through guide's figures.
 //
 // The browsers are the system's: Chromium ($CHROMIUM, or the first of chromium,
 // chromium-browser and google-chrome on PATH), and Firefox ($FIREFOX, or firefox-esr or
