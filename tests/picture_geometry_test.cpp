@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "forests.hpp"
 
 namespace unionfind::drawing {
 namespace {
@@ -57,8 +60,8 @@ struct PositionsCase {
 TEST_F(PictureGeometryTest, PlacesTheNodesOfASmallForest) {
   const std::vector<PositionsCase> cases = {
       {"one node", {0}, {{97, 103}}},
-      // The second tree's box starts after the first one's (30) and a slot.
-      {"two single nodes", {0, 1}, {{97, 103}, {169, 103}}},
+      // The second single node stands as close to the first as nodes of a row do.
+      {"two single nodes", {0, 1}, {{97, 103}, {139, 103}}},
       // The root is centred over its first and last child, a row above them.
       {"a root and two children", {2, 2, 2}, {{97, 169}, {139, 169}, {118, 103}}},
       // "size 3" (43.2 px) is wider than the circle, so the box starts 6.6 px left of it.
@@ -202,7 +205,8 @@ TEST(PictureGeometryShelves, WrapsTreesIntoShelves) {
     SCOPED_TRACE(c.name);
     const double start = 7;
     const double gap = 10;
-    const Shelving shelving = shelveTrees(c.widths, c.rows, gap, start, c.limit);
+    const std::vector<double> gaps(c.widths.size(), gap);
+    const Shelving shelving = shelveTrees(c.widths, c.rows, gaps, start, c.limit);
     EXPECT_EQ(shelving.shelfOf, c.shelfOf);
     EXPECT_EQ(shelving.shelfRows, c.shelfRows);
     ASSERT_EQ(shelving.rightOf.size(), c.shelfRows.size());
@@ -220,14 +224,14 @@ TEST(PictureGeometryShelves, WrapsTreesIntoShelves) {
   }
 }
 
-// Sixty single nodes: boxes of 30 and slots of 42 from x = 82, in shelves that end by
-// kWidestShelf - kMargin, 21 to a shelf, each shelf a size strip, a circle and a gap below the
-// one before.
+// Sixty single nodes: boxes of 30, 12 apart from x = 82, in shelves about 1.5 times as wide as
+// the shelves are tall in all: 60 × 42 × 78 square pixels give shelves of 543 pixels, 13 nodes to
+// a shelf, each shelf a size strip, a circle and a gap below the one before.
 TEST_F(PictureGeometryTest, WrapsManyTreesIntoShelvesWithinTheWidestShelf) {
   std::vector<int> singles(60);
   std::iota(singles.begin(), singles.end(), 0);
   const PictureGeometry& g = geometryOf(singles);
-  ASSERT_EQ(g.shelves.size(), 3U);
+  ASSERT_EQ(g.shelves.size(), 5U);
   for (std::size_t s = 1; s < g.shelves.size(); ++s) {
     EXPECT_DOUBLE_EQ(g.shelves[s].top - g.shelves[s - 1].top,
                      kSizeStrip + 2 * g.radius + kShelfGap);
@@ -235,16 +239,77 @@ TEST_F(PictureGeometryTest, WrapsManyTreesIntoShelvesWithinTheWidestShelf) {
   std::vector<int> perShelf(g.shelves.size(), 0);
   for (std::size_t v = 0; v < singles.size(); ++v) {
     const Point c = g.centres[v];
-    EXPECT_LE(c.x + g.radius, kWidestShelf - kMargin);
+    EXPECT_LE(c.x + g.radius, 82 + 543.3);
     const auto shelf = std::find_if(g.shelves.begin(), g.shelves.end(), [&](const Shelf& s) {
       return c.y == s.top + kSizeStrip + g.radius;
     });
     ASSERT_NE(shelf, g.shelves.end()) << "node " << v;
     ++perShelf[static_cast<std::size_t>(shelf - g.shelves.begin())];
   }
-  EXPECT_EQ(perShelf, (std::vector<int>{21, 21, 18}));
-  EXPECT_EQ(g.centres[21].x, g.centres[0].x);
-  EXPECT_EQ(g.centres[1].x - g.centres[0].x, 30 + 42);
+  EXPECT_EQ(perShelf, (std::vector<int>{13, 13, 13, 13, 8}));
+  EXPECT_EQ(g.centres[13].x, g.centres[0].x);
+  EXPECT_EQ(g.centres[1].x - g.centres[0].x, 30 + kSingleGap);
+}
+
+// A star of 30 leaves has them in a grid of 12 columns, row by row in order below its root; the
+// links of the lower rows go up a trunk half a slot left of their column and join the first
+// row's bar; every row is labelled with the depth of its nodes.
+TEST_F(PictureGeometryTest, WrapsTheLeavesOfAStarIntoAGrid) {
+  std::vector<int> star(31, 30);
+  EXPECT_EQ(gridColumns(12, 42, 66), 0);
+  EXPECT_EQ(gridColumns(30, 42, 66), 12);
+  EXPECT_EQ(gridColumns(2000, 42, 66), 69);  // √(1.5 × 2000 × 66 / 42) = 68.7
+  const PictureGeometry& g = geometryOf(star);
+  const Point root = g.centres[30];
+  const Point first = g.centres[0];
+  for (int leaf = 0; leaf < 30; ++leaf) {
+    SCOPED_TRACE("leaf " + std::to_string(leaf));
+    EXPECT_DOUBLE_EQ(g.centres[leaf].x, first.x + (leaf % 12) * g.slot);
+    EXPECT_DOUBLE_EQ(g.centres[leaf].y, root.y + (1 + leaf / 12) * g.row);
+    const Elbow link = linkElbow(g, leaf);
+    EXPECT_DOUBLE_EQ(link.bar, g.centres[leaf].y - g.row / 2);
+    EXPECT_DOUBLE_EQ(link.trunkX, leaf < 12 ? 0 : g.centres[leaf].x - g.slot / 2);
+    EXPECT_DOUBLE_EQ(link.topBar, leaf < 12 ? 0 : root.y + g.row / 2);
+  }
+  EXPECT_DOUBLE_EQ(root.x, first.x + 5.5 * g.slot) << "over the middle of the first row";
+  std::vector<int> depths;
+  for (const DepthLabel& label : g.depthLabels) {
+    depths.push_back(label.depth);
+  }
+  EXPECT_EQ(depths, (std::vector<int>{0, 1, 1, 1}));
+}
+
+// From 50 nodes on no picture is more than three times as wide as it is tall, for forests of
+// single nodes, stars (as compress all leaves them), random links, and union by size at 50
+// nodes. (A larger union by size can make a tree too wide, with many children that are not
+// leaves, and its focus keeps it whole.)
+TEST(PictureGeometryAspect, KeepsLargePicturesWithinThreeTimesAsWideAsTall) {
+  std::mt19937 random(5);
+  for (const int n : {50, 200, 2000}) {
+    std::vector<int> singles(static_cast<std::size_t>(n));
+    std::iota(singles.begin(), singles.end(), 0);
+    std::vector<int> stars(static_cast<std::size_t>(n));  // five stars
+    for (int x = 0; x < n; ++x) {
+      stars[static_cast<std::size_t>(x)] = x % 5;
+    }
+    std::vector<std::pair<const char*, std::vector<int>>> forests = {
+        {"single nodes", singles},
+        {"one star", std::vector<int>(static_cast<std::size_t>(n), n - 1)},
+        {"five stars", stars},
+        {"random links", randomForest(random, n, ForestKind::kRandomLinks)},
+    };
+    if (n == 50) {
+      forests.emplace_back("union by size", randomForest(random, n, ForestKind::kUnionBySize));
+    }
+    for (const auto& [name, parents] : forests) {
+      SCOPED_TRACE(std::string(name) + ", " + std::to_string(n) + " nodes");
+      const PictureGeometry g = chosenGeometry(parents.data(), n, {}, "a caption", {});
+      EXPECT_LE(g.width, 3 * g.height);
+      if (n == 200 && std::string(name) == "five stars") {
+        EXPECT_LE(g.width, 2000);
+      }
+    }
+  }
 }
 
 // The key names the walks' styles that the picture uses.

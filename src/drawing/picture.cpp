@@ -196,7 +196,7 @@ void writeDepths(Svg& svg, const PictureGeometry& g) {
   svg << "<g class=\"depths\">\n";
   for (const DepthLabel& depth : g.depthLabels) {
     svg << "<text class=\"depth\" x=\"" << coordinate(depth.at.x) << "\" y=\""
-        << coordinate(depth.at.y) << "\">depth " << depth.row << "</text>\n";
+        << coordinate(depth.at.y) << "\">depth " << depth.depth << "</text>\n";
   }
   svg << "</g>\n";
 }
@@ -204,16 +204,12 @@ void writeDepths(Svg& svg, const PictureGeometry& g) {
 // The elbow of item v's link, as a path's data. O(1).
 std::string linkPath(const PictureGeometry& g, int v) {
   const Elbow elbow = linkElbow(g, v);
-  std::string path = "M";
-  for (const auto& [command, value] : {std::pair{"", elbow.x},
-                                       {" ", elbow.top},
-                                       {" V", elbow.bar},
-                                       {" H", elbow.parentX},
-                                       {" V", elbow.parentBottom}}) {
-    path += command;
-    path += coordinate(value);
+  std::string path =
+      "M" + coordinate(elbow.x) + " " + coordinate(elbow.top) + " V" + coordinate(elbow.bar);
+  if (elbow.trunkX != 0) {
+    path += " H" + coordinate(elbow.trunkX) + " V" + coordinate(elbow.topBar);
   }
-  return path;
+  return path + " H" + coordinate(elbow.parentX) + " V" + coordinate(elbow.parentBottom);
 }
 
 void writeLink(Svg& svg, const PictureGeometry& g, int v) {
@@ -289,8 +285,11 @@ void writeWalks(Svg& svg, const PictureGeometry& g) {
     const int style = g.walks[at(lane.walk)].style;
     svg << "<path class=\"step w" << colourOf(style) << patternOf(style) << "\" data-walk=\""
         << lane.walk + 1 << "\" d=\"M" << coordinate(lane.childX) << ' ' << coordinate(lane.childY)
-        << " V" << coordinate(lane.barY) << " H" << coordinate(lane.parentX) << " V"
-        << coordinate(lane.parentY) << '"';
+        << " V" << coordinate(lane.barY);
+    if (lane.trunkX != 0) {
+      svg << " H" << coordinate(lane.trunkX) << " V" << coordinate(lane.topBarY);
+    }
+    svg << " H" << coordinate(lane.parentX) << " V" << coordinate(lane.parentY) << '"';
     if (lane.arrowhead) {
       svg << " marker-end=\"url(#arrow-w" << colourOf(style) << ")\"";
     }

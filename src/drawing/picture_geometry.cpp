@@ -321,18 +321,29 @@ double topHeight(const PictureGeometry& g) {
 
 // Needs the trees' boxes and rows, g.radius, g.slot, g.row, g.oldParent, the caption and the
 // key; sets the trees in shelves, left to right in root order, each shelf no wider than
-// kWidestShelf or than its one tree, and the picture's size. O(trees).
+// shelvesLimit gives or than its one tree, single nodes close together, and the picture's size.
+// O(trees).
 void setShelves(PictureGeometry& g) {
   std::vector<double> boxWidth;
   std::vector<int> rows;
-  for (const TreePlace& tree : g.trees) {
+  std::vector<double> gapAfter;
+  std::vector<double> taken;  // by tree: its box and the gap after it
+  std::vector<double> height;
+  for (std::size_t t = 0; t < g.trees.size(); ++t) {
+    const TreePlace& tree = g.trees[t];
     boxWidth.push_back(tree.boxWidth);
     rows.push_back(tree.rows);
+    // Single nodes without a label stand close together.
+    const bool single = tree.nodes == 1 && tree.boxWidth <= 2 * g.radius;
+    const bool nextSingle = t + 1 < g.trees.size() && g.trees[t + 1].nodes == 1 &&
+                            g.trees[t + 1].boxWidth <= 2 * g.radius;
+    gapAfter.push_back(single && nextSingle ? kSingleGap : g.slot);
+    taken.push_back(tree.boxWidth + gapAfter.back());
+    height.push_back(shelfHeight(g, tree.rows));
   }
-  const double widest = boxWidth.empty() ? 0 : *std::max_element(boxWidth.begin(), boxWidth.end());
   const double start = kMargin + kDepthColumn;
-  const double limit = std::max(kWidestShelf - start - kMargin, widest);
-  const Shelving shelving = shelveTrees(boxWidth, rows, g.slot, start, limit);
+  const double limit = shelvesLimit(taken, height, kWidestShelf - start - kMargin);
+  const Shelving shelving = shelveTrees(boxWidth, rows, gapAfter, start, limit);
   double top = topHeight(g);
   // Old links curve below their nodes, at most this far.
   const double oldLinkRoom = g.oldParent.empty() ? 0 : oldLinkDip(g.row) + 4;
@@ -344,6 +355,7 @@ void setShelves(PictureGeometry& g) {
     g.width = std::max(g.width, shelving.rightOf[s] + kMargin);
   }
   for (std::size_t t = 0; t < g.trees.size(); ++t) {
+    g.trees[t].shelf = shelving.shelfOf[t];
     g.trees[t].origin = {shelving.leftOf[t] + g.trees[t].boxLeft,
                          g.shelves[at(shelving.shelfOf[t])].top + kSizeStrip + g.radius};
   }
@@ -367,6 +379,7 @@ void setArranged(PictureGeometry& g, const Arrangement& arrangement) {
     top += shelfHeight(g, rows) + oldLinkDip(g.row) + 4;
   }
   for (std::size_t t = 0; t < g.trees.size(); ++t) {
+    g.trees[t].shelf = arrangement.shelfOf[t];
     g.trees[t].origin = {start + arrangement.leftOf[t] + g.trees[t].boxLeft,
                          g.shelves[at(arrangement.shelfOf[t])].top + kSizeStrip + g.radius};
   }
@@ -403,18 +416,56 @@ void finishLanes(PictureGeometry& g) {
     lane.childY = child.y - edge(lane.childX - child.x);
     lane.parentY = up.y + edge(lane.parentX - up.x);
     lane.arrowhead = reaching[at(parent)] == 1;
+    if (!g.trunkOf.empty() && g.trunkOf[at(lane.child)] != 0) {
+      // Up the trunk beside the others, and along the first row's bar at this lane's height.
+      lane.trunkX = g.trunkOf[at(lane.child)] + (lane.childX - child.x);
+      lane.topBarY = lane.barY - (child.y - up.y) + g.row;
+    }
   }
   std::stable_sort(g.lanes.begin(), g.lanes.end(),
                    [](const Lane& a, const Lane& b) { return a.walk < b.walk; });
 }
 
-// Needs g.shelves, g.radius and g.row; sets "depth D" at the left of each shelf's rows.
-// O(rows).
-void placeDepths(PictureGeometry& g) {
+// Needs g.scene, g.slot, g.centres and the layout's parents; sets g.trunkOf: for each leaf in
+// a grid's lower rows, half a slot left of its column, where the layout keeps the nodes beside
+// the column a slot away. O(items).
+void setTrunks(PictureGeometry& g, const std::vector<int>& placedParents) {
+  const Scene& scene = g.scene;
+  if (std::equal(placedParents.begin(), placedParents.end(), scene.parent.begin())) {
+    return;
+  }
+  g.trunkOf.assign(at(scene.size()), 0);
+  for (int v = 0; v < scene.size(); ++v) {
+    if (placedParents[at(v)] != scene.parent[at(v)]) {
+      g.trunkOf[at(v)] = g.centres[at(v)].x - g.slot / 2;
+    }
+  }
+}
+
+// Needs g.shelves, the trees' shelves, g.radius, g.row, the layout and each item's tree and
+// depth; sets "depth D" at the left of each shelf's rows: the depth of the items in the row,
+// the row's own number when it is empty, and no label where the depths differ. O(items + rows).
+void placeDepths(PictureGeometry& g, const Layout& layout, const std::vector<int>& treeOf,
+                 const std::vector<int>& depthOf) {
+  constexpr int kEmpty = -1;
+  constexpr int kMixed = -2;
+  std::vector<std::vector<int>> depths;  // by shelf and row
   for (const Shelf& shelf : g.shelves) {
+    depths.emplace_back(at(shelf.rows), kEmpty);
+  }
+  for (int v = 0; v < g.scene.size(); ++v) {
+    int& depth = depths[at(g.trees[at(treeOf[at(v)])].shelf)][at(layout.places[at(v)].row)];
+    depth = depth == kEmpty || depth == depthOf[at(v)] ? depthOf[at(v)] : kMixed;
+  }
+  for (std::size_t s = 0; s < g.shelves.size(); ++s) {
+    const Shelf& shelf = g.shelves[s];
     for (int row = 0; row < shelf.rows; ++row) {
-      g.depthLabels.push_back(
-          {row, {kMargin, shelf.top + kSizeStrip + g.radius + row * g.row + 4}});
+      const int depth = depths[s][at(row)];
+      if (depth != kMixed) {
+        g.depthLabels.push_back({row,
+                                 depth == kEmpty ? row : depth,
+                                 {kMargin, shelf.top + kSizeStrip + g.radius + row * g.row + 4}});
+      }
     }
   }
 }
@@ -511,6 +562,33 @@ double radiusFor(const Scene& scene) {
   return std::max(15.0, std::ceil(kDigitWidth * widest / 2 + 4));
 }
 
+int gridColumns(std::size_t leaves, double slot, double row) {
+  if (leaves <= static_cast<std::size_t>(kMostUnwrappedLeaves)) {
+    return 0;
+  }
+  // c columns of k leaves are c slots wide and k / c rows tall: 1.5 times as wide as tall.
+  const double columns = std::sqrt(1.5 * static_cast<double>(leaves) * row / slot);
+  return std::max(kMostUnwrappedLeaves, static_cast<int>(std::ceil(columns)));
+}
+
+std::vector<int> gridParents(const Scene& scene, const Children& items, double slot, double row) {
+  std::vector<int> parents = scene.parent;
+  std::vector<int> leaves;
+  for (int v = 0; v < scene.size(); ++v) {
+    leaves.clear();
+    for (int c : items.of(v)) {
+      if (items.of(c).empty()) {
+        leaves.push_back(c);
+      }
+    }
+    const auto columns = static_cast<std::size_t>(gridColumns(leaves.size(), slot, row));
+    for (std::size_t i = columns; columns > 0 && i < leaves.size(); ++i) {
+      parents[at(leaves[i])] = leaves[i - columns];
+    }
+  }
+  return parents;
+}
+
 std::vector<Lane> lanesOf(const std::vector<WalkPath>& walks) {
   std::vector<Lane> lanes;
   for (std::size_t w = 0; w < walks.size(); ++w) {
@@ -585,19 +663,33 @@ void placeLanes(const Scene& scene, std::span<const Point> centres, double row,
         left.insert(left.begin(), order[k]);  // the rightmost first
       }
     }
-    const double middle = centres[at(parent)].y + row / 2;
     const double band = static_cast<double>(std::max(right.size(), left.size()) - 1) * kLaneGap;
     for (const std::vector<std::size_t>* side : {&right, &left}) {
       for (std::size_t rank = 0; rank < side->size(); ++rank) {
-        lanes[(*side)[rank]].barY = middle - band / 2 + static_cast<double>(rank) * kLaneGap;
+        Lane& lane = lanes[(*side)[rank]];
+        // Half a row above the child: below the parent's row, or above a grid's lower row.
+        const double middle = centres[at(lane.child)].y - row / 2;
+        lane.barY = middle - band / 2 + static_cast<double>(rank) * kLaneGap;
       }
     }
     i = end;
   }
 }
 
-Shelving shelveTrees(std::span<const double> boxWidth, std::span<const int> rows, double gap,
-                     double start, double limit) {
+double shelvesLimit(std::span<const double> boxWidth, std::span<const double> height,
+                    double widest) {
+  double area = 0;
+  double widestBox = 0;
+  for (std::size_t t = 0; t < boxWidth.size(); ++t) {
+    area += boxWidth[t] * height[t];
+    widestBox = std::max(widestBox, boxWidth[t]);
+  }
+  return std::max(widestBox,
+                  std::clamp(std::sqrt(area * kShelvesAspect), kNarrowestShelves, widest));
+}
+
+Shelving shelveTrees(std::span<const double> boxWidth, std::span<const int> rows,
+                     std::span<const double> gapAfter, double start, double limit) {
   Shelving shelving;
   double x = start;
   double right = start;
@@ -617,7 +709,7 @@ Shelving shelveTrees(std::span<const double> boxWidth, std::span<const int> rows
     shelfRows = std::max(shelfRows, rows[t]);
     x += boxWidth[t];
     right = x;
-    x += gap;
+    x += gapAfter[t];
   }
   if (!boxWidth.empty()) {
     endShelf();
@@ -681,6 +773,8 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
   // Every node's number, and every stub's "+k", fits inside a circle of this radius.
   g.radius = radiusFor(g.scene);
   std::vector<int> treeOf;
+  std::vector<int> depthOf;        // by item
+  std::vector<int> placedParents;  // by item: its parent in the layout
   Layout layout;
   {
     const Children items(g.scene.parent.data(), g.scene.size());
@@ -701,7 +795,10 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
         room[at(v)] = (labelWidth(g, v) + kLabelStart + 8) / g.slot;
       }
     }
-    layout = layOut(items, room);
+    placedParents = gridParents(g.scene, items, g.slot, g.row);
+    layout = layOut(Children(placedParents.data(), g.scene.size()), room);
+    depthOf.assign(at(g.scene.size()), 0);
+    inPreorder(items, [&](const Visit& visit) { depthOf[at(visit.item)] = visit.depth; });
   }
   measureBoxes(g, layout);
   // The key wraps within the trees' width when they are arranged, so that it does not make the
@@ -722,10 +819,11 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
     g.centres[at(v)] = {tree.origin.x + layout.places[at(v)].x * g.slot,
                         tree.origin.y + layout.places[at(v)].row * g.row};
   }
+  setTrunks(g, placedParents);
   placeLanes(g.scene, g.centres, g.row, g.lanes);
   finishLanes(g);
   placeKey(g.keyRows, placeCaption(g) + kKeyLine / 2);
-  placeDepths(g);
+  placeDepths(g, layout, treeOf, depthOf);
   placeStubs(g);
   placeOldLinks(g);
   placeSizes(g);
@@ -783,8 +881,14 @@ Elbow linkElbow(const PictureGeometry& g, int v) {
   const int up = g.scene.parent[at(v)];
   const Point child = g.centres[at(v)];
   const Point parent = g.centres[at(up)];
-  return {child.x, g.scene.isStub(v) ? child.y - kStubHeight / 2 : child.y - g.radius,
-          parent.y + g.row / 2, parent.x, parent.y + g.radius};
+  const double trunk = g.trunkOf.empty() ? 0 : g.trunkOf[at(v)];
+  return {child.x,
+          g.scene.isStub(v) ? child.y - kStubHeight / 2 : child.y - g.radius,
+          child.y - g.row / 2,
+          parent.x,
+          parent.y + g.radius,
+          trunk,
+          trunk == 0 ? 0 : parent.y + g.row / 2};
 }
 
 std::vector<TreeBox> measureTrees(const int* parent, int n) {
