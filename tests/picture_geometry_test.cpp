@@ -312,6 +312,94 @@ TEST(PictureGeometryAspect, KeepsLargePicturesWithinThreeTimesAsWideAsTall) {
   }
 }
 
+// Compresses the walk from x in `parents`: every node on it below its root's child now points at
+// the root. Gives the marks of that: the changed entries and their old links.
+Marks compressFrom(std::vector<int>& parents, int x) {
+  int root = x;
+  while (parents[static_cast<std::size_t>(root)] != root) {
+    root = parents[static_cast<std::size_t>(root)];
+  }
+  Marks marks;
+  for (int y = x; parents[static_cast<std::size_t>(y)] != root;) {
+    const int up = parents[static_cast<std::size_t>(y)];
+    marks.changed.push_back(y);
+    marks.oldLinks.push_back({y, up});
+    parents[static_cast<std::size_t>(y)] = root;
+    y = up;
+  }
+  std::sort(marks.changed.begin(), marks.changed.end());
+  sortByNode(marks.oldLinks);
+  return marks;
+}
+
+// All trees in one shelf, left to right, as a page arranges them: without room for labels.
+Arrangement inOneShelf(const std::vector<int>& parents) {
+  Arrangement arrangement;
+  int rows = 0;
+  for (const TreeBox& box : measureTrees(parents.data(), static_cast<int>(parents.size()))) {
+    arrangement.shelfOf.push_back(0);
+    arrangement.leftOf.push_back(arrangement.width);
+    arrangement.width += box.width;
+    rows = std::max(rows, box.rows);
+  }
+  arrangement.shelfRows = {rows};
+  return arrangement;
+}
+
+// No label's box meets a circle, a stub or another label: "was P" moves beside, below, left of
+// or above its node, or goes where there is no room, and the footnote counts it; past
+// kMostOldLinksDrawn old links none is drawn, and the caption says so.
+TEST(PictureGeometryLabels, CoverNoNodeAndNoOtherLabel) {
+  std::mt19937 random(9);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const int n = 5 + static_cast<int>(random() % 120);
+    std::vector<int> parents = randomForest(random, n, static_cast<ForestKind>(round % 3));
+    Marks marks;
+    for (int k = 0; k < 1 + round % 4; ++k) {
+      const Marks more = compressFrom(parents, static_cast<int>(random() % n));
+      marks.changed.insert(marks.changed.end(), more.changed.begin(), more.changed.end());
+      marks.oldLinks.insert(marks.oldLinks.end(), more.oldLinks.begin(), more.oldLinks.end());
+    }
+    std::sort(marks.changed.begin(), marks.changed.end());
+    marks.changed.erase(std::unique(marks.changed.begin(), marks.changed.end()),
+                        marks.changed.end());
+    sortByNode(marks.oldLinks);
+    // Where the old parents' links were walked, the walk's labels take part too.
+    marks.walks.push_back({static_cast<int>(random() % n), 0});
+    const Arrangement arranged = inOneShelf(parents);
+    for (const bool page : {false, true}) {
+      const PictureGeometry g =
+          pictureGeometry(parents.data(), marks, wholeScene(parents.data(), n), "a caption", !page,
+                          page ? &arranged : nullptr);
+      const std::vector<Box> items = itemBoxes(g);
+      const std::vector<Box> labels = labelBoxes(g);
+      for (std::size_t a = 0; a < labels.size(); ++a) {
+        for (const Box& item : items) {
+          EXPECT_FALSE(overlap(labels[a], item)) << "label " << a << (page ? " on a page" : "");
+        }
+        for (std::size_t b = a + 1; b < labels.size(); ++b) {
+          EXPECT_FALSE(overlap(labels[a], labels[b])) << "labels " << a << " and " << b;
+        }
+      }
+      EXPECT_EQ(g.unlabelledOldLinks > 0, !g.footnote.text.empty());
+    }
+  }
+  // A star of 60 leaves, each of which was under the leaf before: too many old links to draw.
+  std::vector<int> star(61, 60);
+  Marks many;
+  for (int x = 1; x < 60; ++x) {
+    many.changed.push_back(x);
+    many.oldLinks.push_back({x, x - 1});
+  }
+  const PictureGeometry g =
+      pictureGeometry(star.data(), many, wholeScene(star.data(), 61), "a caption", true);
+  EXPECT_TRUE(g.oldLinks.empty());
+  EXPECT_EQ(g.undrawnOldLinks, 59);
+  EXPECT_EQ(g.captionLines.back().text,
+            "The old links of 59 changed entries are not drawn: too many to tell apart.");
+}
+
 // The key names the walks' styles that the picture uses.
 struct KeyCase {
   int walks;

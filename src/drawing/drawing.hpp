@@ -42,6 +42,9 @@ namespace unionfind::drawing {
 constexpr int kMostTextNodes = 2000;
 // A picture that would be larger than this many pixels a side at full size shows the focus.
 constexpr double kLargestFullPicture = 4096;
+// A picture draws the old links of changed entries only when it has this many at most: more
+// cannot be told apart, and its caption says they are not drawn (a page lists them instead).
+constexpr std::size_t kMostOldLinksDrawn = 40;
 
 // For a page whose pictures keep each tree where it was from one table to the next, the trees'
 // boxes, and a way to set them where the page says (DrawOptions::arrangement).

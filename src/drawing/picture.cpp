@@ -181,6 +181,10 @@ void writeCaptionAndKey(Svg& svg, const PictureGeometry& g) {
     svg << "<text class=\"caption\" x=\"" << coordinate(line.at.x) << "\" y=\""
         << coordinate(line.at.y) << "\">" << line.text << "</text>\n";
   }
+  if (!g.footnote.text.empty()) {
+    svg << "<text class=\"caption\" x=\"" << coordinate(g.footnote.at.x) << "\" y=\""
+        << coordinate(g.footnote.at.y) << "\">" << g.footnote.text << "</text>\n";
+  }
   svg << "<g class=\"key\">\n";
   for (const std::vector<KeyEntry>& row : g.keyRows) {
     for (const KeyEntry& entry : row) {
@@ -244,9 +248,12 @@ void writeOldLink(Svg& svg, const PictureGeometry& g, const OldLinkCurve& old) {
       << "\" class=\"old-link\"><path class=\"old-link-path\" d=\"M" << coordinate(old.from.x)
       << ' ' << coordinate(old.from.y) << " Q" << coordinate(old.control.x) << ' '
       << coordinate(old.control.y) << ' ' << coordinate(old.to.x) << ' ' << coordinate(old.to.y)
-      << "\" marker-end=\"url(#arrow-old)\"/><text class=\"old-parent\" x=\""
-      << coordinate(old.label.at.x) << "\" y=\"" << coordinate(old.label.at.y) << "\">"
-      << old.label.text << "</text></g>\n";
+      << "\" marker-end=\"url(#arrow-old)\"/>";
+  if (!old.label.text.empty()) {  // else it found no room
+    svg << "<text class=\"old-parent\" x=\"" << coordinate(old.label.at.x) << "\" y=\""
+        << coordinate(old.label.at.y) << "\">" << old.label.text << "</text>";
+  }
+  svg << "</g>\n";
 }
 
 void writeLinks(Svg& svg, const PictureGeometry& g) {

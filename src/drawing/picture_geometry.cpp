@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <numeric>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "common/counted.hpp"
@@ -195,6 +196,12 @@ std::vector<PlacedText> captionTexts(const PictureGeometry& g, const Marks& mark
   std::vector<PlacedText> lines = {{g.title, {}}};
   if (g.showMarks && !marks.note.empty()) {
     lines.push_back({marks.note, {}});
+  }
+  if (g.undrawnOldLinks > 0) {
+    lines.push_back({"The old links of " +
+                         counted(g.undrawnOldLinks, "changed entry", "changed entries") +
+                         " are not drawn: too many to tell apart.",
+                     {}});
   }
   if (scene.largest) {
     lines.push_back(
@@ -541,6 +548,93 @@ void placeFindLabels(PictureGeometry& g) {
   }
 }
 
+// Boxes in buckets of a grid of cells, to find those near a box. Each box goes in every cell it
+// meets.
+class BoxGrid {
+ public:
+  void add(const Box& box) {
+    forCells(box, [&](long long cell) { cells_[cell].push_back(box); });
+  }
+  // Whether `box` meets a box added. O(the boxes in its cells).
+  bool meets(const Box& box) const {
+    bool found = false;
+    forCells(box, [&](long long cell) {
+      const auto at = cells_.find(cell);
+      if (at != cells_.end() && !found) {
+        found = std::any_of(at->second.begin(), at->second.end(),
+                            [&](const Box& other) { return overlap(box, other); });
+      }
+    });
+    return found;
+  }
+
+ private:
+  static constexpr double kCell = 96;
+  template <typename Visit>
+  static void forCells(const Box& box, Visit visit) {
+    const auto first = [](double v) { return static_cast<long long>(std::floor(v / kCell)); };
+    for (long long cx = first(box.x); cx <= first(box.x + box.width); ++cx) {
+      for (long long cy = first(box.y); cy <= first(box.y + box.height); ++cy) {
+        visit(cx * (1LL << 32) + cy);
+      }
+    }
+  }
+  std::unordered_map<long long, std::vector<Box>> cells_;
+};
+
+// Needs the placed items, sizes, find labels and old links; moves each "was P" to the first
+// place that meets no circle, stub or other label: after the node's find label, below the
+// node, left of it, above it to the right, or below it to the right; drops it where none is
+// free, and counts it in unlabelledOldLinks and the footnote. O(items + labels).
+void settleOldLabels(PictureGeometry& g) {
+  if (g.oldLinks.empty()) {
+    return;
+  }
+  BoxGrid taken;
+  for (const Box& box : itemBoxes(g)) {
+    taken.add(box);
+  }
+  for (const SizeLabel& size : g.sizeLabels) {
+    taken.add(textBox(size.label, true));
+  }
+  for (const FindLabel& label : g.findLabels) {
+    for (const Badge& badge : label.badges) {
+      taken.add(badge.box);
+    }
+    taken.add(textBox(label.text, false));
+  }
+  for (OldLinkCurve& old : g.oldLinks) {
+    const Point c = g.centres[at(old.item)];
+    const double width = textWidth(old.label.text);
+    const double r = g.radius;
+    const Point right = old.label.at;
+    bool placed = false;
+    for (const Point at : {right, Point{c.x - width / 2, c.y + r + 13},
+                           Point{c.x - r - kLabelStart - width, c.y + 4},
+                           Point{c.x + r * 0.7, c.y - r - 3}, Point{c.x + r, c.y + r + 13}}) {
+      const Box box = textBox({old.label.text, at}, false);
+      if (box.x >= kMargin + kDepthColumn && box.x + box.width <= g.width && !taken.meets(box)) {
+        old.label.at = at;
+        taken.add(box);
+        placed = true;
+        break;
+      }
+    }
+    if (!placed) {
+      old.label.text.clear();
+      ++g.unlabelledOldLinks;
+    }
+  }
+  if (g.unlabelledOldLinks > 0) {
+    g.footnote = {"No room beside the nodes for " +
+                      counted(g.unlabelledOldLinks, "old parent's label", "old parents' labels") +
+                      " (\"was P\"); their dashed links show them.",
+                  {kMargin, g.height - 6}};
+    g.height += kCaptionLine;
+    g.footnote.at.y = g.height - 12;
+  }
+}
+
 // Needs g.captionLines; places them from the top, and gives the y below the last. O(lines).
 double placeCaption(PictureGeometry& g) {
   double y = 12;
@@ -784,6 +878,12 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
       g.lanes = lanesOf(g.walks);
     }
     g.oldParent = oldParentsOf(g.scene, marks);
+    const auto drawn = static_cast<std::size_t>(
+        std::count_if(g.oldParent.begin(), g.oldParent.end(), [](int p) { return p >= 0; }));
+    if (drawn > kMostOldLinksDrawn) {
+      g.undrawnOldLinks = static_cast<long long>(drawn);
+      g.oldParent.clear();
+    }
     // Room for the widest bundle of lanes: between two nodes of a row, and between two rows.
     const double bundle = (widestBundle(g.scene, g.lanes) - 1) * kLaneGap;
     g.slot = std::max(2 * g.radius + 12, bundle + 16);
@@ -828,6 +928,7 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
   placeOldLinks(g);
   placeSizes(g);
   placeFindLabels(g);
+  settleOldLabels(g);
   g.shownWidth = g.width * g.scale;
   g.shownHeight = g.height * g.scale;
   return g;
@@ -866,6 +967,40 @@ PictureGeometry chosenGeometry(const int* parent, int n, const Marks& marks,
   g.shownWidth = g.width * g.scale;
   g.shownHeight = g.height * g.scale;
   return g;
+}
+
+Box textBox(const PlacedText& text, bool middle) {
+  const double width = textWidth(text.text);
+  return {middle ? text.at.x - width / 2 : text.at.x, text.at.y - 10, width, 13};
+}
+
+std::vector<Box> itemBoxes(const PictureGeometry& g) {
+  std::vector<Box> boxes;
+  for (int v = 0; v < g.scene.size(); ++v) {
+    const Point c = g.centres[at(v)];
+    const double half = g.scene.isStub(v) ? kStubHeight / 2 : g.radius;
+    boxes.push_back({c.x - g.radius, c.y - half, 2 * g.radius, 2 * half});
+  }
+  return boxes;
+}
+
+std::vector<Box> labelBoxes(const PictureGeometry& g) {
+  std::vector<Box> boxes;
+  for (const SizeLabel& size : g.sizeLabels) {
+    boxes.push_back(textBox(size.label, true));
+  }
+  for (const FindLabel& label : g.findLabels) {
+    for (const Badge& badge : label.badges) {
+      boxes.push_back(badge.box);
+    }
+    boxes.push_back(textBox(label.text, false));
+  }
+  for (const OldLinkCurve& old : g.oldLinks) {
+    if (!old.label.text.empty()) {
+      boxes.push_back(textBox(old.label, false));
+    }
+  }
+  return boxes;
 }
 
 std::vector<TreeBox> treeBoxes(const PictureGeometry& g) {

@@ -231,6 +231,9 @@ struct PictureGeometry {
   std::vector<DepthLabel> depthLabels;
   std::vector<StubPlace> stubs;        // by item
   std::vector<OldLinkCurve> oldLinks;  // by item
+  long long undrawnOldLinks = 0;       // more than kMostOldLinksDrawn: none is drawn
+  long long unlabelledOldLinks = 0;    // old links whose "was P" found no free place
+  PlacedText footnote;                 // below the trees: what was left out, or ""
   std::vector<SizeLabel> sizeLabels;   // by tree
   std::vector<FindLabel> findLabels;   // by walk
   double width = 0;                    // the picture's own size, its viewBox
@@ -271,6 +274,19 @@ PictureGeometry chosenGeometry(const int* parent, int n, const Marks& marks,
 std::vector<TreeBox> treeBoxes(const PictureGeometry& g);
 
 // Positions derived from the centres on demand, so that the geometry keeps one point an item.
+
+// Needs a text and whether it is anchored at its middle; gives its box, at 12 px, from its
+// estimated width. O(1).
+Box textBox(const PlacedText& text, bool middle);
+// Needs the centres, radius and stubs; gives the box of each item's circle or stub. O(items).
+std::vector<Box> itemBoxes(const PictureGeometry& g);
+// Needs the labels; gives the boxes of every label: "size S", the badges, the find texts and
+// "was P". O(labels).
+std::vector<Box> labelBoxes(const PictureGeometry& g);
+// Whether two boxes share more than an edge. O(1).
+constexpr bool overlap(const Box& a, const Box& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
 
 // Needs the scene, radius, row, centres and trunks; gives non-root item v's link. O(1).
 Elbow linkElbow(const PictureGeometry& g, int v);
