@@ -500,8 +500,8 @@ TEST(PictureGeometryKey, PlacesTheKeyRowByRow) {
   EXPECT_EQ(note.text, (Point{kMargin, baselineOf(50 + kKeyLine)}));
 }
 
-// measureTrees gives each tree's box with a slot's gap and its shelf's height, as the
-// geometry has them.
+// measureTrees gives each tree's box with a slot's gap (a single node's with kSingleGap) and its
+// shelf's height, as the geometry has them.
 TEST_F(PictureGeometryTest, MeasuresTheTreesAsTheGeometryPlacesThem) {
   const std::vector<int> forest = {1, 2, 2, 3, 5, 5};
   const PictureGeometry& g = geometryOf(forest);
@@ -514,12 +514,14 @@ TEST_F(PictureGeometryTest, MeasuresTheTreesAsTheGeometryPlacesThem) {
     SCOPED_TRACE("tree " + std::to_string(t));
     EXPECT_EQ(boxes[t].root, roots[t]);
     EXPECT_EQ(boxes[t].rows, rows[t]);
-    EXPECT_EQ(boxes[t].width, g.trees[t].boxWidth + g.slot);
+    EXPECT_EQ(boxes[t].width, g.trees[t].boxWidth + (t == 1 ? kSingleGap : g.slot));
     EXPECT_EQ(boxes[t].height, kSizeStrip + 2 * g.radius + (rows[t] - 1) * g.row + kShelfGap);
   }
-  // The trees follow one another, a box and a slot apart.
-  EXPECT_DOUBLE_EQ(g.trees[1].origin.x - g.trees[1].boxLeft,
-                   g.trees[0].origin.x - g.trees[0].boxLeft + boxes[0].width);
+  // The trees follow one another, a box and its gap apart.
+  for (std::size_t t = 1; t < boxes.size(); ++t) {
+    EXPECT_DOUBLE_EQ(g.trees[t].origin.x - g.trees[t].boxLeft,
+                     g.trees[t - 1].origin.x - g.trees[t - 1].boxLeft + boxes[t - 1].width);
+  }
 }
 
 }  // namespace

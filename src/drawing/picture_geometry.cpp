@@ -340,11 +340,9 @@ void setShelves(PictureGeometry& g) {
     const TreePlace& tree = g.trees[t];
     boxWidth.push_back(tree.boxWidth);
     rows.push_back(tree.rows);
-    // Single nodes without a label stand close together.
+    // A single node without a label stands as close to the next tree as nodes of a row.
     const bool single = tree.nodes == 1 && tree.boxWidth <= 2 * g.radius;
-    const bool nextSingle = t + 1 < g.trees.size() && g.trees[t + 1].nodes == 1 &&
-                            g.trees[t + 1].boxWidth <= 2 * g.radius;
-    gapAfter.push_back(single && nextSingle ? kSingleGap : g.slot);
+    gapAfter.push_back(single ? kSingleGap : g.slot);
     taken.push_back(tree.boxWidth + gapAfter.back());
     height.push_back(shelfHeight(g, tree.rows));
   }
@@ -1006,8 +1004,10 @@ std::vector<Box> labelBoxes(const PictureGeometry& g) {
 std::vector<TreeBox> treeBoxes(const PictureGeometry& g) {
   std::vector<TreeBox> boxes;
   for (const TreePlace& tree : g.trees) {
-    boxes.push_back({g.scene.node[at(tree.root)], tree.boxWidth + g.slot, shelfHeight(g, tree.rows),
-                     tree.rows});
+    // A single node takes as little room as a node in a row.
+    const double gap = tree.nodes == 1 ? kSingleGap : g.slot;
+    boxes.push_back(
+        {g.scene.node[at(tree.root)], tree.boxWidth + gap, shelfHeight(g, tree.rows), tree.rows});
   }
   return boxes;
 }
