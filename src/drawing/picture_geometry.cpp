@@ -241,21 +241,11 @@ std::vector<PlacedText> captionTexts(const PictureGeometry& g, const Marks& mark
 }
 
 // Needs g.showMarks, g.bits, g.walks, g.oldParent, g.scene and the trees' nodes; gives the
-// key's entries, the marks used and the parts drawn, not placed. O(items).
+// key's entries, the marks used and the parts drawn, not placed; without marks shown (a page,
+// which keys its marks once beside its pictures) only the parts drawn. O(items).
 std::vector<KeyEntry> keyEntries(const PictureGeometry& g) {
   std::vector<KeyEntry> entries = {
       {"root", "root"}, {"node", "node"}, {"link", "link to its parent"}};
-  if (!g.showMarks) {
-    // For a page, which marks its frames with these: every mark it may show.
-    for (KeyEntry entry : std::initializer_list<KeyEntry>{{"asked", "asked"},
-                                                          {"walk", "on a walk"},
-                                                          {"step", "a walk's step"},
-                                                          {"new link", "new link (unify)"},
-                                                          {"changed", "changed entry"},
-                                                          {"old link", "the link it had"}}) {
-      entries.push_back(std::move(entry));
-    }
-  }
   if (!g.walks.empty()) {
     entries.push_back({"asked", "asked"});
     entries.push_back({"walk", "on a walk"});
