@@ -317,8 +317,9 @@ double topHeight(const PictureGeometry& g) {
 }
 
 // Needs the trees' boxes and rows, g.radius, g.slot, g.row, g.oldParent, the caption and the
-// key; sets the trees in shelves, left to right in root order, each shelf no wider than
-// shelvesLimit gives or than its one tree, single nodes close together, and the picture's size.
+// key; sets the trees in shelves, left to right in root order, single nodes close together, each
+// shelf no wider than kWidestShelf (or shelvesLimit, where that would make the picture more than
+// three times as wide as tall) or than its one tree, and the picture's size.
 // O(trees).
 void setShelves(PictureGeometry& g) {
   std::vector<double> boxWidth;
@@ -337,11 +338,22 @@ void setShelves(PictureGeometry& g) {
     height.push_back(shelfHeight(g, tree.rows));
   }
   const double start = kMargin + kDepthColumn;
-  const double limit = shelvesLimit(taken, height, kWidestShelf - start - kMargin);
-  const Shelving shelving = shelveTrees(boxWidth, rows, gapAfter, start, limit);
-  double top = topHeight(g);
+  const double widest = kWidestShelf - start - kMargin;
   // Old links curve below their nodes, at most this far.
   const double oldLinkRoom = g.oldParent.empty() ? 0 : oldLinkDip(g.row) + 4;
+  // The widest shelves, unless they make the picture more than three times as wide as tall;
+  // then shelves for a picture about kShelvesAspect times as wide.
+  Shelving shelving = shelveTrees(boxWidth, rows, gapAfter, start, widest);
+  double tall = topHeight(g);
+  double wide = 0;
+  for (std::size_t s = 0; s < shelving.shelfRows.size(); ++s) {
+    tall += shelfHeight(g, shelving.shelfRows[s]) + oldLinkRoom;
+    wide = std::max(wide, shelving.rightOf[s] + kMargin);
+  }
+  if (wide > 3 * tall) {
+    shelving = shelveTrees(boxWidth, rows, gapAfter, start, shelvesLimit(taken, height, widest));
+  }
+  double top = topHeight(g);
   g.width = 0;
   for (std::size_t s = 0; s < shelving.shelfRows.size(); ++s) {
     const int shelfRows = shelving.shelfRows[s];
