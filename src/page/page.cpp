@@ -360,7 +360,6 @@ void writeWholePage(std::ostream& out, std::string_view title, const Story& stor
       << "<output id=\"position\">Frame 1 of " << frames << "</output>\n</div>\n"
       << "<div class=\"options\">\n"
       << "<label><input type=\"checkbox\" id=\"predict-mode\"> Predict each step</label>\n"
-      << "<label><input type=\"checkbox\" id=\"full-size\"> Picture at full size</label>\n"
       << "<span class=\"handout\" role=\"group\" aria-label=\"Handout\">Print frames "
       << "<input type=\"number\" id=\"print-from\" min=\"1\" max=\"" << frames
       << "\" value=\"1\" aria-label=\"First frame to print\"> to <input type=\"number\" "
@@ -383,7 +382,12 @@ void writeWholePage(std::ostream& out, std::string_view title, const Story& stor
       << "<section class=\"table-box\" aria-label=\"The parent table\"><div id=\"table\">"
          "</div></section>\n"
       << "<section class=\"picture-box\" aria-label=\"The forest\">\n"
-      << "<div id=\"picture\" class=\"forest fit\"></div>\n";
+      << "<div class=\"zoom\" role=\"group\" aria-label=\"Zoom\">\n"
+      << "<button type=\"button\" id=\"zoom-out\" aria-label=\"Zoom out\">−</button>\n"
+      << "<button type=\"button\" id=\"zoom-in\" aria-label=\"Zoom in\">+</button>\n"
+      << "<button type=\"button\" id=\"zoom-step\">The step</button>\n"
+      << "<button type=\"button\" id=\"zoom-whole\">Whole forest</button>\n</div>\n"
+      << "<div id=\"picture\" class=\"forest\"></div>\n";
   writeKey(out, marksUsed(story, live));
   out << "</section>\n</main>\n"
       << "<p class=\"key-page\">Keys: ← and → step, Home and End go to the ends, space plays "
