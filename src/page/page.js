@@ -224,9 +224,50 @@
     }
   }
 
+  // Makes `old`, a node on show, equal to `now`, a new one, changing only what differs, so that
+  // the browser styles and lays out again only the changed parts of a large picture or table.
+  // The children that differ between the equal ones at the start and at the end of a list are
+  // made equal pair by pair; the rest of them are taken out or put in.
+  function update(old, now) {
+    if (old.isEqualNode(now)) return;
+    if (old.nodeType === Node.TEXT_NODE && now.nodeType === Node.TEXT_NODE) {
+      old.data = now.data;
+      return;
+    }
+    if (old.nodeType !== Node.ELEMENT_NODE || old.nodeName !== now.nodeName) {
+      old.replaceWith(now);
+      return;
+    }
+    for (const { name } of Array.from(old.attributes)) {
+      if (!now.hasAttribute(name)) old.removeAttribute(name);
+    }
+    for (const { name, value } of now.attributes) {
+      if (old.getAttribute(name) !== value) old.setAttribute(name, value);
+    }
+    const was = Array.from(old.childNodes);
+    const is = Array.from(now.childNodes);
+    let start = 0;
+    while (start < was.length && start < is.length && was[start].isEqualNode(is[start])) ++start;
+    let [wasEnd, isEnd] = [was.length, is.length];
+    while (wasEnd > start && isEnd > start && was[wasEnd - 1].isEqualNode(is[isEnd - 1])) {
+      --wasEnd;
+      --isEnd;
+    }
+    const paired = start + Math.min(wasEnd - start, isEnd - start);
+    for (let i = start; i < paired; ++i) update(was[i], is[i]);
+    for (let i = paired; i < wasEnd; ++i) was[i].remove();
+    const kept = was[wasEnd] ?? null;
+    for (let i = paired; i < isEnd; ++i) old.insertBefore(is[i], kept);
+  }
+
+  // Shows state `index`: the shown picture and table are updated to its own, with the marks of
+  // the frame shown before taken off.
   function showState(index) {
     if (index === shownState) return;
+    for (const undo of unmark) undo();
+    unmark = [];
     const oldSvg = picture.querySelector("svg");
+    const oldViewBox = oldSvg?.getAttribute("viewBox");
     const before = placesIn(picture);
     const content = stateContent(index);
     const svg = content.querySelector("svg").cloneNode(true);
@@ -235,36 +276,47 @@
     const cells = content.querySelector("table").cloneNode(true);
     svg.dataset.scale = String(Number(svg.getAttribute("width")) /
       Number(svg.getAttribute("viewBox").split(" ")[2]));
-    picture.replaceChildren(svg);
-    table.replaceChildren(cells);
-    shownView = viewOf(svg, cells);
+    // Sized before it is shown, so that the step lays the page out once.
+    sizePicture(svg);
+    const oldCells = table.querySelector("table");
+    if (oldSvg) update(oldSvg, svg);
+    else picture.replaceChildren(svg);
+    if (oldCells) update(oldCells, cells);
+    else table.replaceChildren(cells);
+    shownView = viewOf(picture.querySelector("svg"), table.querySelector("table"));
     shownState = index;
-    sizePicture();
-    unmark = [];
-    if (oldSvg) {
-      animateFrom(before, oldSvg.getAttribute("viewBox") === svg.getAttribute("viewBox"));
-    }
+    if (oldSvg) animateFrom(before, oldViewBox === svg.getAttribute("viewBox"));
   }
 
-  // Sizes the shown picture: in its box at full size, or, with "fit", as large as its box
-  // holds it (the style sheet's --fit says whether the box's height counts, or only its width
-  // and most of the window's height), at most twice its size. The size is set in pixels, so
+  // The picture's box as the last layout left it: its width, whether the style sheet's --fit
+  // says that its height counts or only most of the window's height, and its height. Read
+  // again when the box is resized, so that a step sizes its picture without a layout of its own.
+  let pictureBox = null;
+  function measureBox() {
+    pictureBox = { width: picture.clientWidth, height: picture.clientHeight,
+      fitsBox: getComputedStyle(picture).getPropertyValue("--fit").trim() === "box" };
+  }
+
+  // Sizes `svg`, the shown picture unless another is given: in its box at full size, or, with
+  // "fit", as large as its box holds it, at most twice its size. The size is set in pixels, so
   // that a step's changes elsewhere on the page do not lay the picture out again.
-  function sizePicture() {
-    const svg = shownView?.svg;
+  function sizePicture(svg = shownView?.svg) {
     if (!svg) return;
     const [width, height] = svg.getAttribute("viewBox").split(" ").slice(2).map(Number);
     let scale = Number(svg.dataset.scale);
     if (picture.classList.contains("fit")) {
-      const tall = getComputedStyle(picture).getPropertyValue("--fit").trim() === "box"
-        ? picture.clientHeight : 0.7 * innerHeight;
-      scale = Math.min(2, picture.clientWidth / width, tall / height);
+      if (pictureBox === null) measureBox();
+      const tall = pictureBox.fitsBox ? pictureBox.height : 0.7 * innerHeight;
+      scale = Math.min(2, pictureBox.width / width, tall / height);
     }
     const [w, h] = [String(Math.floor(width * scale)), String(Math.floor(height * scale))];
     if (svg.getAttribute("width") !== w) svg.setAttribute("width", w);
     if (svg.getAttribute("height") !== h) svg.setAttribute("height", h);
   }
-  new ResizeObserver(sizePicture).observe(picture);
+  new ResizeObserver(() => {
+    measureBox();
+    sizePicture();
+  }).observe(picture);
 
   // Scrolls `box`, and not the page, so that `element` is in view in it.
   function keepInView(box, element) {

@@ -292,8 +292,7 @@
     if (outcome.refusal === null && line.trim() !== "") {
       if (outcome.written !== "") download(outcome.written);
       firstNewFrame ??= frames + 1;
-      updatePageSoon();
-      followSession();
+      updatePageSoon();  // which then makes the address follow the session
     }
     return outcome;
   }
