@@ -95,6 +95,22 @@
       element.append(span);
       undo.push(() => span.remove());
     };
+    // Node k's entry as `kind` in the table, and its link in the picture; returns the entry.
+    const markEntry = (k, kind) => {
+      addClass(link(k), kind);
+      addClass(cell(k), kind);
+      return cell(k);
+    };
+    // The entry's old parent, struck through, before the parent it has now.
+    const strikeOut = (entry, parent) => {
+      const old = document.createElement("del");
+      old.textContent = String(parent);
+      entry.prepend(old, " ");
+      undo.push(() => {
+        old.nextSibling.remove();
+        old.remove();
+      });
+    };
     const walked = numbers(frame.dataset.walked);
     const asked = numbers(frame.dataset.asked);
     const changed = numbers(frame.dataset.changed);
@@ -113,17 +129,9 @@
     for (const k of asked) markNode(k, "asked", " (asked)");
     // The link that a unify made: the root's entry, its own parent before, struck through.
     for (const k of numbers(frame.dataset.linked)) {
-      addClass(link(k), "new-link");
-      const entry = cell(k);
+      const entry = markEntry(k, "new-link");
       if (!entry) continue;
-      addClass(entry, "new-link");
-      const old = document.createElement("del");
-      old.textContent = String(k);
-      entry.prepend(old, " ");
-      undo.push(() => {
-        old.nextSibling.remove();
-        old.remove();
-      });
+      strikeOut(entry, k);
       addText(entry, ` (new link, was ${k})`);
     }
     // The old links that the picture holds for this frame; the others the page draws itself.
@@ -131,19 +139,11 @@
     for (const k of oldLinks) addClass(svg.querySelector(`[id="old-link-${k}"]`), "shown");
     changed.forEach((k, i) => {
       addClass(node(k), "changed");
-      addClass(link(k), "changed");
-      const entry = cell(k);
+      const entry = markEntry(k, "changed");
       if (!entry) return;
-      addClass(entry, "changed");
       if (i < was.length) {
         // The old parent struck through before the new one, and an old link in the picture.
-        const old = document.createElement("del");
-        old.textContent = String(was[i]);
-        entry.prepend(old, " ");
-        undo.push(() => {
-          old.nextSibling.remove();
-          old.remove();
-        });
+        strikeOut(entry, was[i]);
         addText(entry, ` (changed, was ${was[i]})`);
         if (!oldLinks.has(k) || !svg.querySelector(`[id="old-link-${k}"]`)) {
           drawOldLink(svg, node(k), node(was[i]), undo);
