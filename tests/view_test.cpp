@@ -281,7 +281,7 @@ TEST(Viewer, DrawsAPictureOfEveryNodeAndQuestion) {
 }
 
 // Every question is on the picture, repeats included, so that the labels add up to the
-// caption: questions 1 3 1 1 6 on the README's run.
+// caption: questions 1 3 1 1 6 on the dialogue guide's run.
 TEST(Viewer, LabelsEveryQuestionAsTheCaptionCountsThem) {
   const std::vector<int> table = {9, 6, 5, 5, 4, 8, 7, 9, 10, 11, 10, 11};
   std::string answers;

@@ -9,6 +9,7 @@
 #include <unionfind/text_chunk.hpp>
 
 #include "common/fixed_decimals.hpp"
+#include "common/markup_text.hpp"
 #include "drawing/drawing.hpp"
 #include "drawing/picture_geometry.hpp"
 
@@ -65,7 +66,7 @@ void writeStyle(Svg& svg, const PictureGeometry& g) {
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << coordinate(g.shownWidth)
       << "\" height=\"" << coordinate(g.shownHeight) << "\" viewBox=\"0 0 " << coordinate(g.width)
       << ' ' << coordinate(g.height) << "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n"
-      << "<title>" << g.title << "</title>\n<defs>\n";
+      << "<title>" << common::escapeMarkup(g.title) << "</title>\n<defs>\n";
   // Arrowheads, their tips at the parent: for plain links, new links, old links, and one for
   // each walk colour.
   const auto arrow = [&](std::string_view id, std::string_view fill, int size) {
@@ -179,7 +180,7 @@ void writeKeySample(Svg& svg, const KeyEntry& entry) {
 void writeCaptionAndKey(Svg& svg, const PictureGeometry& g) {
   for (const PlacedText& line : g.captionLines) {
     svg << "<text class=\"caption\" x=\"" << coordinate(line.at.x) << "\" y=\""
-        << coordinate(line.at.y) << "\">" << line.text << "</text>\n";
+        << coordinate(line.at.y) << "\">" << common::escapeMarkup(line.text) << "</text>\n";
   }
   svg << "<g class=\"key\">\n";
   for (const std::vector<KeyEntry>& row : g.keyRows) {
@@ -364,9 +365,17 @@ void writeSvg(std::ostream& out, const PictureGeometry& g) {
 
 }  // namespace
 
-void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks,
-                 std::string_view caption, const DrawOptions& options) {
-  writeSvg(out, chosenGeometry(parent, n, marks, caption, options));
+PictureContents drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks,
+                            std::string_view caption, const DrawOptions& options) {
+  const PictureGeometry g = chosenGeometry(parent, n, marks, caption, options);
+  writeSvg(out, g);
+  const Scene& scene = g.scene;
+  PictureContents contents{scene.nodeItems,    scene.focus,       scene.size() - scene.nodeItems, 0,
+                           scene.undrawnTrees, scene.undrawnNodes};
+  for (long long hidden : scene.hidden) {
+    contents.boxedNodes += hidden;
+  }
+  return contents;
 }
 
 }  // namespace unionfind::drawing

@@ -196,7 +196,15 @@ std::vector<PlacedText> captionTexts(const PictureGeometry& g, const Marks& mark
   if (g.showMarks && !marks.note.empty()) {
     lines.push_back({marks.note, {}});
   }
-  if (scene.focus) {
+  if (scene.largest) {
+    lines.push_back(
+        {"Focus: nothing is marked, so only the largest trees; +k stands for k more "
+         "nodes.",
+         {}});
+    lines.push_back({"Not drawn: " + counted(scene.undrawnTrees, "tree", "trees") + ", " +
+                         counted(scene.undrawnNodes, "node", "nodes") + ".",
+                     {}});
+  } else if (scene.focus) {
     const bool walksOnly = marks.changed.empty() && !marks.newLink;
     lines.push_back({walksOnly ? "Focus: only the trees with a question, and in them only the "
                                  "walks; +k stands for k more nodes."
@@ -748,8 +756,11 @@ PictureGeometry chosenGeometry(const int* parent, int n, const Marks& marks,
       focus = true;
     }
   }
-  PictureGeometry g =
-      pictureGeometry(parent, marks, sceneOf(parent, n, marks, focus), caption, options.showMarks);
+  // A focus on nothing would be blank: it shows the largest trees instead.
+  Scene scene = !focus          ? wholeScene(parent, n)
+                : marks.empty() ? largestTreesScene(parent, n)
+                                : focusScene(parent, n, marks);
+  PictureGeometry g = pictureGeometry(parent, marks, std::move(scene), caption, options.showMarks);
   // Renderers such as rsvg-convert take at most 32767 pixels a side: a larger picture, which
   // only --full makes, is shown scaled down to that, and can be zoomed into.
   constexpr double kLargestSide = 32000;

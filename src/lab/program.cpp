@@ -19,6 +19,7 @@ Settings startProgram() {
   settings.seed = static_cast<unsigned>(std::time(nullptr));
   catchSignals(settings.typed);
   settings.caught = &caughtSignal;
+  settings.signalCount = &signalsCaught;
   settings.screenRoom = roomOfTerminal;
   settings.lineEditing = settings.screen;
   settings.historyFile = historyFile();

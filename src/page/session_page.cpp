@@ -1,6 +1,7 @@
 #include "page/session_page.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <span>
 #include <string>
@@ -57,7 +58,7 @@ std::string repointed(int x, int was, int now) {
   return "parents[" + std::to_string(x) + "]: " + std::to_string(was) + " → " + std::to_string(now);
 }
 
-// "parents[2]: 1 → 0, parents[5]: 4 → 3" for the first `most` entries, then "and 6 more".
+// "parents[2]: 1 → 0, parents[5]: 4 → 3" for the first `most` entries, then ", … and 6 more".
 // O(min(entries, most)).
 std::string repointings(const std::vector<OldLink>& entries, const UnionFind& after,
                         std::size_t most) {
@@ -67,9 +68,19 @@ std::string repointings(const std::vector<OldLink>& entries, const UnionFind& af
     text += repointed(entries[i].node, entries[i].parent, after.parents[entries[i].node]);
   }
   if (entries.size() > most) {
-    text += " and " + std::to_string(entries.size() - most) + " more";
+    text += ", … and " + std::to_string(entries.size() - most) + " more";
   }
   return text;
+}
+
+// "3 entries changed: parents[2]: 1 → 0, ...", or "no entry changed". O(min(entries, most)).
+std::string changedEntries(const std::vector<OldLink>& entries, const UnionFind& after,
+                           std::size_t most) {
+  if (entries.empty()) {
+    return "no entry changed";
+  }
+  return counted(static_cast<long long>(entries.size()), "entry", "entries") +
+         " changed: " + repointings(entries, after, most);
 }
 
 // "3, 5 and 8"
@@ -111,6 +122,25 @@ void markChanged(Frame& frame, const std::vector<OldLink>& entries, bool oldLink
 
 // At most this many repointed entries are named in a frame's text; the table shows them all.
 constexpr std::size_t kMostNamedEntries = 8;
+
+// Why a change of the table by other means than the structure's operations changed what it
+// did; `newForest` when the table is one of another node count.
+std::string whyOf(SessionPage::TableChange change, bool newForest) {
+  switch (change) {
+    case SessionPage::TableChange::kRandom:
+      return "Each node but the last gets a random parent from itself up, as unionfind links "
+             "its nodes, and the last stays a root, so the table is a forest; then the groups "
+             "are counted again";
+    case SessionPage::TableChange::kUndo:
+      return "Undo takes back the last change to the table: each entry it changed names its "
+             "parent from before again, and the number of groups is what it was";
+    case SessionPage::TableChange::kReplaced:
+      return newForest ? "A forest of another node count takes the place of the last one"
+                       : "A table of the same node count takes the place of the last one; the "
+                         "entries that differ are marked";
+  }
+  return "";
+}
 
 }  // namespace
 
@@ -243,7 +273,9 @@ void SessionPage::compress(const Record& record, const UnionFind& after, std::st
                                            "find the root: " + findOf(a));
   const int root = record.walkPath(0).back();
   const std::string rootName = std::to_string(root);
-  // One frame for each entry that doCompress's loop repoints, in the order it goes up the path.
+  // One frame for each entry that doCompress's loop repoints, in the order it goes up the path;
+  // the last of them ends the command when it is the only one.
+  const bool one = record.entries.size() == 1;
   std::vector<int> changed;
   for (const OldLink& entry : record.entries) {
     const int at = entry.node;
@@ -253,7 +285,7 @@ void SessionPage::compress(const Record& record, const UnionFind& after, std::st
     frame.marks.changed = {at};
     frame.was = {entry.parent};
     frame.marks.oldLinks = {entry};
-    frame.counters = counters;
+    frame.counters = one ? countersOf(after) : counters;
     frame.step = repointed(at, entry.parent, root);
     frame.why = std::to_string(at) +
                 " now points straight at its root, so a later find from it takes one step";
@@ -262,6 +294,9 @@ void SessionPage::compress(const Record& record, const UnionFind& after, std::st
                       " · root = " + rootName,
                   kCompressCall};
     story_.add(std::move(frame));
+  }
+  if (one) {
+    return;
   }
   const std::vector<OldLink> entries = byNode(record);
   Frame frame = frameOf(story_.stateOf(after), command, "repoint the path", root, record.walks);
@@ -298,29 +333,40 @@ void SessionPage::compressAll(const Record& record, const UnionFind& after,
   story_.add(std::move(frame));
 }
 
-void SessionPage::tableChanged(const Record& record, const UnionFind& after,
+void SessionPage::tableChanged(const Record& record, const UnionFind& after, TableChange change,
                                std::string_view command, std::string_view step) {
   story_.beginChapter();
   Frame frame;
+  std::string changes;
   if (record.newForest) {
     frame.marks.changed.resize(static_cast<std::size_t>(after.N));
     std::iota(frame.marks.changed.begin(), frame.marks.changed.end(), 0);
+    changes = "every entry is new";
   } else {
-    markChanged(frame, byNode(record), false);
+    const std::vector<OldLink> entries = byNode(record);
+    markChanged(frame, entries, false);
+    changes = changedEntries(entries, after, kMostNamedEntries);
+    // Undo shows the links it took back; an entry that was a root has none.
+    if (change == TableChange::kUndo) {
+      std::copy_if(entries.begin(), entries.end(), std::back_inserter(frame.marks.oldLinks),
+                   [](const OldLink& entry) { return entry.node != entry.parent; });
+    }
   }
   frame.state = story_.stateOf(after);
   frame.operation = command;
-  frame.step = step.empty() ? counted(static_cast<long long>(frame.marks.changed.size()), "entry",
-                                      "entries") +
-                                  " changed"
-                            : std::string(step);
+  frame.step = step.empty() ? changes : std::string(step) + " · " + changes;
+  frame.why = whyOf(change, record.newForest);
   frame.counters = countersOf(after);
   story_.add(std::move(frame));
 }
 
-void SessionPage::query(const UnionFind& now, std::string_view command, std::string_view result) {
+void SessionPage::query(const UnionFind& now, std::string_view command, std::string_view result,
+                        std::vector<drawing::Walk> walks) {
   story_.beginChapter();
-  story_.addFrame(now, command, result);
+  Frame frame = frameOf(story_.stateOf(now), command, "", -1, std::move(walks));
+  frame.step = result;
+  frame.counters = countersOf(now);
+  story_.add(std::move(frame));
 }
 
 void SessionPage::write(std::ostream& out, std::string_view title) const {

@@ -381,7 +381,7 @@ async function testFiles(browser, name, file, build) {
   expect(`${name}: unionfind-view reads the saved run`, [viewed.status, viewed.stderr], [0, ""]);
   expect(`${name}: unionfind-view draws its trees`, viewed.stdout.includes("12 nodes in 10 trees"), true);
 
-  // The README's example run, opened by the picker; a 3-node run, dropped.
+  // The dialogue guide's example run, opened by the picker; a 3-node run, dropped.
   const example = join(scratch, "example.txt");
   writeFileSync(example, "printParents(node#:parent#): 0:9, 1:6, 2:5, 3:5, 4:4, 5:8, 6:7, 7:9, " +
     "8:10, 9:11, 10:10, 11:11, \n");

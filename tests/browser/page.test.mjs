@@ -1,7 +1,7 @@
 // Steps through the step-through pages in headless Chromium and Firefox.
 //
 //   node page.test.mjs VIEW_PAGE SESSION_PAGE RUN_200_PAGE SESSION_100_PAGE SCREENSHOT_DIR
-//       VIEW_PAGE: the README's example run; SESSION_PAGE: the session of tools/check-page;
+//       VIEW_PAGE: the dialogue guide's example run; SESSION_PAGE: the session of tools/check-page;
 //       RUN_200_PAGE: a run of 200 nodes and 20 questions; SESSION_100_PAGE: 100 commands on
 //       100 nodes. Opens them from disk and checks, failing on any console error, page error
 //       or request for anything but the page:
@@ -22,7 +22,7 @@
 //       - that the browser takes every rule and declaration of src/page/page.css.
 //       Saves screenshots in SCREENSHOT_DIR.
 //   node page.test.mjs --measure PAGE...
-//       prints how long each page takes to open and to step, for the README's figures.
+//       prints how long each page takes to open and to step, for the step-through guide's figures.
 //
 // The browsers are the system's: Chromium ($CHROMIUM, or the first of chromium,
 // chromium-browser and google-chrome on PATH), and Firefox ($FIREFOX, or firefox-esr or
