@@ -749,6 +749,35 @@ async function testSteady(browser, browserName, file) {
   const untouched = changes.reduce((sum, change) => sum + change.untouched, 0);
   console.log(`${name}: ${changes.length} changes of the table, ${moved} of ${untouched} ` +
     "untouched nodes moved");
+  // Each frame shows its state's own picture and table, the marks aside, whether it is reached
+  // step by step or by a jump back, although a new state is shown by changing the one before.
+  const shownIsOwn = () => page.evaluate(() => {
+    const frame = [...document.querySelectorAll("[data-frame]")].find((shown) => !shown.hidden);
+    const own = document.querySelector(`#states > template[data-state="${frame.dataset.state}"]`)
+      .content;
+    const of = (picture, table) => ({
+      shapes: [...picture.querySelectorAll("svg [id]")].map((element) => [element.tagName, element.id,
+        ...["cx", "cy", "r", "d", "x", "y"].map((name) => element.getAttribute(name))].join(" ")),
+      texts: [...picture.querySelectorAll("svg text")].map((text) => text.textContent),
+      // An entry's own text: the marks put the old parent and words for screen readers beside it.
+      entries: [...table.querySelectorAll("td[data-node]")].map((cell) => `${cell.dataset.node}: ` +
+        [...cell.childNodes].filter((node) => node.nodeType === Node.TEXT_NODE)
+          .map((node) => node.data).join("").trim()),
+    });
+    const [got, wanted] = [of(document.getElementById("picture"), document.getElementById("table")),
+      of(own, own)];
+    return { frame: frame.dataset.frame, same: JSON.stringify(got) === JSON.stringify(wanted) };
+  });
+  const frameCount = await page.evaluate(() => document.querySelectorAll("[data-frame]").length);
+  const jumps = [...Array(frameCount).keys()].map((k) => k + 1);
+  jumps.push(Math.ceil(frameCount / 2), 2, frameCount, 1);
+  const others = [];
+  for (const k of jumps) {
+    await goTo(page, k);
+    const { frame, same } = await shownIsOwn();
+    if (!same) others.push(Number(frame));
+  }
+  expect(`${name}: frames whose picture or table is not their state's own`, others, []);
   // The step from a unify's sizes to its link changes the table: the moves are animated.
   const link = await page.evaluate(() => [...document.querySelectorAll("#frames > section")]
     .find((frame) => frame.querySelector(".phase")?.textContent === "link").dataset.frame);
