@@ -338,7 +338,10 @@ void setShelves(PictureGeometry& g) {
     height.push_back(shelfHeight(g, tree.rows));
   }
   const double start = kMargin + kDepthColumn;
-  const double widest = kWidestShelf - start - kMargin;
+  // A tree wider than the widest shelf widens them all.
+  const double widest =
+      std::max(kWidestShelf - start - kMargin,
+               boxWidth.empty() ? 0 : *std::max_element(boxWidth.begin(), boxWidth.end()));
   // Old links curve below their nodes, at most this far.
   const double oldLinkRoom = g.oldParent.empty() ? 0 : oldLinkDip(g.row) + 4;
   // The widest shelves, unless they make the picture more than three times as wide as tall;
