@@ -50,8 +50,8 @@ constexpr std::size_t kMostOldLinksDrawn = 40;
 // boxes, and a way to set them where the page says (DrawOptions::arrangement).
 
 // A tree's box in the whole picture without marks: its root, the width it takes in a shelf (the
-// gap to the next box included: a single node's is as narrow as between nodes of a row), the height of a shelf of its rows (the gap below included),
-// and its rows.
+// gap to the next box included: a single node's is as narrow as between nodes of a row), the height
+// of a shelf of its rows (the gap below included), and its rows.
 struct TreeBox {
   int root;
   double width;
