@@ -198,9 +198,12 @@ std::vector<PlacedText> captionTexts(const PictureGeometry& g, const Marks& mark
     lines.push_back({marks.note, {}});
   }
   if (g.undrawnOldLinks > 0) {
+    // A page draws each old link in the frame that marks it.
     lines.push_back({"The old links of " +
                          counted(g.undrawnOldLinks, "changed entry", "changed entries") +
-                         " are not drawn: too many to tell apart.",
+                         (g.showMarks ? " are not drawn: too many to tell apart."
+                                      : " are drawn one at a time, each in its frame: too many "
+                                        "to tell apart at once."),
                      {}});
   }
   if (scene.largest) {
