@@ -506,15 +506,17 @@ TEST(Listing, HoldsTheLinesOfTheHeaderItWasBuiltWith) {
       EXPECT_EQ(listing.lines[i], header[static_cast<std::size_t>(listing.firstLine) - 1 + i]);
     }
   }
-  EXPECT_EQ(names, (std::vector<std::string_view>{"getGroup", "isConnected", "unify", "doCompress",
-                                                  "compressAll", "pointPathAt", "flatten"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string_view>{
+                "getGroup", "isConnected", "unify", "doCompress", "compressAll", "pointPathAt",
+                "flatten", "compressToRoot", "halveToRoot", "splitToRoot", "orderByRank"}));
 }
 
 TEST(Listing, FindsAFunctionFromItsSignatureToItsClosingBrace) {
   const std::string_view source =
       "struct S {\n"
       "  // the root\n"
-      "  int getGroup(int a) {\n"
+      "  int findByRules(int a) {\n"
       "    while (a != p[a]) {\n"
       "      a = p[a];\n"
       "    }\n"
