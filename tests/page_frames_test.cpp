@@ -170,6 +170,29 @@ TEST(PageFrames, ConnectedCountsItsComparisonOnTheAnswer) {
   EXPECT_EQ(frames.back().counters.groups, 2);
 }
 
+// A question about a node (size, members) marks the walk from it to its root; any other
+// query marks nothing.
+TEST(PageFrames, AQuestionAboutANodeMarksItsWalk) {
+  UnionFind forest(4, UnionFind::quiet, nowhere());  // 2 → 1 → 0
+  forest.parents[2] = 1;
+  forest.parents[1] = 0;
+  drawing::Record record;
+  drawing::Recorder recorder(record);
+  forest.observer = &recorder;
+  forest.getGroup(2);
+  forest.observer = nullptr;
+  SessionPage page(forest);
+  page.query(forest, "members 2", "root 0: 0 1 2", &record);
+  page.query(forest, "count", "countGroups() 2, groupCount 4");
+  const std::vector<Frame>& frames = page.story().frames();
+  ASSERT_EQ(frames.size(), 3U);
+  EXPECT_EQ(frames[1].marks.walks, (std::vector<drawing::Walk>{{2, 2}}));
+  EXPECT_EQ(frames[1].walked, (std::vector<int>{2, 1}));
+  EXPECT_EQ(frames[1].step, "root 0: 0 1 2");
+  EXPECT_TRUE(frames[2].marks.walks.empty());
+  EXPECT_TRUE(frames[2].walked.empty());
+}
+
 // The viewer's page numbers the questions from 1, as the run asked them.
 TEST(PageFrames, TheRunPageNumbersQuestionsFromOne) {
   UnionFind forest(4, UnionFind::quiet, nowhere());

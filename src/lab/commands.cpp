@@ -59,7 +59,7 @@ void recordQuery(page::SessionPage& page, const Ran& ran) {
 
 // A query about a node (size, members): the same, with the walk from the node marked.
 void recordAsked(page::SessionPage& page, const Ran& ran) {
-  page.query(ran.after, ran.typed, ran.said, ran.record.walks);
+  page.query(ran.after, ran.typed, ran.said, &ran.record);
 }
 
 // A command that the page does not show.

@@ -590,7 +590,8 @@ void Lab::sayRules(std::string_view lead) {
 void Lab::random() {
   begin("random", {}, 0, false);
   openChange();
-  const std::vector<int> before(forest_.parents.get(), forest_.parents.get() + forest_.N);
+  // Every entry noted, in node order: the notes keep the parents before, for the record too.
+  const std::size_t firstNote = changes_.back().firstEntry - droppedEntries_;
   for (int x = 0; x < forest_.N; ++x) {
     note(x);
   }
@@ -604,8 +605,9 @@ void Lab::random() {
   stopIfInterrupted();
   forest_.recountGroups();
   for (int x = 0; x < forest_.N; ++x) {
-    if (forest_.parents[x] != before[static_cast<std::size_t>(x)]) {
-      record_.entries.push_back({x, before[static_cast<std::size_t>(x)]});
+    const int before = entries_[firstNote + static_cast<std::size_t>(x)].parent;
+    if (forest_.parents[x] != before) {
+      record_.entries.push_back({x, before});
     }
   }
   markEntries(false);

@@ -468,9 +468,15 @@ void SessionPage::tableChanged(const Record& record, const UnionFind& after, Tab
 }
 
 void SessionPage::query(const UnionFind& now, std::string_view command, std::string_view result,
-                        std::vector<drawing::Walk> walks) {
+                        const Record* asked) {
   story_.beginChapter();
-  Frame frame = frameOf(story_.stateOf(now), command, "", -1, std::move(walks));
+  Frame frame = frameOf(story_.stateOf(now), command, "", -1, {});
+  if (asked != nullptr) {
+    // The walk from the node asked, its links walked up to the root.
+    frame.marks.walks = asked->walks;
+    const std::span<const int> path = asked->walkPath(0);
+    frame.walked.assign(path.begin(), path.end() - 1);
+  }
   frame.step = result;
   frame.counters = countersOf(now);
   story_.add(std::move(frame));

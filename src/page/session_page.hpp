@@ -76,10 +76,10 @@ class SessionPage {
   void tableChanged(const drawing::Record& record, const UnionFind& after, TableChange change,
                     std::string_view command, std::string_view step);
 
-  // A command that changes nothing, with the text of its result, marking the `walks` it took
-  // (size, members). O(N).
+  // A command that changes nothing, with the text of its result; for a question about a node
+  // (size, members), `asked` records the walk from it, which the frame marks. O(N).
   void query(const UnionFind& now, std::string_view command, std::string_view result,
-             std::vector<drawing::Walk> walks = {});
+             const drawing::Record* asked = nullptr);
 
   const Story& story() const { return story_; }
 
