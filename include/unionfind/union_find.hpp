@@ -269,24 +269,6 @@ class UnionFind {
     return thisNode;
   }
 
-  // getGroup with its trace line, its reports or a find rule that repoints. Never inlined,
-  // so that getGroup, which calls it off its two plain paths, stays small enough to be inlined
-  // itself. Needs 0 <= a < N. O(depth of a).
-  [[gnu::noinline]] int findByRules(int a) {
-    if (debug) {
-      *out << "Looking for group id (root) of node " << a << '\n';
-    }
-    if (observer != nullptr) {
-      return findRule_ == FindRule::walk ? observedWalk(a) : observedRepointingFind(a);
-    }
-    if (findRule_ == FindRule::walk) {
-      const int root = rootIn(parents.get(), a);
-      getParentCount += depthIn(parents.get(), a);
-      return root;
-    }
-    return findRepointing(a);
-  }
-
   // Whether a and b are in one group; adds one to compareCount. Its two finds are getGroup's,
   // counted and traced as such. Needs nodes in range. O(depth of a + depth of b).
   bool isConnected(int a, int b) {
@@ -383,40 +365,6 @@ class UnionFind {
     const int groupsBefore = groupCount;
     unify(a, b);  // lowers groupCount by one exactly when it links two roots
     return groupCount != groupsBefore;
-  }
-
-  // unify by the rules in force, each step reported to the observer when there is one: the
-  // finds, then the link. Never inlined, as findByRules. Needs nodes in range.
-  // O(depth of a + depth of b).
-  [[gnu::noinline]] int unifyByRules(int a, int b) {
-    int rootA = getGroup(a);
-    int rootB = getGroup(b);
-    if (rootA == rootB) {
-      return rootA;
-    }
-    int* size = groupSize.get();
-    if (observer != nullptr) {
-      observer->compared(rootA, size[rootA], rootB, size[rootB]);
-    }
-    switch (unionRule_) {
-      case UnionRule::size:
-        if (size[rootA] < size[rootB]) {
-          std::swap(rootA, rootB);
-        }
-        break;
-      case UnionRule::rank:
-        orderByRank(rootA, rootB);
-        break;
-      case UnionRule::none:
-        break;
-    }
-    if (observer != nullptr) {
-      observer->linked(rootB, rootA);
-    }
-    parents.get()[rootB] = rootA;
-    size[rootA] += size[rootB];
-    --groupCount;
-    return rootA;
   }
 
   // Points every node on the path from a to its root `root` directly at `root`; nothing else
@@ -586,6 +534,58 @@ class UnionFind {
       table[a] = root;
       a = next;
     }
+  }
+
+  // getGroup with its trace line, its reports or a find rule that repoints. Never inlined,
+  // so that getGroup, which calls it off its two plain paths, stays small enough to be inlined
+  // itself. Needs 0 <= a < N. O(depth of a).
+  [[gnu::noinline]] int findByRules(int a) {
+    if (debug) {
+      *out << "Looking for group id (root) of node " << a << '\n';
+    }
+    if (observer != nullptr) {
+      return findRule_ == FindRule::walk ? observedWalk(a) : observedRepointingFind(a);
+    }
+    if (findRule_ == FindRule::walk) {
+      const int root = rootIn(parents.get(), a);
+      getParentCount += depthIn(parents.get(), a);
+      return root;
+    }
+    return findRepointing(a);
+  }
+
+  // unify by the rules in force, each step reported to the observer when there is one: the
+  // finds, then the link. Never inlined, as findByRules. Needs nodes in range.
+  // O(depth of a + depth of b).
+  [[gnu::noinline]] int unifyByRules(int a, int b) {
+    int rootA = getGroup(a);
+    int rootB = getGroup(b);
+    if (rootA == rootB) {
+      return rootA;
+    }
+    int* size = groupSize.get();
+    if (observer != nullptr) {
+      observer->compared(rootA, size[rootA], rootB, size[rootB]);
+    }
+    switch (unionRule_) {
+      case UnionRule::size:
+        if (size[rootA] < size[rootB]) {
+          std::swap(rootA, rootB);
+        }
+        break;
+      case UnionRule::rank:
+        orderByRank(rootA, rootB);
+        break;
+      case UnionRule::none:
+        break;
+    }
+    if (observer != nullptr) {
+      observer->linked(rootB, rootA);
+    }
+    parents.get()[rootB] = rootA;
+    size[rootA] += size[rootB];
+    --groupCount;
+    return rootA;
   }
 
   // getGroup under the find rules that change the table, with no observer: compress, halve
