@@ -1533,7 +1533,8 @@ TEST(Lab, BreaksItsResultsBetweenWordsOnANarrowScreen) {
     int columns;
   } cases[] = {
       {"2000",
-       "unify 1 1994\nunify 5 1994\nconnected 1994 7\nmembers 5\nsize 1994\nfind 1994\nstats\n",
+       "unify 1 1994\nunify 5 1994\nconnected 1994 7\nmembers 5\nsize 1994\nfind 1994\nstats\n"
+       "find 2001\n",
        40},
       {"2000", "unify 1 1994\nunify 5 1994\nconnected 1994 7\nfind 1994\nstats\n", 12},
       {"60", "seed 5\nrandom\nfind 0\ncompress 0\nundo\n", 30},
@@ -1582,6 +1583,20 @@ TEST(Lab, BreaksItsResultsBetweenWordsOnANarrowScreen) {
         joined.push_back(together.back());
       }
     }
+    // A refusal too, which a script's run gets with the number of its line.
+    std::string refusals;
+    for (const std::string& line : linesIn(shown.err)) {
+      EXPECT_LT(columnsOf(line), static_cast<std::size_t>(c.columns)) << line;
+      refusals +=
+          line.starts_with("    ") ? " " + line.substr(4) : (refusals.empty() ? "" : "\n") + line;
+    }
+    std::string pipedRefusals;
+    for (const std::string& line : linesIn(piped.err)) {
+      const std::size_t number = line.find(": line ");
+      pipedRefusals += (pipedRefusals.empty() ? "" : "\n") + line.substr(0, number + 2) +
+                       line.substr(line.find(": ", number + 2) + 2);
+    }
+    EXPECT_EQ(refusals, pipedRefusals);
     if (help) {
       // A meaning that starts on a line of its own leaves its usage's padding behind.
       const auto words = [](std::vector<std::string> lines) {

@@ -96,6 +96,22 @@
       element.append(span);
       undo.push(() => span.remove());
     };
+    // Node k's entry as `kind` in the table, and its link in the picture; returns the entry.
+    const markEntry = (k, kind) => {
+      addClass(link(k), kind);
+      addClass(cell(k), kind);
+      return cell(k);
+    };
+    // The entry's old parent, struck through, before the parent it has now.
+    const strikeOut = (entry, parent) => {
+      const old = document.createElement("del");
+      old.textContent = String(parent);
+      entry.prepend(old, " ");
+      undo.push(() => {
+        old.nextSibling.remove();
+        old.remove();
+      });
+    };
     const walked = numbers(frame.dataset.walked);
     const asked = numbers(frame.dataset.asked);
     const changed = numbers(frame.dataset.changed);
@@ -114,17 +130,9 @@
     for (const k of asked) markNode(k, "asked", " (asked)");
     // The link that a unify made: the root's entry, its own parent before, struck through.
     for (const k of numbers(frame.dataset.linked)) {
-      addClass(link(k), "new-link");
-      const entry = cell(k);
+      const entry = markEntry(k, "new-link");
       if (!entry) continue;
-      addClass(entry, "new-link");
-      const old = document.createElement("del");
-      old.textContent = String(k);
-      entry.prepend(old, " ");
-      undo.push(() => {
-        old.nextSibling.remove();
-        old.remove();
-      });
+      strikeOut(entry, k);
       addText(entry, ` (new link, was ${k})`);
     }
     // The old links that the picture holds for this frame; the others the page draws itself.
@@ -132,19 +140,11 @@
     for (const k of oldLinks) addClass(svg.querySelector(`[id="old-link-${k}"]`), "shown");
     changed.forEach((k, i) => {
       addClass(node(k), "changed");
-      addClass(link(k), "changed");
-      const entry = cell(k);
+      const entry = markEntry(k, "changed");
       if (!entry) return;
-      addClass(entry, "changed");
       if (i < was.length) {
         // The old parent struck through before the new one, and an old link in the picture.
-        const old = document.createElement("del");
-        old.textContent = String(was[i]);
-        entry.prepend(old, " ");
-        undo.push(() => {
-          old.nextSibling.remove();
-          old.remove();
-        });
+        strikeOut(entry, was[i]);
         addText(entry, ` (changed, was ${was[i]})`);
         if (!oldLinks.has(k) || !svg.querySelector(`[id="old-link-${k}"]`)) {
           drawOldLink(svg, node(k), node(was[i]), undo);
@@ -250,9 +250,56 @@
     cells.append(...rows);
   }
 
+  // A box narrowed (a scroll bar that came, a window made narrower) splits them again, after
+  // the observer's turn, whose sizes the split changes.
+  new ResizeObserver(() => requestAnimationFrame(() => {
+    if (table.firstElementChild) fitRows(table.firstElementChild);
+  })).observe(table);
+
+  // Makes `old`, a node on show, equal to `now`, a new one, changing only what differs, so that
+  // the browser styles and lays out again only the changed parts of a large picture or table.
+  // The children that differ between the equal ones at the start and at the end of a list are
+  // made equal pair by pair; the rest of them are taken out or put in.
+  function update(old, now) {
+    if (old.isEqualNode(now)) return;
+    if (old.nodeType === Node.TEXT_NODE && now.nodeType === Node.TEXT_NODE) {
+      old.data = now.data;
+      return;
+    }
+    if (old.nodeType !== Node.ELEMENT_NODE || old.nodeName !== now.nodeName) {
+      old.replaceWith(now);
+      return;
+    }
+    for (const { name } of Array.from(old.attributes)) {
+      if (!now.hasAttribute(name)) old.removeAttribute(name);
+    }
+    for (const { name, value } of now.attributes) {
+      if (old.getAttribute(name) !== value) old.setAttribute(name, value);
+    }
+    const was = Array.from(old.childNodes);
+    const is = Array.from(now.childNodes);
+    let start = 0;
+    while (start < was.length && start < is.length && was[start].isEqualNode(is[start])) ++start;
+    let [wasEnd, isEnd] = [was.length, is.length];
+    while (wasEnd > start && isEnd > start && was[wasEnd - 1].isEqualNode(is[isEnd - 1])) {
+      --wasEnd;
+      --isEnd;
+    }
+    const paired = start + Math.min(wasEnd - start, isEnd - start);
+    for (let i = start; i < paired; ++i) update(was[i], is[i]);
+    for (let i = paired; i < wasEnd; ++i) was[i].remove();
+    const kept = was[wasEnd] ?? null;
+    for (let i = paired; i < isEnd; ++i) old.insertBefore(is[i], kept);
+  }
+
+  // Shows state `index`: the shown picture and table are updated to its own, with the marks of
+  // the frame shown before taken off.
   function showState(index) {
     if (index === shownState) return;
+    for (const undo of unmark) undo();
+    unmark = [];
     const oldSvg = picture.querySelector("svg");
+    const oldExtent = oldSvg?.dataset.extent;
     const before = placesIn(picture);
     const content = stateContent(index);
     const svg = content.querySelector("svg").cloneNode(true);
@@ -260,14 +307,23 @@
     svg.setAttribute("preserveAspectRatio", "xMinYMin meet");
     svg.dataset.extent = svg.getAttribute("viewBox");
     const cells = content.querySelector("table").cloneNode(true);
-    picture.replaceChildren(svg);
-    table.replaceChildren(cells);
-    fitRows(cells);
-    shownView = viewOf(svg, cells);
+    const oldCells = table.querySelector("table");
+    // The view shown stays, for applySight to move, so that the picture's size does not change
+    // in between.
+    if (oldSvg && sight !== null) {
+      for (const name of ["width", "height", "viewBox"]) {
+        svg.setAttribute(name, oldSvg.getAttribute(name));
+      }
+    }
+    if (oldSvg) update(oldSvg, svg);
+    else picture.replaceChildren(svg);
+    if (oldCells) update(oldCells, cells);
+    else table.replaceChildren(cells);
+    fitRows(table.querySelector("table"));
+    shownView = viewOf(picture.querySelector("svg"), table.querySelector("table"));
     shownState = index;
     if (sight !== null) applySight(bounded(sight));
-    unmark = [];
-    if (oldSvg) animateFrom(before, oldSvg.dataset.extent === svg.dataset.extent);
+    if (oldSvg) animateFrom(before, oldExtent === svg.dataset.extent);
   }
 
   // --- The picture's view: what part of the picture its box shows, and at what scale ----------
@@ -281,6 +337,7 @@
   const readable = 1;  // the scale of the picture's own size, where its labels are 12 px
   const [zoomLeast, zoomMost, zoomStep] = [0.05, 4, 1.25];
   let sight = null;    // the view shown: {x, y, scale}
+  let aim = null;      // the view shown at the end of the pan under way, or else sight
   let zoomed = false;  // whether the learner chose the scale
   let panning = null;  // the animation of a pan under way
 
@@ -322,6 +379,7 @@
     if (panning !== null) cancelAnimationFrame(panning);
     panning = null;
     const from = sight;
+    aim = to;
     if (!smoothly || from === null || reducedMotion.matches) {
       applySight(to);
       return;
@@ -372,17 +430,18 @@
 
   // The view the frame asks for: the scale the learner chose, or the whole picture when it
   // fits at a readable scale, or else the readable scale; then panned as little as it takes
-  // to show what the frame marks, or, when that does not fit, its step's node.
+  // to show what the frame marks, or, when that does not fit, its focus: the node of its step,
+  // or else the first it changed, asked for, walked or linked.
   function frameSight(frame) {
     const [width, height] = extentOf(shownView.svg);
     const [boxWidth, boxHeight] = boxSize();
     const whole = Math.min(2, boxWidth / width, boxHeight / height);
-    const scale = zoomed ? sight.scale : Math.max(whole, readable);
-    const start = sight !== null && sight.scale === scale ? sight : { x: 0, y: 0, scale };
+    const scale = zoomed ? aim.scale : Math.max(whole, readable);
+    const start = aim !== null && aim.scale === scale ? aim : { x: 0, y: 0, scale };
     const at = bounded(start);
-    const marked = ["walked", "asked", "changed", "was", "linked", "current"]
+    const marked = ["current", "changed", "asked", "walked", "linked", "was"]
       .flatMap((name) => numbers(frame.dataset[name]));
-    const focus = [numbers(frame.dataset.current)[0] ?? marked[0]].filter((k) => k !== undefined);
+    const focus = marked.slice(0, 1);
     for (const wanted of [boxOf(marked), boxOf(focus)]) {
       if (wanted === null) continue;
       if (inSight(wanted, at)) return at;
@@ -401,14 +460,15 @@
   }
   new ResizeObserver(() => {
     if (!shownView || picture.clientWidth === 0) return;
-    moveSight(zoomed ? bounded(sight) : frameSight(frames[shown]), false);
+    moveSight(zoomed ? bounded(aim) : frameSight(frames[shown]), false);
   }).observe(picture);
 
   // Zooms by `factor` about the box's point (px, py), in CSS pixels from its top left.
   function zoomAbout(factor, px, py, smoothly = false) {
-    const scale = Math.min(zoomMost, Math.max(zoomLeast, sight.scale * factor));
+    if (aim === null) return;
+    const scale = Math.min(zoomMost, Math.max(zoomLeast, aim.scale * factor));
     zoomed = true;
-    const [x, y] = [sight.x + px / sight.scale - px / scale, sight.y + py / sight.scale - py / scale];
+    const [x, y] = [aim.x + px / aim.scale - px / scale, aim.y + py / aim.scale - py / scale];
     moveSight(bounded({ x, y, scale }), smoothly);
   }
   const zoomCentre = (factor) => zoomAbout(factor, picture.clientWidth / 2,
@@ -443,13 +503,13 @@
   // A drag pans the picture; two fingers pinch it. A drag of more than a few pixels is no
   // click on a node.
   const pointers = new Map();
-  let gesture = null;  // {sight, points: the pointers where they started, dragged}
+  let gesture = null;  // {sight: the view, points: the pointers, where they started; dragged}
   function startGesture() {
-    gesture = { sight, points: new Map([...pointers].map(([id, at]) => [id, [...at]])),
+    gesture = { sight: aim, points: new Map([...pointers].map(([id, at]) => [id, [...at]])),
       dragged: gesture?.dragged ?? false };
   }
   picture.addEventListener("pointerdown", (event) => {
-    if (event.button !== 0 || sight === null) return;
+    if (event.button !== 0 || aim === null) return;
     pointers.set(event.pointerId, inBox(event));
     gesture = null;
     startGesture();

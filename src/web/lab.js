@@ -325,8 +325,7 @@
       if (outcome.written !== "") download(outcome.written);
       firstNewFrame ??= frames + 1;
       stepsWanted = true;
-      updatePageSoon();
-      followSession();
+      updatePageSoon();  // which then makes the address follow the session
     }
     return outcome;
   }
