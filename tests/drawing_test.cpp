@@ -345,7 +345,8 @@ TEST(FocusScene, KeepsEveryMarkAndAccountsForEveryNode) {
 }
 
 // With nothing marked the focus keeps the largest trees whole while they fit in its room, the
-// lower root first among equals; a tree too large for it keeps its root and the top below it.
+// lower root first among equals; a tree too large for it keeps its root and the top below it,
+// 12 nodes a depth at most.
 TEST(FocusScene, KeepsTheLargestTreesWhenNothingIsMarked) {
   struct Case {
     const char* name;
@@ -357,12 +358,8 @@ TEST(FocusScene, KeepsTheLargestTreesWhenNothingIsMarked) {
   const std::vector<int> four = {0, 3, 3, 3, 5, 5, 8, 8, 8};
   std::vector<int> big = chain(kMostFocusNodes + 50);  // one chain, then a single node
   big.push_back(static_cast<int>(big.size()));
-  std::vector<int> top(static_cast<std::size_t>(kMostFocusNodes + 1), 0);  // a wide star
-  const std::vector<int> starKept = [&] {
-    std::vector<int> k(static_cast<std::size_t>(kMostFocusNodes));
-    std::iota(k.begin(), k.end(), 0);
-    return k;
-  }();
+  std::vector<int> top(static_cast<std::size_t>(kMostFocusNodes + 1), 0);        // a wide star
+  const std::vector<int> starKept = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};  // 12 a depth
   const std::vector<Case> cases = {
       {"all fit", four, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 0},
       {"a single node", {0}, {0}, 0},

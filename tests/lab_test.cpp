@@ -681,6 +681,14 @@ TEST(Lab, KeepsUndoWithinItsMemoryBudget) {
             "forgotten, as undo keeps at most 1 MiB of them\n");
   EXPECT_EQ(occurrences(run.out, "took back random"), 4U);
   EXPECT_EQ(run.status, 1);
+
+  // A forest that new replaces is kept for undo within the budget too: its two tables.
+  Lab replacing(2000, out, kBudget);  // a forest of 2000 nodes takes 16 KB: four fit
+  for (int i = 0; i < 10; ++i) {
+    replacing.newForest(2000);
+    EXPECT_LE(replacing.historyBytes(), kBudget) << i;
+  }
+  EXPECT_EQ(replacing.droppedChanges(), 6U);
 }
 
 // The built lab, given `script` and `arguments`, in a child process whose address space is
@@ -788,6 +796,8 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
       {"fnd 0", "unknown command fnd; did you mean `find`?"},
       {"qiut", "unknown command qiut; did you mean `quit`?"},
       {"comprezz 1", "unknown command comprezz; did you mean `compress`?"},
+      {"unxxx 0", "unknown command unxxx; help lists the commands"},  // 3 edits from undo, unify
+      {"fi\x1b[1mnd\x7f", "unknown command fi\\x1b[1mnd\\x7f; help lists the commands"},
       {"unify 0", "unify takes 2 arguments, not 1: unify a b"},
       {"union 0 1 2", "union takes 2 arguments, not 3: unify a b"},
       {"find", "find takes 1 argument, not 0: find a"},
@@ -804,6 +814,8 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
       {"seed -1", "the seed must be a number from 0 to 4294967295, not -1"},
       {"seed 4294967296", "the seed must be a number from 0 to 4294967295, not 4294967296"},
       {"load /nonexistent/run.txt", "cannot open /nonexistent/run.txt: No such file or directory"},
+      {"load /dev/zero", "cannot read /dev/zero: it holds a NUL byte, which no run holds"},
+      {"load /dev/urandom", "cannot read /dev/urandom: it holds a NUL byte, which no run holds"},
       {"load /", "cannot read /: Is a directory"},
       {"load /dev/null", "/dev/null has no table line (\"printParents(node#:parent#): ...\")"},
       {"save /nonexistent/run.txt", "cannot write /nonexistent/run.txt: No such file or directory"},
@@ -848,7 +860,7 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
 TEST(Lab, ReadsScriptsWithCommentsAndNamesTheLineOfEachMessage) {
   const Outcome run =
       runScript("# a forest of four\n\n   \nunify 0 1   # 1 under 0\n\t# indented\nfind 9\n" +
-                std::string(70000, 'x') + "\nsize 1\nhelp\n");
+                std::string(65537, 'x') + "\n#" + std::string(65535, 'x') + "\nsize 1\nhelp\n");
   EXPECT_EQ(run.err,
             "unionfind-lab: line 6: node 9 is out of range; nodes are 0 to 3\n"
             "unionfind-lab: line 7: the line is longer than 65536 characters\n");
@@ -915,6 +927,28 @@ TEST(Lab, TakesItsArgumentsAsGnuToolsDo) {
     if (c.status == 2) {
       EXPECT_EQ(run.out, "");
     }
+  }
+}
+
+// draw names the old parent of every entry that compress repointed, whether the walk's numbers
+// go up or down.
+TEST(Lab, DrawsTheOldParentsOfACompressEitherWay) {
+  struct Case {
+    const char* table;
+    const char* command;
+    std::string drawn;
+  } cases[] = {
+      {"0:0, 1:0, 2:1, 3:2, ", "compress 3",
+       "0 (size 4)\n├── 1\n├── 2 ← changed, was under 1\n└── 3 ← changed, was under 2\n"},
+      {"0:1, 1:2, 2:3, 3:3, ", "compress 0",
+       "3 (size 4)\n├── 0 ← changed, was under 1\n├── 1 ← changed, was under 2\n└── 2\n"},
+  };
+  const std::string run = temporary("chain.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    std::ofstream(run) << "printParents(node#:parent#): " << c.table << "\n";
+    const Outcome drawn = runScript("load " + run + "\n" + c.command + "\ndraw\n");
+    EXPECT_NE(drawn.out.find(c.drawn), std::string::npos) << drawn.out;
   }
 }
 
@@ -1016,6 +1050,46 @@ TEST(Lab, EndsBySignalAfterWritingItsPage) {
   }
 }
 
+// A closed standard input is a failed read, as in unionfind; a second ending signal ends a
+// lab stuck in a long command (here writing to a reader that does not read) at once.
+TEST(Lab, FailsWithoutStandardInputAndEndsAtASecondSignal) {
+  Streams closed;
+  closed.program = UNIONFIND_LAB_PROGRAM;
+  closed.arguments = {"8"};
+  closed.closeStdin = true;
+  Program without(closed);
+  EXPECT_EQ(without.wait(), 1);
+  EXPECT_EQ(without.errors(), "unionfind-lab: cannot read standard input: Bad file descriptor\n");
+
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    Streams piped;
+    piped.program = UNIONFIND_LAB_PROGRAM;
+    piped.arguments = {"1000000"};
+    Program stuck(piped);
+    stuck.send("groups\n");  // megabytes, where the pipe holds 64 KiB
+    usleep(200000);
+    stuck.sendSignal(signal);
+    usleep(200000);
+    stuck.sendSignal(signal);
+    EXPECT_EQ(stuck.wait(), 128 + signal);
+  }
+}
+
+// A file name reaches the picture's title and caption escaped, so that the picture stays XML.
+TEST(Lab, EscapesFileNamesInThePicture) {
+  const std::filesystem::path folder = temporary("names");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string run = (folder / "a&b<c>.txt").string();
+  const std::string picture = (folder / "out.svg").string();
+  EXPECT_EQ(runScript("save " + run + "\nload " + run + "\nsvg " + picture + "\n").status, 0);
+  const std::string svg = contentsOf(picture);
+  EXPECT_NE(svg.find("a&amp;b&lt;c&gt;.txt</title>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("a&amp;b&lt;c&gt;.txt</text>"), std::string::npos) << svg;
+  EXPECT_EQ(svg.find("a&b"), std::string::npos);
+}
+
 // A stream buffer whose reads fail after `text`.
 class FailingInput : public std::stringbuf {
  public:
@@ -1050,13 +1124,15 @@ TEST(Lab, EndsWithStatusOneWhenItsInputOrOutputFails) {
 // at it.
 class TerminalLab {
  public:
-  explicit TerminalLab(const std::string& state, const char* nodes = "3") {
+  explicit TerminalLab(const std::string& state, std::vector<const char*> arguments = {"3"}) {
+    arguments.insert(arguments.begin(), UNIONFIND_LAB_PROGRAM);
+    arguments.push_back(nullptr);
     pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
       setenv("NO_COLOR", "1", 1);
       setenv("TERM", "xterm", 1);
       setenv("XDG_STATE_HOME", state.c_str(), 1);
-      execl(UNIONFIND_LAB_PROGRAM, UNIONFIND_LAB_PROGRAM, nodes, static_cast<char*>(nullptr));
+      execv(UNIONFIND_LAB_PROGRAM, const_cast<char* const*>(arguments.data()));
       _exit(127);
     }
   }
@@ -1176,10 +1252,38 @@ TEST(Lab, EditsLinesAndKeepsTheirHistory) {
   EXPECT_EQ(again.wait(), 0);
 }
 
+// Two sessions open at once both keep what they typed: each adds its lines to the history file
+// as it is when the session ends. quit is not kept.
+TEST(Lab, KeepsTheHistoryOfTwoSessionsAtOnce) {
+  if (!lineEditingBuiltIn()) {
+    GTEST_SKIP() << "built without libedit";
+  }
+  const std::string state = temporary("state-two");
+  std::filesystem::remove_all(state);
+  {
+    TerminalLab first(state);
+    TerminalLab second(state);
+    first.readUntil("lab> ");
+    second.readUntil("lab> ");
+    first.type("find 1\r");
+    first.readUntil("lab> ");
+    second.type("find 2\r");
+    second.readUntil("lab> ");
+    first.type("quit\r");
+    EXPECT_EQ(first.wait(), 0);
+    second.type("quit\r");
+    EXPECT_EQ(second.wait(), 0);
+  }
+  const std::string history = contentsOf(state + "/unionfind/lab_history");
+  EXPECT_NE(history.find("find\\0401"), std::string::npos) << history;
+  EXPECT_NE(history.find("find\\0402"), std::string::npos) << history;
+  EXPECT_EQ(history.find("quit"), std::string::npos) << history;
+}
+
 // Ctrl-C while a command writes its output stops the output, not the session, though the
 // terminal holds back the write that was under way when the signal came.
 TEST(Lab, CancelsALongCommandWithCtrlC) {
-  TerminalLab lab(temporary("state-cancels"), "3000000");
+  TerminalLab lab(temporary("state-cancels"), {"3000000"});
   lab.readUntil("lab> ");
   lab.type("parents\r");
   lab.readUntil("printParents(node#:parent#): 0:0, ");
@@ -1193,6 +1297,80 @@ TEST(Lab, CancelsALongCommandWithCtrlC) {
   EXPECT_EQ(lab.readUntil("lab> "), "count\ncountGroups() 3000000, groupCount 3000000\nlab> ");
   lab.type("quit\r");
   EXPECT_EQ(lab.wait(), 0);
+}
+
+// At a terminal, Ctrl-C stops a long command as it works and takes back what it changed, also
+// a change larger than undo's budget; it stops a write before its file takes the old one's
+// place, leaving no temporary file. The session goes on.
+TEST(Lab, StopsALongCommandAtCtrlCAndKeepsTheOldFile) {
+  const std::filesystem::path folder = temporary("ctrl-c");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "kept.txt").string();
+  struct Case {
+    std::vector<const char*> arguments;
+    std::string command;
+    std::string said;  // the message after the Ctrl-C
+  } cases[] = {
+      {{"--undo-memory", "1", "10000000"},
+       "random",
+       "unionfind-lab: interrupted; took back random; 10000000 groups"},
+      {{"10000000"}, "save " + file, "unionfind-lab: interrupted; kept the old " + file},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::ofstream(file) << "old";
+    TerminalLab lab(temporary("state-ctrl-c"), c.arguments);
+    lab.readUntil("lab> ");
+    lab.type("seed 1\r");
+    lab.readUntil("lab> ");
+    if (c.command != "random") {
+      lab.type("random\r");
+      lab.readUntil("lab> ");
+    }
+    lab.type(c.command + "\r");
+    lab.readUntil("\n");  // the line's echo
+    usleep(50000);        // into the command, which takes a third of a second or more
+    lab.type("\x03", false);
+    const std::string shown = lab.readUntil("lab> ");
+    EXPECT_TRUE(shown.ends_with(c.said + "\nlab> ")) << shown;
+    lab.type("stats\r");
+    EXPECT_NE(lab.readUntil("lab> ").find("getParentCount 0"), std::string::npos);
+    lab.type("quit\r");
+    EXPECT_EQ(lab.wait(), 0);
+    EXPECT_EQ(contentsOf(file), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
+}
+
+// Through a pipe, SIGTERM and SIGHUP during a write keep the old file, say so, and end the lab
+// by that signal.
+TEST(Lab, KeepsTheOldFileWhenASignalEndsAWrite) {
+  const std::filesystem::path folder = temporary("signalled-write");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "kept.txt").string();
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::ofstream(file) << "old";
+    Streams piped;
+    piped.program = UNIONFIND_LAB_PROGRAM;
+    piped.arguments = {"10000000"};
+    Program lab(piped);
+    lab.send("seed 1\nrandom\n");
+    lab.readUntil(" groups\n");
+    lab.send("save " + file + "\n");
+    usleep(100000);  // into the save, which takes about a third of a second
+    lab.sendSignal(signal);
+    EXPECT_EQ(lab.wait(), 128 + signal);
+    EXPECT_EQ(lab.errors(), "unionfind-lab: line 3: interrupted; kept the old " + file + "\n");
+    EXPECT_EQ(contentsOf(file), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
 }
 
 // At a terminal, a Ctrl-C while a command runs takes back what it changed, and its output from
@@ -1221,6 +1399,9 @@ TEST(Lab, TakesBackACommandThatCtrlCCancels) {
        "\nunionfind-lab: interrupted; took back random; 4 groups\n",
        "printParents(node#:parent#): 0:0, 1:1, 2:2, 3:3, \n"},
       {"took back", "unify 0 1\nunify 2 3\nundo\nparents\n", "\nunionfind-lab: interrupted\n",
+       "printParents(node#:parent#): 0:0, 1:0, 2:2, 3:3, \n"},
+      // A query changes nothing: the change before it stays.
+      {"1 → 0", "unify 0 1\nfind 1\nparents\n", "\nunionfind-lab: interrupted\n",
        "printParents(node#:parent#): 0:0, 1:0, 2:2, 3:3, \n"},
   };
   for (const Case& c : cases) {
@@ -1352,7 +1533,8 @@ TEST(Lab, BreaksItsResultsBetweenWordsOnANarrowScreen) {
     int columns;
   } cases[] = {
       {"2000",
-       "unify 1 1994\nunify 5 1994\nconnected 1994 7\nmembers 5\nsize 1994\nfind 1994\nstats\n",
+       "unify 1 1994\nunify 5 1994\nconnected 1994 7\nmembers 5\nsize 1994\nfind 1994\nstats\n"
+       "find 2001\n",
        40},
       {"2000", "unify 1 1994\nunify 5 1994\nconnected 1994 7\nfind 1994\nstats\n", 12},
       {"60", "seed 5\nrandom\nfind 0\ncompress 0\nundo\n", 30},
@@ -1401,6 +1583,20 @@ TEST(Lab, BreaksItsResultsBetweenWordsOnANarrowScreen) {
         joined.push_back(together.back());
       }
     }
+    // A refusal too, which a script's run gets with the number of its line.
+    std::string refusals;
+    for (const std::string& line : linesIn(shown.err)) {
+      EXPECT_LT(columnsOf(line), static_cast<std::size_t>(c.columns)) << line;
+      refusals +=
+          line.starts_with("    ") ? " " + line.substr(4) : (refusals.empty() ? "" : "\n") + line;
+    }
+    std::string pipedRefusals;
+    for (const std::string& line : linesIn(piped.err)) {
+      const std::size_t number = line.find(": line ");
+      pipedRefusals += (pipedRefusals.empty() ? "" : "\n") + line.substr(0, number + 2) +
+                       line.substr(line.find(": ", number + 2) + 2);
+    }
+    EXPECT_EQ(refusals, pipedRefusals);
     if (help) {
       // A meaning that starts on a line of its own leaves its usage's padding behind.
       const auto words = [](std::vector<std::string> lines) {

@@ -506,15 +506,17 @@ TEST(Listing, HoldsTheLinesOfTheHeaderItWasBuiltWith) {
       EXPECT_EQ(listing.lines[i], header[static_cast<std::size_t>(listing.firstLine) - 1 + i]);
     }
   }
-  EXPECT_EQ(names, (std::vector<std::string_view>{"getGroup", "isConnected", "unify", "doCompress",
-                                                  "compressAll", "pointPathAt", "flatten"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string_view>{
+                "getGroup", "isConnected", "unify", "doCompress", "compressAll", "pointPathAt",
+                "flatten", "compressToRoot", "halveToRoot", "splitToRoot", "orderByRank"}));
 }
 
 TEST(Listing, FindsAFunctionFromItsSignatureToItsClosingBrace) {
   const std::string_view source =
       "struct S {\n"
       "  // the root\n"
-      "  int getGroup(int a) {\n"
+      "  int findByRules(int a) {\n"
       "    while (a != p[a]) {\n"
       "      a = p[a];\n"
       "    }\n"
@@ -703,6 +705,27 @@ TEST(ViewerPage, OneFrameForTheForestAndOneForEachStepOfEachQuestion) {
             std::string::npos);
   EXPECT_NE(html.find("find(0) = 2 (2 steps)"), std::string::npos);
   EXPECT_NE(err.str().find("outside the table"), std::string::npos);
+  // One key, beside the picture, of the marks that a run's frames hold: no unify, no change.
+  EXPECT_NE(html.find("</svg>asked</li>"), std::string::npos);
+  EXPECT_NE(html.find("</svg>the step is here</li>"), std::string::npos);
+  EXPECT_EQ(html.find("</svg>new link (unify)"), std::string::npos);
+  EXPECT_EQ(html.find("</svg>changed entry"), std::string::npos);
+  EXPECT_EQ(html.find("</svg>the link it had"), std::string::npos);
+  EXPECT_EQ(occurrences(html, ">asked</"), 1U) << "the pictures key no marks of their own";
+}
+
+// A session's page keys the marks its commands made: a unify's new link, not a changed entry.
+TEST(Page, KeysOnlyTheMarksItsFramesHold) {
+  UnionFind forest(5, false, nowhere());
+  SessionPage page(forest);
+  recordUnify(page, forest, 0, 1, "unify 0 1");
+  std::ostringstream out;
+  page.write(out, "a session");
+  const std::string html = out.str();
+  EXPECT_NE(html.find("</svg>new link (unify)</li>"), std::string::npos);
+  EXPECT_NE(html.find("</svg>asked</li>"), std::string::npos);
+  EXPECT_EQ(html.find("</svg>changed entry"), std::string::npos);
+  EXPECT_EQ(html.find("</svg>the link it had"), std::string::npos);
 }
 
 }  // namespace

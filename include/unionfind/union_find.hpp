@@ -254,11 +254,17 @@ class UnionFind {
   // moves of the walk from node to node to getParentCount. Needs 0 <= a < N. O(depth of a).
   int getGroup(int a) {
     assert(0 <= a && a < N);
-    if (debug) {
+    return onFastPath() ? halveToRoot(a) : findByRules(a);
+  }
+
+  // getGroup by the rules in force, with its trace line and its reports when they are asked
+  // for: the walk, or findRepointing's rules. Needs 0 <= a < N. O(depth of a).
+  int findByRules(int a) {
+    if (debug) [[unlikely]] {
       *out << "Looking for group id (root) of node " << a << '\n';
     }
-    if (observer != nullptr) {
-      return observedFind(a);
+    if (observer != nullptr) [[unlikely]] {
+      return findRule_ == FindRule::walk ? observedWalk(a) : observedRepointingFind(a);
     }
     if (findRule_ != FindRule::walk) {
       return findRepointing(a);
@@ -276,6 +282,9 @@ class UnionFind {
   // counted and traced as such. Needs nodes in range. O(depth of a + depth of b).
   bool isConnected(int a, int b) {
     ++compareCount;
+    if (onFastPath()) {
+      return halveToRoot(a) == halveToRoot(b);
+    }
     return getGroup(a) == getGroup(b);
   }
 
@@ -356,7 +365,20 @@ class UnionFind {
   // (by size by default: the smaller group's root goes under the larger's; on a tie, b's root
   // goes under a's). No link is made when a and b are already in one group. Finds the roots
   // with getGroup. Needs nodes in range. O(depth of a + depth of b).
-  int unify(int a, int b) {
+  int unify(int a, int b) { return onFastPath() ? unifyOnFastPath(a, b) : unifyByRules(a, b); }
+
+  // As unify, but says whether it joined two groups: false when a and b were already in one.
+  //   if (forest.merge(a, b)) { /* a new link */ }
+  // Needs nodes in range. O(depth of a + depth of b).
+  bool merge(int a, int b) {
+    const int groupsBefore = groupCount;
+    unify(a, b);  // lowers groupCount by one exactly when it links two roots
+    return groupCount != groupsBefore;
+  }
+
+  // unify by the rules in force, each step reported to the observer when there is one: the
+  // finds, then the link. Needs nodes in range. O(depth of a + depth of b).
+  int unifyByRules(int a, int b) {
     int rootA = getGroup(a);
     int rootB = getGroup(b);
     if (rootA == rootB) {
@@ -385,15 +407,6 @@ class UnionFind {
     size[rootA] += size[rootB];
     --groupCount;
     return rootA;
-  }
-
-  // As unify, but says whether it joined two groups: false when a and b were already in one.
-  //   if (forest.merge(a, b)) { /* a new link */ }
-  // Needs nodes in range. O(depth of a + depth of b).
-  bool merge(int a, int b) {
-    const int groupsBefore = groupCount;
-    unify(a, b);  // lowers groupCount by one exactly when it links two roots
-    return groupCount != groupsBefore;
   }
 
   // Points every node on the path from a to its root `root` directly at `root`; nothing else
@@ -575,15 +588,15 @@ class UnionFind {
   // Walks from a to its root, then points the path at the root. O(depth of a).
   int compressToRoot(int a) {
     const int* parent = parents.get();
-    int root = a;
+    int thisNode = a;
     std::int64_t moves = 0;
-    while (parent[root] != root) {
-      root = parent[root];
+    while (parent[thisNode] != thisNode) {
+      thisNode = parent[thisNode];
       ++moves;
     }
     getParentCount += moves;
-    pointPathAt(parents.get(), a, root);
-    return root;
+    pointPathAt(parents.get(), a, thisNode);
+    return thisNode;
   }
 
   // Path halving: each node of the path is pointed at its grandparent, and the walk goes on
@@ -617,9 +630,25 @@ class UnionFind {
     return x;
   }
 
-  // getGroup under any find rule, each move, each entry it changes and the root reported to
-  // the observer, each before it happens. Needs one. O(depth of a).
-  int observedFind(int a) {
+  // getGroup's walk, reported to the observer. Needs one. O(depth of a).
+  int observedWalk(int a) {
+    const int* parent = parents.get();
+    int thisNode = a;
+    std::int64_t steps = 0;
+    while (parent[thisNode] != thisNode) {
+      observer->stepped(thisNode, parent[thisNode]);
+      ++steps;
+      ++getParentCount;
+      thisNode = parent[thisNode];
+    }
+    observer->found(a, thisNode, steps);
+    return thisNode;
+  }
+
+  // getGroup under compress, halve or split, each move, each entry it changes and the root
+  // reported to the observer, each before it happens. Needs one. Kept out of line, so that
+  // getGroup stays small enough to be inlined where it is called. O(depth of a).
+  int observedRepointingFind(int a) {
     int* parent = parents.get();
     int x = a;
     std::int64_t moves = 0;
@@ -649,6 +678,32 @@ class UnionFind {
       observedRepointing(a, x);
     }
     return x;
+  }
+
+  // Whether a call can take the fast path: path halving and union by size, with no trace and
+  // no observer, so that unify and isConnected test the rules and the observer once a call,
+  // not once a find. O(1).
+  bool onFastPath() const {
+    return findRule_ == FindRule::halve && unionRule_ == UnionRule::size && observer == nullptr &&
+           !debug;
+  }
+
+  // unify on the fast path: the same finds, comparison and link, none of them reported.
+  // O(depth of a + depth of b).
+  int unifyOnFastPath(int a, int b) {
+    int rootA = halveToRoot(a);
+    int rootB = halveToRoot(b);
+    if (rootA == rootB) {
+      return rootA;
+    }
+    int* size = groupSize.get();
+    if (size[rootA] < size[rootB]) {
+      std::swap(rootA, rootB);
+    }
+    parents.get()[rootB] = rootA;
+    size[rootA] += size[rootB];
+    --groupCount;
+    return rootA;
   }
 
   // Under UnionRule::rank, orders two roots so that rootB is the one to go under rootA: the

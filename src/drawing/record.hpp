@@ -69,10 +69,12 @@ struct Record {
 };
 
 // Fills a record from the reports of the structure it observes: each walk with its nodes, the
-// sizes compared, the new link (marks.newLink and an entry) and each entry repointed.
+// sizes compared (and the ranks, from `ranked` when it is given and keeps them), the new link
+// (marks.newLink and an entry) and each entry repointed.
 class Recorder : public UnionFind::Observer {
  public:
-  explicit Recorder(Record& record) : record_(record) {}
+  explicit Recorder(Record& record, const UnionFind* ranked = nullptr)
+      : record_(record), ranked_(ranked) {}
 
   void stepped(int node, int parent) override;
   void found(int a, int root, std::int64_t steps) override;
@@ -87,6 +89,7 @@ class Recorder : public UnionFind::Observer {
 
  private:
   Record& record_;
+  const UnionFind* ranked_;
 };
 
 }  // namespace unionfind::drawing

@@ -298,17 +298,27 @@ Scene largestTreesScene(const int* parent, int n) {
     }
   }
   if (scene.node.empty() && !trees.empty()) {
-    // The largest tree does not fit: its root, and what two passes reach below it.
-    std::vector<bool> kept(at(n), false);
-    kept[at(trees.front().second)] = true;
-    std::size_t count = 1;
-    for (int pass = 0; pass < 2; ++pass) {
-      for (int x = 0; x < n && count < static_cast<std::size_t>(kMostFocusNodes); ++x) {
-        if (!kept[at(x)] && kept[at(parent[x])]) {
-          kept[at(x)] = true;
-          ++count;
+    // The largest tree does not fit: its root, and what a few passes reach below it, at most
+    // kMostTopNodesADepth nodes a depth, so that the picture stays narrow.
+    constexpr int kMostTopNodesADepth = 12;
+    constexpr int kPasses = 4;
+    std::vector<int>& depthOf = rootOf;  // reused: the depth of a kept node, else -1
+    std::fill(depthOf.begin(), depthOf.end(), -1);
+    std::vector<int> atDepth(kPasses + 1, 0);
+    depthOf[at(trees.front().second)] = 0;
+    for (int pass = 0; pass < kPasses; ++pass) {
+      for (int x = 0; x < n; ++x) {
+        const int above = depthOf[at(parent[x])];
+        if (depthOf[at(x)] < 0 && above >= 0 && above < kPasses &&
+            atDepth[at(above + 1)] < kMostTopNodesADepth) {
+          depthOf[at(x)] = above + 1;
+          ++atDepth[at(above + 1)];
         }
       }
+    }
+    std::vector<bool> kept(at(n), false);
+    for (int x = 0; x < n; ++x) {
+      kept[at(x)] = depthOf[at(x)] >= 0;
     }
     for (int x = 0; x < n; ++x) {
       if (kept[at(x)]) {

@@ -59,7 +59,7 @@ void recordQuery(page::SessionPage& page, const Ran& ran) {
 
 // A query about a node (size, members): the same, with the walk from the node marked.
 void recordAsked(page::SessionPage& page, const Ran& ran) {
-  page.query(ran.after, ran.typed, ran.said, ran.record.walks);
+  page.query(ran.after, ran.typed, ran.said, &ran.record);
 }
 
 // A command that the page does not show.
@@ -347,12 +347,12 @@ std::string unknownCommand(std::string_view typed) {
 std::optional<std::string> readArguments(const Command& command,
                                          std::span<const std::string_view> words, int n,
                                          Arguments& arguments) {
-  if (command.takes == Takes::kRule) {
-    return readRule(words, arguments);
-  }
   const std::size_t given = words.size() - 1;
   const std::size_t wanted = argumentCount(command);
   if (given != wanted) {
+    if (command.takes == Takes::kRule) {
+      return readRule(words, arguments);  // none or two words, not as many as its usage has
+    }
     return std::string(words[0]) + " takes " +
            counted(static_cast<long long>(wanted), "argument", "arguments") + ", not " +
            std::to_string(given) + ": " + usageOf(command);
@@ -391,7 +391,7 @@ std::optional<std::string> readArguments(const Command& command,
       arguments.file = std::string(words[1]);
       return std::nullopt;
     case Takes::kRule:
-      break;  // read above
+      return readRule(words, arguments);
   }
   return std::nullopt;
 }

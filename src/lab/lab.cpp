@@ -156,15 +156,6 @@ void Lab::closeOpenChange() {
   }
 }
 
-void Lab::Watcher::compared(int rootA, int sizeA, int rootB, int sizeB) {
-  Recorder::compared(rootA, sizeA, rootB, sizeB);
-  const UnionFind& forest = lab_.forest_;
-  if (forest.groupRank != nullptr) {
-    lab_.record_.comparison->rankA = forest.groupRank[rootA];
-    lab_.record_.comparison->rankB = forest.groupRank[rootB];
-  }
-}
-
 void Lab::replace(UnionFind forest) {
   forest.setRules(forest_.findRule(), forest_.unionRule());
   openChange();
@@ -324,25 +315,24 @@ void Lab::unify(int a, int b) {
   begin("unify", {a, b}, 2, true);
   const int root = forest_.unify(a, b);
   const std::optional<drawing::NewLink>& link = record_.marks.newLink;
-  {
-    Line line(said_);
-    if (!link) {
-      line << a << " and " << b << " are already in one group (root " << root << ")\n";
-    } else {
-      line << "root " << link->child << " (" << Count{link->childSize, "node", "nodes"}
-           << ") goes under root " << link->parent << " ("
-           << Count{link->parentSize, "node", "nodes"} << "); "
-           << Count{forest_.groupCount, "group", "groups"} << '\n';
-    }
+  if (!link) {
+    Line(said_) << a << " and " << b << " are already in one group (root " << root << ")\n";
+    finishRepointing(record_.entries.size());  // by the finds, if their rule repoints
+    closeOpenChange();
+    return;
   }
+  Line(said_) << "root " << link->child << " (" << Count{link->childSize, "node", "nodes"}
+              << ") goes under root " << link->parent << " ("
+              << Count{link->parentSize, "node", "nodes"} << "); "
+              << Count{forest_.groupCount, "group", "groups"} << '\n';
   // A tie under union by rank raised the rank of a's root, the new parent.
-  const std::optional<drawing::Comparison>& compared = record_.comparison;
-  if (link && record_.unionRule == UnionRule::rank && compared->rankA == compared->rankB) {
+  const drawing::Comparison& compared = *record_.comparison;
+  if (record_.unionRule == UnionRule::rank && compared.rankA == compared.rankB) {
     rankRaises_.push_back({droppedChanges_ + changes_.size() - 1, link->parent});
   }
   // The link is the last entry; the finds' come before it.
-  finishRepointing(record_.entries.size() - (link ? 1 : 0));
-  closeOpenChange();
+  finishRepointing(record_.entries.size() - 1);
+  closeChange();
 }
 
 void Lab::find(int a) {
@@ -532,14 +522,19 @@ void Lab::chooseUnionRule(UnionRule rule) {
 }
 
 void Lab::sayRules(std::string_view lead) {
-  Line(said_) << lead << "union " << common::ruleName(forest_.unionRule()) << ", find "
-              << common::ruleName(forest_.findRule()) << '\n';
+  said_ = lead;
+  said_ += "union ";
+  said_ += common::ruleName(forest_.unionRule());
+  said_ += ", find ";
+  said_ += common::ruleName(forest_.findRule());
+  said_ += '\n';
 }
 
 void Lab::random() {
   begin("random", {}, 0, false);
   openChange();
-  const std::vector<int> before(forest_.parents.get(), forest_.parents.get() + forest_.N);
+  // Every entry noted, in node order: the notes keep the parents before, for the record too.
+  const std::size_t firstNote = changes_.back().firstEntry - droppedEntries_;
   for (int x = 0; x < forest_.N; ++x) {
     note(x);
   }
@@ -553,8 +548,9 @@ void Lab::random() {
   stopIfInterrupted();
   forest_.recountGroups();
   for (int x = 0; x < forest_.N; ++x) {
-    if (forest_.parents[x] != before[static_cast<std::size_t>(x)]) {
-      record_.entries.push_back({x, before[static_cast<std::size_t>(x)]});
+    const int before = entries_[firstNote + static_cast<std::size_t>(x)].parent;
+    if (forest_.parents[x] != before) {
+      record_.entries.push_back({x, before});
     }
   }
   markEntries(false);

@@ -197,10 +197,7 @@ class Lab {
   // it.
   class Watcher : public drawing::Recorder {
    public:
-    Watcher(Lab& lab, drawing::Record& record) : Recorder(record), lab_(lab) {}
-
-    // The sizes, and under union by rank the ranks too.
-    void compared(int rootA, int sizeA, int rootB, int sizeB) override;
+    Watcher(Lab& lab, drawing::Record& record) : Recorder(record, &lab.forest_), lab_(lab) {}
 
    protected:
     void changing(int node) override { lab_.note(node); }

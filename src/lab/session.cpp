@@ -50,12 +50,19 @@ std::string tooManyNodes() {
 
 void Session::report(std::string_view message, bool aboutTheLine) {
   out_.flush();
-  const std::string shown = common::escapeControls(message);
+  std::string shown = common::escapeControls(message);
   if (aboutTheLine && !settings_.typed) {
-    common::writeDiagnostic(err_, kProgram, "line " + std::to_string(lineNumber_) + ": " + shown);
-  } else {
-    common::writeDiagnostic(err_, kProgram, shown);
+    shown = "line " + std::to_string(lineNumber_) + ": " + shown;
   }
+  if (settings_.screen) {
+    // Broken between words within the screen's width as the results are, the program's name
+    // before it counted.
+    const std::size_t named = kProgram.size() + 2;
+    shown = common::wrapWords(std::string(named, ' ') + shown, lineRoom(screenRoom()),
+                              kContinuedLineIndent)
+                .substr(named);
+  }
+  common::writeDiagnostic(err_, kProgram, shown);
 }
 
 std::string Session::typedLine() const {
@@ -126,30 +133,13 @@ std::optional<std::string> Session::runWithinMemory(const Command& command,
 
 void Session::show(bool changed) {
   std::string_view said = lab_->said();
-  // On a screen the result breaks between its words within the screen's width, its last
-  // column left free as the drawings leave it; elsewhere it goes out as it is.
-  const Room screen = settings_.screen ? screenRoom() : Room{};
-  std::string wrapped;
-  if (settings_.screen && !said.empty()) {
-    wrapped = common::wrapLines(said, lineRoom(screen), kContinuedLineIndent);
+  std::string wrapped;  // stays empty through a pipe, as a line is written for every command
+  if (settings_.screen) {
+    wrapped = fitToScreen(said, changed);
     said = wrapped;
   }
-  if (settings_.screen && changed) {
-    // The drawing leaves room for the result line, however many rows it wraps to, and the
-    // prompt after it.
-    const auto columns = static_cast<std::size_t>(std::max(screen.columns, 1));
-    int saidRows = 0;
-    for (std::size_t start = 0; start < said.size();) {
-      const std::size_t end = std::min(said.find('\n', start), said.size());
-      const std::size_t width = columnsOf(said.substr(start, end - start));
-      saidRows += static_cast<int>(std::max<std::size_t>((width + columns - 1) / columns, 1));
-      start = end + 1;
-    }
-    drawChange(out_, lab_->forest(), lab_->marks(), settings_.colour,
-               {screen.rows - saidRows - 1, screen.columns});
-  }
-  // Straight to the stream's buffer, as a line is written for every command; a short write
-  // fails the stream, as ostream::write would have it.
+  // Straight to the stream's buffer; a short write fails the stream, as ostream::write would
+  // have it.
   const auto length = static_cast<std::streamsize>(said.size());
   if (out_ && out_.rdbuf()->sputn(said.data(), length) != length) {
     out_.setstate(std::ios::badbit);
@@ -160,6 +150,28 @@ void Session::show(bool changed) {
     report("undo keeps at most " + std::to_string(lab_->undoBudget() >> 20) +
            " MiB of changes; from now on it forgets the oldest");
   }
+}
+
+std::string Session::fitToScreen(std::string_view said, bool changed) {
+  // The result breaks between its words within the screen's width, its last column left free
+  // as the drawings leave it.
+  const Room screen = screenRoom();
+  std::string wrapped = common::wrapLines(said, lineRoom(screen), kContinuedLineIndent);
+  if (changed) {
+    // The drawing leaves room for the result line, however many rows it wraps to, and the
+    // prompt after it.
+    const auto columns = static_cast<std::size_t>(std::max(screen.columns, 1));
+    int saidRows = 0;
+    for (std::size_t start = 0; start < wrapped.size();) {
+      const std::size_t end = std::min(wrapped.find('\n', start), wrapped.size());
+      const std::size_t width = columnsOf(std::string_view(wrapped).substr(start, end - start));
+      saidRows += static_cast<int>(std::max<std::size_t>((width + columns - 1) / columns, 1));
+      start = end + 1;
+    }
+    drawChange(out_, lab_->forest(), lab_->marks(), settings_.colour,
+               {screen.rows - saidRows - 1, screen.columns});
+  }
+  return wrapped;
 }
 
 Room Session::screenRoom() const {

@@ -112,6 +112,9 @@ class Session {
   // Writes what the command just run said, after the trees it touched when it `changed` the
   // table and the forest is shown on a screen; says once that undo forgets its oldest changes.
   void show(bool changed);
+  // On a screen: the result `said` broken to fit its width, returned, and before it, when the
+  // command `changed` the table, the trees it touched drawn. O(N).
+  std::string fitToScreen(std::string_view said, bool changed);
   // Ends the recording of the page; html and --html then say `why`.
   void stopRecording(std::string why);
   // Adds the frames of `command`, just run, to the page, from the lab's record of what it did;
@@ -132,7 +135,7 @@ class Session {
   // command that wrote a file, saying `wrote`, says that it is written. O(the change).
   void cancel(std::size_t changes, std::string_view wrote);
   // Writes "unionfind-lab: message" on the error stream, after "line K: " for a message about
-  // a line of input that is not typed.
+  // a line of input that is not typed; on a screen broken between words within its width.
   void report(std::string_view message, bool aboutTheLine = true);
 
   std::ostream& out_;

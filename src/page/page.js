@@ -250,6 +250,12 @@
     cells.append(...rows);
   }
 
+  // A box narrowed (a scroll bar that came, a window made narrower) splits them again, after
+  // the observer's turn, whose sizes the split changes.
+  new ResizeObserver(() => requestAnimationFrame(() => {
+    if (table.firstElementChild) fitRows(table.firstElementChild);
+  })).observe(table);
+
   // Makes `old`, a node on show, equal to `now`, a new one, changing only what differs, so that
   // the browser styles and lays out again only the changed parts of a large picture or table.
   // The children that differ between the equal ones at the start and at the end of a list are
@@ -331,6 +337,7 @@
   const readable = 1;  // the scale of the picture's own size, where its labels are 12 px
   const [zoomLeast, zoomMost, zoomStep] = [0.05, 4, 1.25];
   let sight = null;    // the view shown: {x, y, scale}
+  let aim = null;      // the view shown at the end of the pan under way, or else sight
   let zoomed = false;  // whether the learner chose the scale
   let panning = null;  // the animation of a pan under way
 
@@ -372,6 +379,7 @@
     if (panning !== null) cancelAnimationFrame(panning);
     panning = null;
     const from = sight;
+    aim = to;
     if (!smoothly || from === null || reducedMotion.matches) {
       applySight(to);
       return;
@@ -422,17 +430,18 @@
 
   // The view the frame asks for: the scale the learner chose, or the whole picture when it
   // fits at a readable scale, or else the readable scale; then panned as little as it takes
-  // to show what the frame marks, or, when that does not fit, its step's node.
+  // to show what the frame marks, or, when that does not fit, its focus: the node of its step,
+  // or else the first it changed, asked for, walked or linked.
   function frameSight(frame) {
     const [width, height] = extentOf(shownView.svg);
     const [boxWidth, boxHeight] = boxSize();
     const whole = Math.min(2, boxWidth / width, boxHeight / height);
-    const scale = zoomed ? sight.scale : Math.max(whole, readable);
-    const start = sight !== null && sight.scale === scale ? sight : { x: 0, y: 0, scale };
+    const scale = zoomed ? aim.scale : Math.max(whole, readable);
+    const start = aim !== null && aim.scale === scale ? aim : { x: 0, y: 0, scale };
     const at = bounded(start);
-    const marked = ["walked", "asked", "changed", "was", "linked", "current"]
+    const marked = ["current", "changed", "asked", "walked", "linked", "was"]
       .flatMap((name) => numbers(frame.dataset[name]));
-    const focus = [numbers(frame.dataset.current)[0] ?? marked[0]].filter((k) => k !== undefined);
+    const focus = marked.slice(0, 1);
     for (const wanted of [boxOf(marked), boxOf(focus)]) {
       if (wanted === null) continue;
       if (inSight(wanted, at)) return at;
@@ -451,14 +460,15 @@
   }
   new ResizeObserver(() => {
     if (!shownView || picture.clientWidth === 0) return;
-    moveSight(zoomed ? bounded(sight) : frameSight(frames[shown]), false);
+    moveSight(zoomed ? bounded(aim) : frameSight(frames[shown]), false);
   }).observe(picture);
 
   // Zooms by `factor` about the box's point (px, py), in CSS pixels from its top left.
   function zoomAbout(factor, px, py, smoothly = false) {
-    const scale = Math.min(zoomMost, Math.max(zoomLeast, sight.scale * factor));
+    if (aim === null) return;
+    const scale = Math.min(zoomMost, Math.max(zoomLeast, aim.scale * factor));
     zoomed = true;
-    const [x, y] = [sight.x + px / sight.scale - px / scale, sight.y + py / sight.scale - py / scale];
+    const [x, y] = [aim.x + px / aim.scale - px / scale, aim.y + py / aim.scale - py / scale];
     moveSight(bounded({ x, y, scale }), smoothly);
   }
   const zoomCentre = (factor) => zoomAbout(factor, picture.clientWidth / 2,
@@ -493,13 +503,13 @@
   // A drag pans the picture; two fingers pinch it. A drag of more than a few pixels is no
   // click on a node.
   const pointers = new Map();
-  let gesture = null;  // {sight, points: the pointers where they started, dragged}
+  let gesture = null;  // {sight: the view, points: the pointers, where they started; dragged}
   function startGesture() {
-    gesture = { sight, points: new Map([...pointers].map(([id, at]) => [id, [...at]])),
+    gesture = { sight: aim, points: new Map([...pointers].map(([id, at]) => [id, [...at]])),
       dragged: gesture?.dragged ?? false };
   }
   picture.addEventListener("pointerdown", (event) => {
-    if (event.button !== 0 || sight === null) return;
+    if (event.button !== 0 || aim === null) return;
     pointers.set(event.pointerId, inBox(event));
     gesture = null;
     startGesture();

@@ -102,6 +102,8 @@ constexpr SourceLine kUnifyFindA{"unify", "int rootA = getGroup(a);"};
 constexpr SourceLine kUnifyFindB{"unify", "int rootB = getGroup(b);"};
 constexpr SourceLine kUnifySameRoot{"unify", "if (rootA == rootB)"};
 constexpr SourceLine kUnifyCompare{"unify", "if (size[rootA] < size[rootB])"};
+constexpr SourceLine kUnifyRank{"unify", "orderByRank(rootA, rootB);"};
+constexpr SourceLine kUnifyNoRule{"unify", "case UnionRule::none:"};
 constexpr SourceLine kUnifyLink{"unify", "parents.get()[rootB] = rootA;"};
 constexpr SourceLine kConnectedFinds{"isConnected", "return getGroup(a) == getGroup(b);"};
 constexpr SourceLine kCompressCall{"doCompress", "pointPathAt(parents.get(), a, root);"};
@@ -109,6 +111,81 @@ constexpr SourceLine kRepoint{"pointPathAt", "table[a] = root;"};
 constexpr SourceLine kRepointDone{"pointPathAt", "while (a != root)"};
 constexpr SourceLine kCompressAllCall{"compressAll", "flatten(parents.get(), N);"};
 constexpr SourceLine kFlattenEach{"flatten", "pointPathAt(table, x, rootIn(table, x));"};
+constexpr SourceLine kCompressRuleCall{"compressToRoot",
+                                       "pointPathAt(parents.get(), a, thisNode);"};
+
+// The frame of unify's choice between two roots under union by size, by rank and with no rule:
+// its phase, step, why, line and values, and the question; `outcome` names the link made.
+void compareSizes(Frame& frame, const drawing::Comparison& roots, const std::string& outcome) {
+  const std::string nameA = std::to_string(roots.rootA);
+  const std::string nameB = std::to_string(roots.rootB);
+  const int sizeA = roots.sizeA;
+  const int sizeB = roots.sizeB;
+  const std::string sizes = "size[" + nameA + "] = " + std::to_string(sizeA) + " and size[" +
+                            nameB + "] = " + std::to_string(sizeB) + ": ";
+  frame.phase = "compare sizes";
+  if (sizeA == sizeB) {
+    frame.step = sizes + "equal sizes, so b's root goes under a's" + outcome;
+    frame.why =
+        "On a tie either way keeps the trees shallow; unify swaps the roots only when a's "
+        "group is the smaller, so b's root goes under a's";
+  } else {
+    frame.step = sizes + std::to_string(std::min(sizeA, sizeB)) + " < " +
+                 std::to_string(std::max(sizeA, sizeB)) +
+                 ", so the smaller tree goes under the larger" + outcome;
+    frame.why =
+        "Union by size: a node gets one step deeper only when its tree goes under one at least "
+        "as large, so its tree at least doubles each time and no walk is longer than log2 N";
+  }
+  frame.code = {kUnifyCompare,
+                "rootA = " + nameA + " · rootB = " + nameB + " · size[" + nameA + "] = " +
+                    std::to_string(sizeA) + " · size[" + nameB + "] = " + std::to_string(sizeB),
+                {}};
+  frame.question = "Roots " + nameA + " (size " + std::to_string(sizeA) + ") and " + nameB +
+                   " (size " + std::to_string(sizeB) +
+                   ") differ. Which of them becomes the parent of the other?";
+}
+
+void compareRanks(Frame& frame, const drawing::Comparison& roots, const std::string& outcome) {
+  const std::string nameA = std::to_string(roots.rootA);
+  const std::string nameB = std::to_string(roots.rootB);
+  const int rankA = roots.rankA;
+  const int rankB = roots.rankB;
+  frame.phase = "compare ranks";
+  frame.step = "rank[" + nameA + "] = " + std::to_string(rankA) + " and rank[" + nameB +
+               "] = " + std::to_string(rankB) + ": ";
+  if (rankA == rankB) {
+    frame.step += "equal ranks, so b's root goes under a's, and rank[" + nameA + "] grows to " +
+                  std::to_string(rankA + 1) + outcome;
+  } else {
+    frame.step += std::to_string(std::min(rankA, rankB)) + " < " +
+                  std::to_string(std::max(rankA, rankB)) +
+                  ", so the lower rank goes under the higher" + outcome;
+  }
+  frame.why =
+      "Union by rank: a rank grows only when two trees of equal rank meet, so a tree of rank r "
+      "has at least 2^r nodes and no walk is longer than log2 N";
+  frame.code = {kUnifyRank,
+                "rootA = " + nameA + " · rootB = " + nameB + " · rank[" + nameA + "] = " +
+                    std::to_string(rankA) + " · rank[" + nameB + "] = " + std::to_string(rankB),
+                {}};
+  frame.question = "Roots " + nameA + " (rank " + std::to_string(rankA) + ") and " + nameB +
+                   " (rank " + std::to_string(rankB) +
+                   ") differ. Which of them becomes the parent of the other?";
+}
+
+void linkAsAsked(Frame& frame, const drawing::Comparison& roots, const std::string& outcome) {
+  const std::string nameA = std::to_string(roots.rootA);
+  const std::string nameB = std::to_string(roots.rootB);
+  frame.phase = "link as asked";
+  frame.step = "no union rule: b's root goes under a's, whatever the sizes" + outcome;
+  frame.why =
+      "Without a rule a tree can grow one level deeper with each unify, up to a chain of all N "
+      "nodes";
+  frame.code = {kUnifyNoRule, "rootA = " + nameA + " · rootB = " + nameB, {}};
+  frame.question = "Roots " + nameA + " and " + nameB +
+                   " differ. Which of them becomes the parent of the other?";
+}
 
 // Marks the `entries`, in increasing node order, as changed in `frame`, with their old parents,
 // and their old links too when `oldLinksShown`. O(entries).
@@ -144,6 +221,50 @@ std::string whyOf(SessionPage::TableChange change, bool newForest) {
 
 }  // namespace
 
+Counters SessionPage::addFind(const Record& record, std::size_t walk, std::vector<int>& table,
+                              std::size_t& next, Counters counters, std::string_view command,
+                              std::string_view phase, SourceLine caller) {
+  const std::span<const int> path = record.walkPath(walk);
+  switch (record.findRule) {
+    case FindRule::walk:
+      return story_.addWalk(path, story_.stateOf(table), counters, command, phase, caller);
+    case FindRule::halve:
+    case FindRule::split:
+      return story_.addRepointingWalk(record.findRule, path, table, record.entries, next, counters,
+                                      command, phase, caller);
+    case FindRule::compress:
+      break;
+  }
+  // The walk to the root, then one frame for each entry of the path that is repointed at it.
+  counters = story_.addWalk(path, story_.stateOf(table), counters, command, phase, caller,
+                            "compressToRoot");
+  const int root = path.back();
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    const int at = path[i];
+    if (next == record.entries.size() || record.entries[next].node != at) {
+      continue;  // pointing at the root already
+    }
+    const OldLink& entry = record.entries[next++];
+    table[static_cast<std::size_t>(at)] = root;
+    Frame frame = frameOf(story_.stateOf(table), command, phase, at,
+                          {{path.front(), static_cast<long long>(path.size()) - 1}});
+    frame.marks.changed = {at};
+    frame.was = {entry.parent};
+    frame.marks.oldLinks = {entry};
+    frame.counters = counters;
+    frame.counters.groups = countersOf(table, 0, 0).groups;
+    frame.step = repointed(at, entry.parent, root) + ": path compression";
+    frame.why = std::to_string(at) +
+                " now points straight at its root, so a later find from it takes one step";
+    frame.code = {kRepoint,
+                  "a = " + std::to_string(at) + " · next = " + std::to_string(entry.parent) +
+                      " · root = " + std::to_string(root),
+                  kCompressRuleCall};
+    story_.add(std::move(frame));
+  }
+  return counters;
+}
+
 SessionPage::SessionPage(const UnionFind& start) : story_("command") {
   story_.addFrame(
       start, "the start",
@@ -153,13 +274,14 @@ SessionPage::SessionPage(const UnionFind& start) : story_("command") {
 void SessionPage::unify(const Record& record, const UnionFind& after, int a, int b,
                         std::string_view command) {
   story_.beginChapter();
-  const std::vector<int> before = tableBefore(record, after);
-  const int state = story_.stateOf(before);
-  Counters counters = countersBefore(before, after, record, 0);
-  counters = story_.addWalk(record.walkPath(0), state, counters, command, "find a: " + findOf(a),
-                            kUnifyFindA);
-  counters = story_.addWalk(record.walkPath(1), state, counters, command, "find b: " + findOf(b),
-                            kUnifyFindB);
+  std::vector<int> partly = tableBefore(record, after);
+  std::size_t next = 0;  // the next of the record's entries to show
+  Counters counters = countersBefore(partly, after, record, 0);
+  counters =
+      addFind(record, 0, partly, next, counters, command, "find a: " + findOf(a), kUnifyFindA);
+  counters =
+      addFind(record, 1, partly, next, counters, command, "find b: " + findOf(b), kUnifyFindB);
+  const int state = story_.stateOf(partly);
   const int rootA = record.walkPath(0).back();
   const int rootB = record.walkPath(1).back();
   const std::string nameA = std::to_string(rootA);
@@ -180,33 +302,19 @@ void SessionPage::unify(const Record& record, const UnionFind& after, int a, int
   const drawing::NewLink& made = *record.marks.newLink;
   const int root = made.parent;
   const int child = made.child;
-  const int sizeA = record.comparison->sizeA;
-  const int sizeB = record.comparison->sizeB;
-  const std::string sizes = "size[" + nameA + "] = " + std::to_string(sizeA) + " and size[" +
-                            nameB + "] = " + std::to_string(sizeB) + ": ";
   const std::string outcome =
       ", root " + std::to_string(child) + " under root " + std::to_string(root);
-  frame.phase = "compare sizes";
-  if (sizeA == sizeB) {
-    frame.step = sizes + "equal sizes, so b's root goes under a's" + outcome;
-    frame.why =
-        "On a tie either way keeps the trees shallow; unify swaps the roots only when a's "
-        "group is the smaller, so b's root goes under a's";
-  } else {
-    frame.step = sizes + std::to_string(std::min(sizeA, sizeB)) + " < " +
-                 std::to_string(std::max(sizeA, sizeB)) +
-                 ", so the smaller tree goes under the larger" + outcome;
-    frame.why =
-        "Union by size: a node gets one step deeper only when its tree goes under one at least "
-        "as large, so its tree at least doubles each time and no walk is longer than log2 N";
+  switch (record.unionRule) {
+    case UnionRule::size:
+      compareSizes(frame, *record.comparison, outcome);
+      break;
+    case UnionRule::rank:
+      compareRanks(frame, *record.comparison, outcome);
+      break;
+    case UnionRule::none:
+      linkAsAsked(frame, *record.comparison, outcome);
+      break;
   }
-  frame.code = {kUnifyCompare,
-                "rootA = " + nameA + " · rootB = " + nameB + " · size[" + nameA + "] = " +
-                    std::to_string(sizeA) + " · size[" + nameB + "] = " + std::to_string(sizeB),
-                {}};
-  frame.question = "Roots " + nameA + " (size " + std::to_string(sizeA) + ") and " + nameB +
-                   " (size " + std::to_string(sizeB) +
-                   ") differ. Which of them becomes the parent of the other?";
   frame.answer = root;
   story_.add(frame);
 
@@ -231,23 +339,22 @@ void SessionPage::unify(const Record& record, const UnionFind& after, int a, int
 
 void SessionPage::find(const Record& record, const UnionFind& after, std::string_view command) {
   story_.beginChapter();
-  const std::vector<int> before = tableBefore(record, after);
-  story_.addWalk(record.walkPath(0), story_.stateOf(before),
-                 countersBefore(before, after, record, 0), command);
+  std::vector<int> partly = tableBefore(record, after);
+  std::size_t next = 0;
+  addFind(record, 0, partly, next, countersBefore(partly, after, record, 0), command);
 }
 
 void SessionPage::connected(const Record& record, const UnionFind& after,
                             std::string_view command) {
   story_.beginChapter();
-  const std::vector<int> before = tableBefore(record, after);
-  const int state = story_.stateOf(before);
+  std::vector<int> partly = tableBefore(record, after);
+  std::size_t next = 0;
   const int a = record.walks[0].from;
   const int b = record.walks[1].from;
-  Counters counters = countersBefore(before, after, record, 1);
-  counters = story_.addWalk(record.walkPath(0), state, counters, command, "find a: " + findOf(a),
-                            kConnectedFinds);
-  story_.addWalk(record.walkPath(1), state, counters, command, "find b: " + findOf(b),
-                 kConnectedFinds);
+  Counters counters = countersBefore(partly, after, record, 1);
+  counters =
+      addFind(record, 0, partly, next, counters, command, "find a: " + findOf(a), kConnectedFinds);
+  addFind(record, 1, partly, next, counters, command, "find b: " + findOf(b), kConnectedFinds);
   const int rootA = record.walkPath(0).back();
   const int rootB = record.walkPath(1).back();
   const bool connected = rootA == rootB;
@@ -361,9 +468,15 @@ void SessionPage::tableChanged(const Record& record, const UnionFind& after, Tab
 }
 
 void SessionPage::query(const UnionFind& now, std::string_view command, std::string_view result,
-                        std::vector<drawing::Walk> walks) {
+                        const Record* asked) {
   story_.beginChapter();
-  Frame frame = frameOf(story_.stateOf(now), command, "", -1, std::move(walks));
+  Frame frame = frameOf(story_.stateOf(now), command, "", -1, {});
+  if (asked != nullptr) {
+    // The walk from the node asked, its links walked up to the root.
+    frame.marks.walks = asked->walks;
+    const std::span<const int> path = asked->walkPath(0);
+    frame.walked.assign(path.begin(), path.end() - 1);
+  }
   frame.step = result;
   frame.counters = countersOf(now);
   story_.add(std::move(frame));

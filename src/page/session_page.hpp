@@ -76,10 +76,10 @@ class SessionPage {
   void tableChanged(const drawing::Record& record, const UnionFind& after, TableChange change,
                     std::string_view command, std::string_view step);
 
-  // A command that changes nothing, with the text of its result, marking the `walks` it took
-  // (size, members). O(N).
+  // A command that changes nothing, with the text of its result; for a question about a node
+  // (size, members), `asked` records the walk from it, which the frame marks. O(N).
   void query(const UnionFind& now, std::string_view command, std::string_view result,
-             std::vector<drawing::Walk> walks = {});
+             const drawing::Record* asked = nullptr);
 
   const Story& story() const { return story_; }
 
@@ -87,6 +87,14 @@ class SessionPage {
   void write(std::ostream& out, std::string_view title) const;
 
  private:
+  // The frames of walk `walk` of the record, by its find rule, over `table`, the table as the
+  // walk found it, which is left as the walk left it. record.entries[next...] are the entries
+  // repointed from then on; the walk's are used, and `next` moves past them. Returns the
+  // counters after the walk. O(k * (k + N)) for a walk of k steps.
+  Counters addFind(const drawing::Record& record, std::size_t walk, std::vector<int>& table,
+                   std::size_t& next, Counters counters, std::string_view command,
+                   std::string_view phase = {}, SourceLine caller = {});
+
   Story story_;
 };
 

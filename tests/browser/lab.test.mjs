@@ -6,8 +6,9 @@
 //       unify them, and undoes; steps the session's page; restores sessions from addresses;
 //       saves a run (read back by NATIVE_BUILD/unionfind-view) and the session's page (equal to
 //       the native lab's); opens run files with the picker and by a drop; goes past the lab's
-//       limits for a page. Any console error, page error or request for anything but the page
-//       fails it. Saves screenshots in SCREENSHOT_DIR.
+//       limits for a page; at 1280×800 and 390×844, sessions of 40 and 200 nodes after random,
+//       a unify and compress all: the picture in view, readable and steady. Any console error,
+//       page error or request for anything but the page fails it. Saves screenshots in SCREENSHOT_DIR.
 //   node lab.test.mjs --measure PAGE
 //       prints the page's size and how long it takes to start; then, in headless Chromium at
 //       1,000 nodes over a mix of 1,000 commands, the time from Enter to the command's frames
@@ -18,7 +19,7 @@ import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { browsers, launch, open } from "./browsers.mjs";
+import { browsers, launch, open, pictureReading } from "./browsers.mjs";
 
 let failures = 0;
 function expect(what, got, wanted) {
@@ -264,6 +265,7 @@ async function testLivePage(browser, name, file, build, shots) {
   rmSync(scratch, { recursive: true, force: true });
 
   // Escape, and Ctrl-C with nothing selected, drop the line; Ctrl-C with a selection copies.
+  await page.click("#tab-console");  // the phone's size shows the steps after a line
   await page.focus("#command");
   for (const [keys, selected, left] of [[["Escape"], false, ""], [["Control", "c"], false, ""],
     [["Control", "c"], true, "find 3"]]) {
@@ -323,6 +325,64 @@ async function testPointing(browser, name, file, shots) {
     await page.$eval("#command", (input) => input.value), "undo");
   expect(`${name}: pointing: faults`, page.faults, []);
   await page.close();
+}
+
+// A session of 40 and one of 200 nodes, at 1280×800 and 390×844: after random, a unify and
+// compress all, the frames of each line in view (on a narrow screen, the steps' tab shown and
+// the page itself not scrolling), their focus in the picture's box, the marked nodes' labels at
+// least 12 CSS pixels on screen, and the panels in their places through the line's frames.
+async function testReadable(browser, name, file, shots) {
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+    for (const count of [40, 200]) {
+      const where = `${name}: ${count} nodes at ${viewport.width}`;
+      const page = await openLab(browser, file, `#n=${count}&seed=3`);
+      await page.setViewport(viewport);
+      for (const line of ["random", "unify 1 7", "compress all"]) {
+        if (viewport.width < 500) await (await page.$("#tab-console")).click();
+        const before = (await frameShown(page)).frames;
+        await typeLine(page, line);
+        const inView = await page.evaluate(() => {
+          const frame = document.querySelector("#pages iframe");
+          const at = frame.getBoundingClientRect();
+          const picture = frame.contentDocument.getElementById("picture").getBoundingClientRect();
+          return {
+            pageScrolls: document.documentElement.scrollHeight > innerHeight,
+            frameInView: at.top >= 0 && at.bottom <= innerHeight + 1 && at.height > 300,
+            pictureInView: picture.top >= 0 && picture.bottom <= frame.clientHeight + 1 &&
+              picture.height >= 200,
+          };
+        });
+        expect(`${where}: after ${line}, the page and its picture`, inView,
+          { pageScrolls: false, frameInView: true, pictureInView: true });
+        const frame = await shownPage(page);
+        const { frames } = await frameShown(page);
+        const [outOfBox, small, moved] = [[], [], []];
+        let tops = null;
+        for (let k = before + 1; k <= frames; ++k) {
+          if (k > before + 1) {
+            await frame.evaluate(() => document.getElementById("next").click());
+          }
+          await new Promise((done) => setTimeout(done, 400));  // the picture's pan
+          const read = await frame.evaluate(pictureReading);
+          if (!read.focusInBox) outOfBox.push(read.frame);
+          if (read.smallest !== null && read.smallest < 12 - 0.01) {
+            small.push(`${read.frame}: ${read.smallest.toFixed(1)} px`);
+          }
+          tops ??= read.tops;
+          if (JSON.stringify(tops) !== JSON.stringify(read.tops)) moved.push(`${read.frame}: ${read.tops}`);
+        }
+        expect(`${where}, ${line}: frames whose focus is out of the picture's box`, outOfBox, []);
+        expect(`${where}, ${line}: frames with marked labels under 12 px`, small, []);
+        expect(`${where}, ${line}: frames whose panels moved, from ${tops}`, moved, []);
+        if (count === 200) {
+          await page.screenshot({ path: join(shots,
+            `${name}-lab-${line.split(" ")[0]}-${count}-${viewport.width}.png`) });
+        }
+      }
+      expect(`${where}: faults`, page.faults, []);
+      await page.close();
+    }
+  }
 }
 
 // Stepping the session's page, the address following it, and addresses that restore sessions.
@@ -461,17 +521,10 @@ const median = (list) => {
   return sorted[Math.floor(sorted.length / 2)];
 };
 
-// The page's size and start; then, at 1,000 nodes in headless Chromium, the time from Enter to
-// a command's frames shown in the session's page, at commands 10, 100 and 1,000; the JS heap
-// after 500 commands; and the time to open the address of the 1,000 commands. Each against
-// its target.
-async function measure(browser, file) {
-  console.log(`${file}: ${statSync(file).size} bytes`);
-  const started = performance.now();
-  const page = await openLab(browser, file, "#n=1000&seed=1");
-  console.log(`started, with the page of 1,000 nodes shown, in ${(performance.now() - started).toFixed(0)} ms`);
-  // For each line, from Enter: to its result in the history, and to its frames shown (the
-  // page no longer busy), and to the display frame that paints them.
+// Times each line typed from Enter: to its result in the history, to its frames (or, past the
+// lab's limits for a page, its picture) shown, the page no longer busy, and to the display frame
+// that paints them. `each(k)` runs after line k.
+async function timeLines(page, lines, each = async () => {}) {
   await page.evaluate(() => {
     window.times = { result: [], shown: [], painted: [] };
     let pressed = 0;
@@ -488,9 +541,6 @@ async function measure(browser, file) {
       requestAnimationFrame(() => window.times.painted.push(performance.now() - at));
     }).observe(document.getElementById("steps"), { attributes: true, attributeFilter: ["aria-busy"] });
   });
-  const lines = commandMix(1000, 1000);
-  const cdp = await page.createCDPSession();
-  let heap = null;
   for (const [k, line] of lines.entries()) {
     const count = await historyCount(page);
     await page.$eval("#command", (input, text) => { input.value = text; }, line);
@@ -499,12 +549,30 @@ async function measure(browser, file) {
     await page.waitForFunction((n) => document.querySelectorAll("#history > li").length > n &&
       !document.getElementById("steps").hasAttribute("aria-busy"), {}, count);
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0))));
+    await each(k);
+  }
+  return page.evaluate(() => window.times);
+}
+
+// The page's size and start; then, at 1,000 nodes in headless Chromium, the time from Enter to
+// a command's frames shown in the session's page, at commands 10, 100 and 1,000; the JS heap
+// after 500 commands; and the time to open the address of the 1,000 commands. Each against
+// its target. Last, past the lab's limits for a page, at 100,000 nodes: the time from Enter to
+// a command's result and to the picture of the forest shown in its place.
+async function measure(browser, file) {
+  console.log(`${file}: ${statSync(file).size} bytes`);
+  const started = performance.now();
+  const page = await openLab(browser, file, "#n=1000&seed=1");
+  console.log(`started, with the page of 1,000 nodes shown, in ${(performance.now() - started).toFixed(0)} ms`);
+  const lines = commandMix(1000, 1000);
+  const cdp = await page.createCDPSession();
+  let heap = null;
+  const times = await timeLines(page, lines, async (k) => {
     if (k + 1 === 500) {
       await cdp.send("HeapProfiler.collectGarbage");
       heap = (await page.metrics()).JSHeapUsedSize;
     }
-  }
-  const times = await page.evaluate(() => window.times);
+  });
   const frames = (await frameShown(page)).frames;
   const hash = await address(page);
   await page.close();
@@ -530,6 +598,14 @@ async function measure(browser, file) {
   await reopened.close();
   console.log(`opening the address of the ${lines.length} commands at 1,000 nodes (${restored} ` +
     `frames): ${ms(opened)}, the start included; target ≤ 2 s: ${holds(opened <= 2000)}`);
+  const large = await openLab(browser, file, "#n=100000&seed=1");
+  const mix = commandMix(100, 100000);
+  const past = await timeLines(large, mix);
+  await large.close();
+  console.log(`${mix.length} commands of the mix at 100,000 nodes, past the limits for a page, ` +
+    `from Enter (median; slowest): result ${ms(median(past.result))} (${ms(Math.max(...past.result))}), ` +
+    `picture shown ${ms(median(past.shown))} (${ms(Math.max(...past.shown))}), ` +
+    `painted ${ms(median(past.painted))} (${ms(Math.max(...past.painted))})`);
 }
 
 async function run(argv) {
@@ -562,6 +638,7 @@ async function run(argv) {
       await testSteppingAndAddresses(browser, found.name, file, build);
       await testFiles(browser, found.name, file, build);
       await testPastTheLimits(browser, found.name, file, shots);
+      await testReadable(browser, found.name, file, shots);
     } catch (error) {
       failures += 1;
       console.error(`FAIL ${found.name}: ${error.stack ?? error}`);
