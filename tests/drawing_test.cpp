@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
@@ -341,6 +342,44 @@ TEST(FocusScene, KeepsEveryMarkAndAccountsForEveryNode) {
   EXPECT_TRUE(scene.isStub(70000));
   EXPECT_EQ(scene.parent[70000], 69999);
   EXPECT_EQ(scene.hidden[70000], 1);
+}
+
+// With nothing marked the focus keeps the largest trees whole while they fit in its room, the
+// lower root first among equals; a tree too large for it keeps its root and the top below it,
+// 12 nodes a depth at most.
+TEST(FocusScene, KeepsTheLargestTreesWhenNothingIsMarked) {
+  struct Case {
+    const char* name;
+    std::vector<int> parents;
+    std::vector<int> kept;
+    long long undrawnTrees;
+  };
+  // Trees of sizes 1 (root 0), 3 (root 3), 2 (root 5) and 3 (root 8).
+  const std::vector<int> four = {0, 3, 3, 3, 5, 5, 8, 8, 8};
+  std::vector<int> big = chain(kMostFocusNodes + 50);  // one chain, then a single node
+  big.push_back(static_cast<int>(big.size()));
+  std::vector<int> top(static_cast<std::size_t>(kMostFocusNodes + 1), 0);        // a wide star
+  const std::vector<int> starKept = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};  // 12 a depth
+  const std::vector<Case> cases = {
+      {"all fit", four, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 0},
+      {"a single node", {0}, {0}, 0},
+      {"a star wider than the room", top, starKept, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.parents.size());
+    const Scene scene = largestTreesScene(c.parents.data(), n);
+    EXPECT_TRUE(scene.focus && scene.largest);
+    EXPECT_EQ(std::vector<int>(scene.node.begin(), scene.node.begin() + scene.nodeItems), c.kept);
+    EXPECT_EQ(scene.undrawnTrees, c.undrawnTrees);
+  }
+  // The chain is larger than the room: it keeps its root and what lies next below, and the
+  // single node, which would fit, is not drawn, since it is not among the largest.
+  const Scene chained = largestTreesScene(big.data(), static_cast<int>(big.size()));
+  ASSERT_GT(chained.nodeItems, 0);
+  EXPECT_EQ(chained.node[static_cast<std::size_t>(chained.nodeItems) - 1], kMostFocusNodes + 49);
+  EXPECT_EQ(chained.undrawnTrees, 1);
+  EXPECT_EQ(chained.undrawnNodes, 1);
 }
 
 // Every line keeps within the width, whatever the marks: tree lines start with their depth

@@ -27,6 +27,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/rule_names.hpp"
 #include "dialogue/dialogue.hpp"
 #include "lab/drawings.hpp"
 #include "lab/line_editor.hpp"
@@ -34,6 +35,7 @@
 #include "program.hpp"
 #include "program_output.hpp"
 #include "sanitized.hpp"
+#include "scratch.hpp"
 #include "view/viewer.hpp"
 
 namespace unionfind::lab {
@@ -55,7 +57,7 @@ Outcome runScript(const std::string& script, std::vector<std::string_view> argum
 }
 
 std::string temporary(const std::string& name) {
-  return testing::TempDir() + "lab-" + name;
+  return scratchFolder() + "lab-" + name;
 }
 
 TEST(Lab, AnswersEachCommandOfAScript) {
@@ -288,9 +290,12 @@ TEST(Lab, ItsPageSaysWhatItSaidAndCountsAsItCounts) {
     SCOPED_TRACE(commands[i]);
     EXPECT_EQ(last[i].operation, commands[i]);
     const std::string& name = commands[i].substr(0, commands[i].find(' '));
-    // Queries and the changes made by other means than the structure's own show the lab's
-    // result line; the structure's operations have the page's own account of their steps.
-    if (name != "unify" && name != "find" && name != "connected" && name != "compress") {
+    // Queries show the lab's result line, and the changes made by other means than the
+    // structure's own go on with the entries changed; the structure's operations have the
+    // page's own account of their steps.
+    if (name == "random" || name == "undo") {
+      EXPECT_TRUE(last[i].step.starts_with(said[i + 1] + " · ")) << last[i].step;
+    } else if (name != "unify" && name != "find" && name != "connected" && name != "compress") {
       EXPECT_EQ(last[i].step, said[i + 1]);
     }
     if (name == "stats") {
@@ -393,6 +398,62 @@ TEST(Lab, DrawsAUnifyAndACompressAsWhatTheyDid) {
   }
 }
 
+// A picture's caption carries the result of the command it shows, undo's shows the links it
+// took back, and svg says what the picture holds: the whole forest, or which part of it.
+TEST(Lab, ItsPicturesSayWhatTheCommandDidAndSvgWhatTheyHold) {
+  const std::string file = temporary("told.svg");
+  std::string joinAll;  // 25 nodes in one group
+  for (int x = 1; x < 25; ++x) {
+    joinAll += "unify 0 " + std::to_string(x) + "\n";
+  }
+  struct Case {
+    const char* nodes;
+    std::string script;
+    std::vector<std::string> pictured;  // pieces of the picture
+    std::string drew;                   // svg's result line
+  } cases[] = {
+      {"4", "unify 0 1\nfind 1\n", {">1 → 0 (1 step)</text>"}, "drew 4 nodes to " + file},
+      {"4",
+       "unify 2 3\nconnected 0 3\n",
+       {">not connected (roots 0 and 2)</text>"},
+       "drew 4 nodes to " + file},
+      {"4", "unify 2 3\nconnected 3 2\n", {">connected (root 2)</text>"}, ""},
+      {"4", "unify 2 3\nmembers 3\n", {">root 2: 2 3</text>"}, ""},
+      {"4", "unify 2 3\nsize 3\n", {">the group of 3 has 2 nodes</text>"}, ""},
+      {"25",
+       joinAll + "members 7\n",
+       {">root 0: 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 … and 5 more</text>"},
+       ""},
+      // undo of unify 1 3: 2 was under 0, and is a root again.
+      {"4",
+       "unify 0 1\nunify 2 3\nunify 1 3\nundo\n",
+       {"id=\"node-2\" class=\"node root changed\"", "<g id=\"old-link-2\"", ">was 0</text>",
+        ">took back unify 1 3: 1 entry changed</text>"},
+       ""},
+      {"2000",
+       "unify 1 1994\nunify 5 1994\nfind 5\n",
+       {">5 → 1 (1 step)</text>"},
+       "drew 2 of 2000 nodes to " + file +
+           " in focus: 1 more in a +k box; 1997 trees not drawn (1997 nodes)"},
+      {"2000",
+       "count\n",
+       {},
+       "drew 200 of 2000 nodes to " + file + " in focus: 1800 trees not drawn (1800 nodes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.nodes) + " nodes: " + c.script);
+    const Outcome run = runScript(c.script + "svg " + file + "\n", {c.nodes});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string picture = contentOf(file);
+    for (const std::string& piece : c.pictured) {
+      EXPECT_NE(picture.find(piece), std::string::npos) << piece;
+    }
+    if (!c.drew.empty()) {
+      EXPECT_TRUE(run.out.ends_with("\n" + c.drew + "\n")) << run.out;
+    }
+  }
+}
+
 // The smaller group goes under the larger whichever argument it is; a tie puts b's root
 // under a's.
 TEST(Lab, UnitesBySizeWithBsRootUnderAsOnATie) {
@@ -471,6 +532,122 @@ TEST(Lab, UndoesEveryChangeBackToTheStart) {
   EXPECT_FALSE(lab.undo());
 }
 
+// Under every pair of rules, each command that changed the table (a find that repointed
+// entries among them) is taken back by undo, to the table, sizes and ranks it found.
+TEST(Lab, UndoTakesBackWhatEveryRuleChanged) {
+  struct State {
+    std::vector<int> parents;
+    std::vector<int> sizes;  // at the roots
+    std::vector<int> ranks;  // at the roots, under union by rank
+    bool operator==(const State&) const = default;
+  };
+  for (FindRule findRule : common::kFindRules) {
+    for (UnionRule unionRule : common::kUnionRules) {
+      SCOPED_TRACE(std::string(common::ruleName(unionRule)) + " " +
+                   std::string(common::ruleName(findRule)));
+      std::ostringstream out;
+      Lab lab(12, out);
+      const auto state = [&] {
+        const UnionFind& forest = lab.forest();
+        State now{{forest.parents.get(), forest.parents.get() + forest.N}, {}, {}};
+        for (int x = 0; x < forest.N; ++x) {
+          const bool root = forest.parents[x] == x;
+          now.sizes.push_back(root ? forest.groupSize[x] : 0);
+          now.ranks.push_back(root && forest.groupRank ? forest.groupRank[x] : 0);
+        }
+        return now;
+      };
+      std::mt19937 random(7);
+      for (int i = 0; i < 8; ++i) {  // some trees before the rules are chosen
+        lab.unify(static_cast<int>(random() % 12), static_cast<int>(random() % 12));
+      }
+      lab.chooseUnionRule(unionRule);
+      lab.chooseFindRule(findRule);
+      std::vector<State> before;
+      for (int step = 0; step < 200; ++step) {
+        const int a = static_cast<int>(random() % 12);
+        const int b = static_cast<int>(random() % 12);
+        const State now = state();
+        const std::size_t version = lab.version();
+        switch (random() % 5) {
+          case 0:
+          case 1:
+            lab.unify(a, b);
+            break;
+          case 2:
+            lab.find(a);
+            break;
+          case 3:
+            lab.connected(a, b);
+            break;
+          case 4:
+            if (!before.empty()) {
+              ASSERT_TRUE(lab.undo());
+              ASSERT_EQ(state(), before.back()) << "step " << step;
+              before.pop_back();
+            }
+            continue;
+        }
+        if (lab.version() != version) {
+          before.push_back(now);
+          EXPECT_FALSE(lab.marks().changed.empty() && !lab.marks().newLink) << "step " << step;
+        } else {
+          EXPECT_EQ(state(), now) << "a change that undo cannot see, step " << step;
+        }
+      }
+    }
+  }
+}
+
+TEST(Lab, SaysAndChoosesTheRules) {
+  const Outcome run = runScript(
+      "rule\nrule find halve\nrule union rank\nunify 0 1\nunify 1 2\nfind 2\nstats\n"
+      "rule find nowhere\nrule union\nrule size\n");
+  EXPECT_EQ(run.out, kCreated4 +
+                         "rules: union size, find walk\n"
+                         "rules now: union size, find halve\n"
+                         "rules now: union rank, find halve\n"
+                         "root 1 (1 node) goes under root 0 (1 node); 3 groups\n"
+                         "root 2 (1 node) goes under root 0 (2 nodes); 2 groups\n"
+                         "2 → 0 (1 step)\n"
+                         "getParentCount 2, compareCount 0; the tallest tree has height 1; mean "
+                         "depth 0.50; rules used: union size and rank, find walk and halve\n");
+  const std::string usage =
+      "rule takes nothing, union size|rank|none or find walk|compress|halve|split\n";
+  EXPECT_EQ(run.err, "unionfind-lab: line 8: no find rule nowhere; " + usage +
+                         "unionfind-lab: line 9: " + usage + "unionfind-lab: line 10: " + usage);
+}
+
+TEST(Lab, AFindThatRepointsSaysWhatItChanged) {
+  // The chain 0 -> 1 -> 2 -> 3 -> 4, made without union by size.
+  const std::string chain = "rule union none\nunify 1 0\nunify 2 1\nunify 3 2\nunify 4 3\n";
+  const struct {
+    const char* rule;
+    const char* said;
+  } cases[] = {
+      {"walk", "0 → 1 → 2 → 3 → 4 (4 steps)\n"},
+      {"compress",
+       "0 → 1 → 2 → 3 → 4 (4 steps); repointed 0 from 1 to 4, 1 from 2 to 4, 2 from 3 to 4\n"},
+      {"halve", "0 → 2 → 4 (2 steps); repointed 0 from 1 to 2, 2 from 3 to 4\n"},
+      {"split",
+       "0 → 1 → 2 → 3 → 4 (4 steps); repointed 0 from 1 to 2, 1 from 2 to 3, 2 from 3 to 4\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    const Outcome run = runScript(chain + "rule find " + c.rule + "\nfind 0\nundo\n", {"5"});
+    std::istringstream lines(run.out);
+    std::vector<std::string> said;
+    for (std::string line; std::getline(lines, line);) {
+      said.push_back(line + "\n");
+    }
+    ASSERT_GE(said.size(), 3U);
+    EXPECT_EQ(said[said.size() - 2], c.said);
+    // The walk changed nothing, so undo takes back the last link.
+    EXPECT_EQ(said.back(), std::string(c.rule) == "walk" ? "took back unify 4 3; 2 groups\n"
+                                                         : "took back find 0; 1 group\n");
+  }
+}
+
 // Undo's history keeps within its budget: the oldest changes are dropped to make room, which
 // the lab says once, and undo past them says they were forgotten.
 TEST(Lab, KeepsUndoWithinItsMemoryBudget) {
@@ -504,6 +681,14 @@ TEST(Lab, KeepsUndoWithinItsMemoryBudget) {
             "forgotten, as undo keeps at most 1 MiB of them\n");
   EXPECT_EQ(occurrences(run.out, "took back random"), 4U);
   EXPECT_EQ(run.status, 1);
+
+  // A forest that new replaces is kept for undo within the budget too: its two tables.
+  Lab replacing(2000, out, kBudget);  // a forest of 2000 nodes takes 16 KB: four fit
+  for (int i = 0; i < 10; ++i) {
+    replacing.newForest(2000);
+    EXPECT_LE(replacing.historyBytes(), kBudget) << i;
+  }
+  EXPECT_EQ(replacing.droppedChanges(), 6U);
 }
 
 // The built lab, given `script` and `arguments`, in a child process whose address space is
@@ -558,9 +743,10 @@ TEST(Lab, StaysWithinTheUndoBudgetOverManyRandomLinks) {
   EXPECT_LT(run.peakKilobytes, 128 * 1024);
 }
 
-// Out of memory, a command is refused and leaves the forest as it was; the results written
-// before stay written, the session goes on, and its status is 1.
-TEST(Lab, RefusesACommandThatFindsNoMemory) {
+// A command that finds no memory gives undo's oldest changes up and tries again, saying so:
+// 40 random links of a million nodes, whose history needs 480 MB, all go through within 256
+// MB. With no history left to give up, it is refused and nothing has changed.
+TEST(Lab, GivesUpUndoHistoryForACommandThatFindsNoMemory) {
   if (kSanitized) {
     GTEST_SKIP() << "the sanitizers' allocator ends the process on a failed allocation";
   }
@@ -568,32 +754,34 @@ TEST(Lab, RefusesACommandThatFindsNoMemory) {
   for (int i = 0; i < 40; ++i) {
     script += "random\ncount\n";
   }
-  // Undo may take all the memory there is: 40 random links of a million nodes need 480 MB.
+  // Undo may take all the memory there is.
   const Measured run = measureLab("no-memory", script, {"--undo-memory", "4096", "10"}, 256 << 20);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find(": not enough memory for random; nothing has changed\n"),
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find(": not enough memory for random; undo forgets the older half of its "
+                         "changes, and it is tried again\n"),
             std::string::npos)
       << run.err;
-  // Each count finds the groups that the last random that went through left.
+  EXPECT_EQ(occurrences(run.err, "nothing has changed"), 0U) << run.err;
+  // Each count finds the groups that its random left.
   std::istringstream lines(run.out);
-  std::string groups = "1000000";
+  std::string groups;
   int counts = 0;
-  int refused = 0;
-  bool linked = false;
   for (std::string line; std::getline(lines, line);) {
     if (line.starts_with("linked at random; ")) {
       groups = line.substr(18, line.find(' ', 18) - 18);
-      linked = true;
     } else if (line.starts_with("countGroups() ")) {
       EXPECT_EQ(line, "countGroups() " + groups + ", groupCount " + groups) << counts;
-      refused += linked ? 0 : 1;
-      linked = false;
       ++counts;
     }
   }
   EXPECT_EQ(counts, 40);
-  EXPECT_EQ(refused, static_cast<int>(occurrences(run.err, "not enough memory")));
-  EXPECT_GT(refused, 0);
+
+  const Measured refused =
+      measureLab("no-memory-left", "new 100000000\ncount\n", {"10"}, 256 << 20);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "unionfind-lab: line 1: not enough memory for new 100000000; nothing has changed\n");
+  EXPECT_TRUE(refused.out.ends_with("countGroups() 10, groupCount 10\n")) << refused.out;
 }
 
 // A refused command says why on standard error, changes nothing, and makes a script's status
@@ -608,6 +796,8 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
       {"fnd 0", "unknown command fnd; did you mean `find`?"},
       {"qiut", "unknown command qiut; did you mean `quit`?"},
       {"comprezz 1", "unknown command comprezz; did you mean `compress`?"},
+      {"unxxx 0", "unknown command unxxx; help lists the commands"},  // 3 edits from undo, unify
+      {"fi\x1b[1mnd\x7f", "unknown command fi\\x1b[1mnd\\x7f; help lists the commands"},
       {"unify 0", "unify takes 2 arguments, not 1: unify a b"},
       {"union 0 1 2", "union takes 2 arguments, not 3: unify a b"},
       {"find", "find takes 1 argument, not 0: find a"},
@@ -624,6 +814,8 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
       {"seed -1", "the seed must be a number from 0 to 4294967295, not -1"},
       {"seed 4294967296", "the seed must be a number from 0 to 4294967295, not 4294967296"},
       {"load /nonexistent/run.txt", "cannot open /nonexistent/run.txt: No such file or directory"},
+      {"load /dev/zero", "cannot read /dev/zero: it holds a NUL byte, which no run holds"},
+      {"load /dev/urandom", "cannot read /dev/urandom: it holds a NUL byte, which no run holds"},
       {"load /", "cannot read /: Is a directory"},
       {"load /dev/null", "/dev/null has no table line (\"printParents(node#:parent#): ...\")"},
       {"save /nonexistent/run.txt", "cannot write /nonexistent/run.txt: No such file or directory"},
@@ -668,7 +860,7 @@ TEST(Lab, RefusesBadCommandsAndChangesNothing) {
 TEST(Lab, ReadsScriptsWithCommentsAndNamesTheLineOfEachMessage) {
   const Outcome run =
       runScript("# a forest of four\n\n   \nunify 0 1   # 1 under 0\n\t# indented\nfind 9\n" +
-                std::string(70000, 'x') + "\nsize 1\nhelp\n");
+                std::string(65537, 'x') + "\n#" + std::string(65535, 'x') + "\nsize 1\nhelp\n");
   EXPECT_EQ(run.err,
             "unionfind-lab: line 6: node 9 is out of range; nodes are 0 to 3\n"
             "unionfind-lab: line 7: the line is longer than 65536 characters\n");
@@ -682,7 +874,7 @@ TEST(Lab, ReadsScriptsWithCommentsAndNamesTheLineOfEachMessage) {
   for (std::string line; std::getline(help, line); ++lines) {
     EXPECT_LE(line.size(), 80U) << line;
   }
-  EXPECT_EQ(lines, 21);
+  EXPECT_EQ(lines, 22);
 
   // Typed at a terminal but written to a pipe (`unionfind-lab | tee log`): no prompt and no
   // drawing lands in the output, and messages name no line.
@@ -735,6 +927,28 @@ TEST(Lab, TakesItsArgumentsAsGnuToolsDo) {
     if (c.status == 2) {
       EXPECT_EQ(run.out, "");
     }
+  }
+}
+
+// draw names the old parent of every entry that compress repointed, whether the walk's numbers
+// go up or down.
+TEST(Lab, DrawsTheOldParentsOfACompressEitherWay) {
+  struct Case {
+    const char* table;
+    const char* command;
+    std::string drawn;
+  } cases[] = {
+      {"0:0, 1:0, 2:1, 3:2, ", "compress 3",
+       "0 (size 4)\n├── 1\n├── 2 ← changed, was under 1\n└── 3 ← changed, was under 2\n"},
+      {"0:1, 1:2, 2:3, 3:3, ", "compress 0",
+       "3 (size 4)\n├── 0 ← changed, was under 1\n├── 1 ← changed, was under 2\n└── 2\n"},
+  };
+  const std::string run = temporary("chain.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    std::ofstream(run) << "printParents(node#:parent#): " << c.table << "\n";
+    const Outcome drawn = runScript("load " + run + "\n" + c.command + "\ndraw\n");
+    EXPECT_NE(drawn.out.find(c.drawn), std::string::npos) << drawn.out;
   }
 }
 
@@ -836,6 +1050,46 @@ TEST(Lab, EndsBySignalAfterWritingItsPage) {
   }
 }
 
+// A closed standard input is a failed read, as in unionfind; a second ending signal ends a
+// lab stuck in a long command (here writing to a reader that does not read) at once.
+TEST(Lab, FailsWithoutStandardInputAndEndsAtASecondSignal) {
+  Streams closed;
+  closed.program = UNIONFIND_LAB_PROGRAM;
+  closed.arguments = {"8"};
+  closed.closeStdin = true;
+  Program without(closed);
+  EXPECT_EQ(without.wait(), 1);
+  EXPECT_EQ(without.errors(), "unionfind-lab: cannot read standard input: Bad file descriptor\n");
+
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    Streams piped;
+    piped.program = UNIONFIND_LAB_PROGRAM;
+    piped.arguments = {"1000000"};
+    Program stuck(piped);
+    stuck.send("groups\n");  // megabytes, where the pipe holds 64 KiB
+    usleep(200000);
+    stuck.sendSignal(signal);
+    usleep(200000);
+    stuck.sendSignal(signal);
+    EXPECT_EQ(stuck.wait(), 128 + signal);
+  }
+}
+
+// A file name reaches the picture's title and caption escaped, so that the picture stays XML.
+TEST(Lab, EscapesFileNamesInThePicture) {
+  const std::filesystem::path folder = temporary("names");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string run = (folder / "a&b<c>.txt").string();
+  const std::string picture = (folder / "out.svg").string();
+  EXPECT_EQ(runScript("save " + run + "\nload " + run + "\nsvg " + picture + "\n").status, 0);
+  const std::string svg = contentsOf(picture);
+  EXPECT_NE(svg.find("a&amp;b&lt;c&gt;.txt</title>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("a&amp;b&lt;c&gt;.txt</text>"), std::string::npos) << svg;
+  EXPECT_EQ(svg.find("a&b"), std::string::npos);
+}
+
 // A stream buffer whose reads fail after `text`.
 class FailingInput : public std::stringbuf {
  public:
@@ -870,13 +1124,15 @@ TEST(Lab, EndsWithStatusOneWhenItsInputOrOutputFails) {
 // at it.
 class TerminalLab {
  public:
-  explicit TerminalLab(const std::string& state, const char* nodes = "3") {
+  explicit TerminalLab(const std::string& state, std::vector<const char*> arguments = {"3"}) {
+    arguments.insert(arguments.begin(), UNIONFIND_LAB_PROGRAM);
+    arguments.push_back(nullptr);
     pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
       setenv("NO_COLOR", "1", 1);
       setenv("TERM", "xterm", 1);
       setenv("XDG_STATE_HOME", state.c_str(), 1);
-      execl(UNIONFIND_LAB_PROGRAM, UNIONFIND_LAB_PROGRAM, nodes, static_cast<char*>(nullptr));
+      execv(UNIONFIND_LAB_PROGRAM, const_cast<char* const*>(arguments.data()));
       _exit(127);
     }
   }
@@ -996,10 +1252,38 @@ TEST(Lab, EditsLinesAndKeepsTheirHistory) {
   EXPECT_EQ(again.wait(), 0);
 }
 
+// Two sessions open at once both keep what they typed: each adds its lines to the history file
+// as it is when the session ends. quit is not kept.
+TEST(Lab, KeepsTheHistoryOfTwoSessionsAtOnce) {
+  if (!lineEditingBuiltIn()) {
+    GTEST_SKIP() << "built without libedit";
+  }
+  const std::string state = temporary("state-two");
+  std::filesystem::remove_all(state);
+  {
+    TerminalLab first(state);
+    TerminalLab second(state);
+    first.readUntil("lab> ");
+    second.readUntil("lab> ");
+    first.type("find 1\r");
+    first.readUntil("lab> ");
+    second.type("find 2\r");
+    second.readUntil("lab> ");
+    first.type("quit\r");
+    EXPECT_EQ(first.wait(), 0);
+    second.type("quit\r");
+    EXPECT_EQ(second.wait(), 0);
+  }
+  const std::string history = contentsOf(state + "/unionfind/lab_history");
+  EXPECT_NE(history.find("find\\0401"), std::string::npos) << history;
+  EXPECT_NE(history.find("find\\0402"), std::string::npos) << history;
+  EXPECT_EQ(history.find("quit"), std::string::npos) << history;
+}
+
 // Ctrl-C while a command writes its output stops the output, not the session, though the
 // terminal holds back the write that was under way when the signal came.
 TEST(Lab, CancelsALongCommandWithCtrlC) {
-  TerminalLab lab(temporary("state-cancels"), "3000000");
+  TerminalLab lab(temporary("state-cancels"), {"3000000"});
   lab.readUntil("lab> ");
   lab.type("parents\r");
   lab.readUntil("printParents(node#:parent#): 0:0, ");
@@ -1013,6 +1297,80 @@ TEST(Lab, CancelsALongCommandWithCtrlC) {
   EXPECT_EQ(lab.readUntil("lab> "), "count\ncountGroups() 3000000, groupCount 3000000\nlab> ");
   lab.type("quit\r");
   EXPECT_EQ(lab.wait(), 0);
+}
+
+// At a terminal, Ctrl-C stops a long command as it works and takes back what it changed, also
+// a change larger than undo's budget; it stops a write before its file takes the old one's
+// place, leaving no temporary file. The session goes on.
+TEST(Lab, StopsALongCommandAtCtrlCAndKeepsTheOldFile) {
+  const std::filesystem::path folder = temporary("ctrl-c");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "kept.txt").string();
+  struct Case {
+    std::vector<const char*> arguments;
+    std::string command;
+    std::string said;  // the message after the Ctrl-C
+  } cases[] = {
+      {{"--undo-memory", "1", "10000000"},
+       "random",
+       "unionfind-lab: interrupted; took back random; 10000000 groups"},
+      {{"10000000"}, "save " + file, "unionfind-lab: interrupted; kept the old " + file},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::ofstream(file) << "old";
+    TerminalLab lab(temporary("state-ctrl-c"), c.arguments);
+    lab.readUntil("lab> ");
+    lab.type("seed 1\r");
+    lab.readUntil("lab> ");
+    if (c.command != "random") {
+      lab.type("random\r");
+      lab.readUntil("lab> ");
+    }
+    lab.type(c.command + "\r");
+    lab.readUntil("\n");  // the line's echo
+    usleep(50000);        // into the command, which takes a third of a second or more
+    lab.type("\x03", false);
+    const std::string shown = lab.readUntil("lab> ");
+    EXPECT_TRUE(shown.ends_with(c.said + "\nlab> ")) << shown;
+    lab.type("stats\r");
+    EXPECT_NE(lab.readUntil("lab> ").find("getParentCount 0"), std::string::npos);
+    lab.type("quit\r");
+    EXPECT_EQ(lab.wait(), 0);
+    EXPECT_EQ(contentsOf(file), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
+}
+
+// Through a pipe, SIGTERM and SIGHUP during a write keep the old file, say so, and end the lab
+// by that signal.
+TEST(Lab, KeepsTheOldFileWhenASignalEndsAWrite) {
+  const std::filesystem::path folder = temporary("signalled-write");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "kept.txt").string();
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::ofstream(file) << "old";
+    Streams piped;
+    piped.program = UNIONFIND_LAB_PROGRAM;
+    piped.arguments = {"10000000"};
+    Program lab(piped);
+    lab.send("seed 1\nrandom\n");
+    lab.readUntil(" groups\n");
+    lab.send("save " + file + "\n");
+    usleep(100000);  // into the save, which takes about a third of a second
+    lab.sendSignal(signal);
+    EXPECT_EQ(lab.wait(), 128 + signal);
+    EXPECT_EQ(lab.errors(), "unionfind-lab: line 3: interrupted; kept the old " + file + "\n");
+    EXPECT_EQ(contentsOf(file), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
 }
 
 // At a terminal, a Ctrl-C while a command runs takes back what it changed, and its output from
@@ -1041,6 +1399,9 @@ TEST(Lab, TakesBackACommandThatCtrlCCancels) {
        "\nunionfind-lab: interrupted; took back random; 4 groups\n",
        "printParents(node#:parent#): 0:0, 1:1, 2:2, 3:3, \n"},
       {"took back", "unify 0 1\nunify 2 3\nundo\nparents\n", "\nunionfind-lab: interrupted\n",
+       "printParents(node#:parent#): 0:0, 1:0, 2:2, 3:3, \n"},
+      // A query changes nothing: the change before it stays.
+      {"1 → 0", "unify 0 1\nfind 1\nparents\n", "\nunionfind-lab: interrupted\n",
        "printParents(node#:parent#): 0:0, 1:0, 2:2, 3:3, \n"},
   };
   for (const Case& c : cases) {
@@ -1087,7 +1448,9 @@ TEST(Lab, DrawsWhatAChangeTouchedWithinTheScreen) {
        "seed 3\nrandom\nunify 0 39\ncompress 0\nundo\n",
        12,
        40,
-       {"… and 24 more nodes of this tree", "repointed 0 26 29 at root 39"}},
+       {"… and 29 more nodes of this tree", "repointed 0 26 29 at root 39",
+        "│   ├── 29 ← changed, was under 39", "untouched: 2 single-node groups and 1",
+        "    other tree (4 nodes)"}},
       {"3", "new 200\n", 10, 80, {"… and 194 more touched trees (194 nodes)"}},
   };
   for (const Case& c : cases) {
@@ -1130,6 +1493,125 @@ TEST(Lab, DrawsWhatAChangeTouchedWithinTheScreen) {
     }
     for (const std::string& line : c.shown) {
       EXPECT_NE(shown.find(line + "\n"), std::string::npos) << line << "\n" << shown;
+    }
+  }
+}
+
+// The lab at a terminal of `columns` columns and 30 rows, over `script`.
+Outcome runOnScreen(const std::string& script, std::string_view nodes, int columns) {
+  static int width = 0;  // for the screen's size, as a function without a capture asks it
+  width = columns;
+  std::stringbuf in(script);
+  std::ostringstream out;
+  std::ostringstream err;
+  Settings settings;
+  settings.typed = true;
+  settings.screen = true;
+  settings.screenRoom = [] { return Room{30, width}; };
+  const std::vector<std::string_view> arguments = {nodes};
+  const int status = runLab(arguments, in, out, err, settings);
+  return {out.str(), err.str(), status};
+}
+
+// The lines of `text`, split at its line ends.
+std::vector<std::string> linesIn(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// On a narrow screen, result lines and help break between words within its width, the last
+// column left free: put back together, each is the line that a script gets through a pipe.
+// The break never falls inside a number, nor after an arrow.
+TEST(Lab, BreaksItsResultsBetweenWordsOnANarrowScreen) {
+  struct Case {
+    const char* nodes;
+    std::string script;
+    int columns;
+  } cases[] = {
+      {"2000",
+       "unify 1 1994\nunify 5 1994\nconnected 1994 7\nmembers 5\nsize 1994\nfind 1994\nstats\n"
+       "find 2001\n",
+       40},
+      {"2000", "unify 1 1994\nunify 5 1994\nconnected 1994 7\nfind 1994\nstats\n", 12},
+      {"60", "seed 5\nrandom\nfind 0\ncompress 0\nundo\n", 30},
+      {"60", "seed 5\nrandom\nfind 0\n", 9},
+      {"10", "help\n", 40},
+      {"10", "help\n", 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.nodes) + " nodes, " + std::to_string(c.columns) +
+                 " columns: " + c.script);
+    const Outcome piped = runScript(c.script, {c.nodes});
+    const Outcome shown = runOnScreen(c.script, c.nodes, c.columns);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    // The piped results, in order; on the screen, each line put back together with the lines
+    // that go on from it, four or more spaces in (a drawing's lines that start with spaces go
+    // on with its branches), and of each command's output the last such line, or every line
+    // of help's.
+    std::vector<std::string> results = linesIn(piped.out);
+    results.erase(results.begin());  // the creation line, which the structure writes itself
+    const bool help = c.script == "help\n";
+    std::vector<std::string> joined;
+    std::size_t prompt = shown.out.find("lab> ");
+    for (std::size_t next; prompt != std::string::npos; prompt = next) {
+      next = shown.out.find("lab> ", prompt + 5);
+      std::vector<std::string> together;
+      for (const std::string& line : linesIn(shown.out.substr(
+               prompt + 5, next == std::string::npos ? std::string::npos : next - prompt - 5))) {
+        // Within the columns, but for a word that alone is wider.
+        const std::string word = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+        EXPECT_TRUE(columnsOf(line) < static_cast<std::size_t>(c.columns) ||
+                    word.find(' ') == std::string::npos)
+            << line;
+        EXPECT_FALSE(line.ends_with("→")) << line;
+        const bool branch = line.find("└") != std::string::npos ||
+                            line.find("├") != std::string::npos ||
+                            line.find("│") != std::string::npos;
+        if (!together.empty() && line.starts_with("    ") && !branch) {
+          together.back() += ' ' + word;
+        } else if (!line.empty()) {
+          together.push_back(line);
+        }
+      }
+      if (help) {
+        joined.insert(joined.end(), together.begin(), together.end());
+      } else if (!together.empty()) {
+        joined.push_back(together.back());
+      }
+    }
+    // A refusal too, which a script's run gets with the number of its line.
+    std::string refusals;
+    for (const std::string& line : linesIn(shown.err)) {
+      EXPECT_LT(columnsOf(line), static_cast<std::size_t>(c.columns)) << line;
+      refusals +=
+          line.starts_with("    ") ? " " + line.substr(4) : (refusals.empty() ? "" : "\n") + line;
+    }
+    std::string pipedRefusals;
+    for (const std::string& line : linesIn(piped.err)) {
+      const std::size_t number = line.find(": line ");
+      pipedRefusals += (pipedRefusals.empty() ? "" : "\n") + line.substr(0, number + 2) +
+                       line.substr(line.find(": ", number + 2) + 2);
+    }
+    EXPECT_EQ(refusals, pipedRefusals);
+    if (help) {
+      // A meaning that starts on a line of its own leaves its usage's padding behind.
+      const auto words = [](std::vector<std::string> lines) {
+        for (std::string& line : lines) {
+          std::istringstream in(line);
+          line.clear();
+          for (std::string word; in >> word;) {
+            line += (line.empty() ? "" : " ") + word;
+          }
+        }
+        return lines;
+      };
+      EXPECT_EQ(words(joined), words(results)) << shown.out;
+    } else {
+      EXPECT_EQ(joined, results) << shown.out;
     }
   }
 }

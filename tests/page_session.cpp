@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
           record.entries.push_back({x, before[static_cast<std::size_t>(x)]});
         }
       }
-      page.tableChanged(record, forest, line, "linked at random");
+      page.tableChanged(record, forest, unionfind::page::SessionPage::TableChange::kRandom, line,
+                        "linked at random");
     } else if (command == "size" && words >> a) {
       const int root = forest.getGroup(a);
       page.query(forest, line, "size " + std::to_string(forest.groupSize[root]));

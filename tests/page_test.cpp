@@ -230,13 +230,13 @@ TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
        [](SessionPage& page, const UnionFind& before) {
          recordCompress(page, before, 2, "compress 2");
        },
-       3 + 1 + 1,
+       3 + 1,
        {"find the root: find(2)", "repoint the path"},
        -1,
        {2},
        {1},
        {{2, 1}},
-       "repointed 2 at 0: parents[2]: 1 → 0",
+       "parents[2]: 1 → 0",
        2},
       {"compress: nothing to repoint",
        sessionStart,
@@ -282,7 +282,8 @@ TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
        [](SessionPage& page, const UnionFind& /*before*/) {
          drawing::Record record;
          record.entries = {{5, 5}};  // the one entry that differs, and what it named
-         page.tableChanged(record, forestOf({0, 0, 1, 3, 3, 3}), "load", "");
+         page.tableChanged(record, forestOf({0, 0, 1, 3, 3, 3}),
+                           SessionPage::TableChange::kReplaced, "load", "");
        },
        1,
        {},
@@ -290,14 +291,51 @@ TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
        {5},
        {5},
        {},
-       "1 entry changed",
+       "1 entry changed: parents[5]: 5 → 3",
+       2},
+      {"random: its entries named, past the first eight counted",
+       [] { return UnionFind(12, false, nowhere()); },
+       [](SessionPage& page, const UnionFind& /*before*/) {
+         drawing::Record record;
+         for (int x = 1; x < 12; ++x) {
+           record.entries.push_back({x, x});
+         }
+         page.tableChanged(record, forestOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+                           SessionPage::TableChange::kRandom, "random", "linked at random");
+       },
+       1,
+       {},
+       -1,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+       {},
+       "linked at random · 11 entries changed: parents[1]: 1 → 0, parents[2]: 2 → 0, "
+       "parents[3]: 3 → 0, parents[4]: 4 → 0, parents[5]: 5 → 0, parents[6]: 6 → 0, "
+       "parents[7]: 7 → 0, parents[8]: 8 → 0, … and 3 more",
+       2},
+      {"undo: the links it took back, none for an entry that was a root",
+       sessionStart,
+       [](SessionPage& page, const UnionFind& /*before*/) {
+         drawing::Record record;
+         record.entries = {{5, 5}, {3, 0}};  // each entry set back, with what it named before
+         page.tableChanged(record, forestOf({0, 0, 1, 3, 3, 3}), SessionPage::TableChange::kUndo,
+                           "undo", "took back random; 2 groups");
+       },
+       1,
+       {},
+       -1,
+       {3, 5},
+       {0, 5},
+       {{3, 0}},
+       "took back random; 2 groups · 2 entries changed: parents[3]: 0 → 3, parents[5]: 5 → 3",
        2},
       {"a table changed by other means, of another size: no old parents",
        sessionStart,
        [](SessionPage& page, const UnionFind& /*before*/) {
          drawing::Record record;
          record.newForest = true;
-         page.tableChanged(record, forestOf({0, 0}), "new 2", "");
+         page.tableChanged(record, forestOf({0, 0}), SessionPage::TableChange::kReplaced, "new 2",
+                           "");
        },
        1,
        {},
@@ -305,7 +343,7 @@ TEST(Session, FramesPhasesAndChangedEntriesOfEachCommand) {
        {0, 1},
        {},
        {},
-       "2 entries changed",
+       "every entry is new",
        2},
   };
   for (const Case& c : cases) {
@@ -468,15 +506,17 @@ TEST(Listing, HoldsTheLinesOfTheHeaderItWasBuiltWith) {
       EXPECT_EQ(listing.lines[i], header[static_cast<std::size_t>(listing.firstLine) - 1 + i]);
     }
   }
-  EXPECT_EQ(names, (std::vector<std::string_view>{"getGroup", "isConnected", "unify", "doCompress",
-                                                  "compressAll", "pointPathAt", "flatten"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string_view>{
+                "getGroup", "isConnected", "unify", "doCompress", "compressAll", "pointPathAt",
+                "flatten", "compressToRoot", "halveToRoot", "splitToRoot", "orderByRank"}));
 }
 
 TEST(Listing, FindsAFunctionFromItsSignatureToItsClosingBrace) {
   const std::string_view source =
       "struct S {\n"
       "  // the root\n"
-      "  int getGroup(int a) {\n"
+      "  int findByRules(int a) {\n"
       "    while (a != p[a]) {\n"
       "      a = p[a];\n"
       "    }\n"
@@ -665,6 +705,27 @@ TEST(ViewerPage, OneFrameForTheForestAndOneForEachStepOfEachQuestion) {
             std::string::npos);
   EXPECT_NE(html.find("find(0) = 2 (2 steps)"), std::string::npos);
   EXPECT_NE(err.str().find("outside the table"), std::string::npos);
+  // One key, beside the picture, of the marks that a run's frames hold: no unify, no change.
+  EXPECT_NE(html.find("</svg>asked</li>"), std::string::npos);
+  EXPECT_NE(html.find("</svg>the step is here</li>"), std::string::npos);
+  EXPECT_EQ(html.find("</svg>new link (unify)"), std::string::npos);
+  EXPECT_EQ(html.find("</svg>changed entry"), std::string::npos);
+  EXPECT_EQ(html.find("</svg>the link it had"), std::string::npos);
+  EXPECT_EQ(occurrences(html, ">asked</"), 1U) << "the pictures key no marks of their own";
+}
+
+// A session's page keys the marks its commands made: a unify's new link, not a changed entry.
+TEST(Page, KeysOnlyTheMarksItsFramesHold) {
+  UnionFind forest(5, false, nowhere());
+  SessionPage page(forest);
+  recordUnify(page, forest, 0, 1, "unify 0 1");
+  std::ostringstream out;
+  page.write(out, "a session");
+  const std::string html = out.str();
+  EXPECT_NE(html.find("</svg>new link (unify)</li>"), std::string::npos);
+  EXPECT_NE(html.find("</svg>asked</li>"), std::string::npos);
+  EXPECT_EQ(html.find("</svg>changed entry"), std::string::npos);
+  EXPECT_EQ(html.find("</svg>the link it had"), std::string::npos);
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "forests.hpp"
 
 namespace unionfind::drawing {
 namespace {
@@ -57,8 +60,8 @@ struct PositionsCase {
 TEST_F(PictureGeometryTest, PlacesTheNodesOfASmallForest) {
   const std::vector<PositionsCase> cases = {
       {"one node", {0}, {{97, 103}}},
-      // The second tree's box starts after the first one's (30) and a slot.
-      {"two single nodes", {0, 1}, {{97, 103}, {169, 103}}},
+      // The second single node stands as close to the first as nodes of a row do.
+      {"two single nodes", {0, 1}, {{97, 103}, {139, 103}}},
       // The root is centred over its first and last child, a row above them.
       {"a root and two children", {2, 2, 2}, {{97, 169}, {139, 169}, {118, 103}}},
       // "size 3" (43.2 px) is wider than the circle, so the box starts 6.6 px left of it.
@@ -202,7 +205,8 @@ TEST(PictureGeometryShelves, WrapsTreesIntoShelves) {
     SCOPED_TRACE(c.name);
     const double start = 7;
     const double gap = 10;
-    const Shelving shelving = shelveTrees(c.widths, c.rows, gap, start, c.limit);
+    const std::vector<double> gaps(c.widths.size(), gap);
+    const Shelving shelving = shelveTrees(c.widths, c.rows, gaps, start, c.limit);
     EXPECT_EQ(shelving.shelfOf, c.shelfOf);
     EXPECT_EQ(shelving.shelfRows, c.shelfRows);
     ASSERT_EQ(shelving.rightOf.size(), c.shelfRows.size());
@@ -220,14 +224,14 @@ TEST(PictureGeometryShelves, WrapsTreesIntoShelves) {
   }
 }
 
-// Sixty single nodes: boxes of 30 and slots of 42 from x = 82, in shelves that end by
-// kWidestShelf - kMargin, 21 to a shelf, each shelf a size strip, a circle and a gap below the
-// one before.
+// Sixty single nodes: boxes of 30, 12 apart from x = 82, in shelves about 1.5 times as wide as
+// the shelves are tall in all: 60 × 42 × 78 square pixels give shelves of 543 pixels, 13 nodes to
+// a shelf, each shelf a size strip, a circle and a gap below the one before.
 TEST_F(PictureGeometryTest, WrapsManyTreesIntoShelvesWithinTheWidestShelf) {
   std::vector<int> singles(60);
   std::iota(singles.begin(), singles.end(), 0);
   const PictureGeometry& g = geometryOf(singles);
-  ASSERT_EQ(g.shelves.size(), 3U);
+  ASSERT_EQ(g.shelves.size(), 5U);
   for (std::size_t s = 1; s < g.shelves.size(); ++s) {
     EXPECT_DOUBLE_EQ(g.shelves[s].top - g.shelves[s - 1].top,
                      kSizeStrip + 2 * g.radius + kShelfGap);
@@ -235,16 +239,165 @@ TEST_F(PictureGeometryTest, WrapsManyTreesIntoShelvesWithinTheWidestShelf) {
   std::vector<int> perShelf(g.shelves.size(), 0);
   for (std::size_t v = 0; v < singles.size(); ++v) {
     const Point c = g.centres[v];
-    EXPECT_LE(c.x + g.radius, kWidestShelf - kMargin);
+    EXPECT_LE(c.x + g.radius, 82 + 543.3);
     const auto shelf = std::find_if(g.shelves.begin(), g.shelves.end(), [&](const Shelf& s) {
       return c.y == s.top + kSizeStrip + g.radius;
     });
     ASSERT_NE(shelf, g.shelves.end()) << "node " << v;
     ++perShelf[static_cast<std::size_t>(shelf - g.shelves.begin())];
   }
-  EXPECT_EQ(perShelf, (std::vector<int>{21, 21, 18}));
-  EXPECT_EQ(g.centres[21].x, g.centres[0].x);
-  EXPECT_EQ(g.centres[1].x - g.centres[0].x, 30 + 42);
+  EXPECT_EQ(perShelf, (std::vector<int>{13, 13, 13, 13, 8}));
+  EXPECT_EQ(g.centres[13].x, g.centres[0].x);
+  EXPECT_EQ(g.centres[1].x - g.centres[0].x, 30 + kSingleGap);
+}
+
+// A star of 30 leaves has them in a grid of 12 columns, row by row in order below its root; the
+// links of the lower rows go up a trunk half a slot left of their column and join the first
+// row's bar; every row is labelled with the depth of its nodes.
+TEST_F(PictureGeometryTest, WrapsTheLeavesOfAStarIntoAGrid) {
+  std::vector<int> star(31, 30);
+  EXPECT_EQ(gridColumns(12, 42, 66), 0);
+  EXPECT_EQ(gridColumns(30, 42, 66), 12);
+  EXPECT_EQ(gridColumns(2000, 42, 66), 69);  // √(1.5 × 2000 × 66 / 42) = 68.7
+  const PictureGeometry& g = geometryOf(star);
+  const Point root = g.centres[30];
+  const Point first = g.centres[0];
+  for (int leaf = 0; leaf < 30; ++leaf) {
+    SCOPED_TRACE("leaf " + std::to_string(leaf));
+    EXPECT_DOUBLE_EQ(g.centres[leaf].x, first.x + (leaf % 12) * g.slot);
+    EXPECT_DOUBLE_EQ(g.centres[leaf].y, root.y + (1 + leaf / 12) * g.row);
+    const Elbow link = linkElbow(g, leaf);
+    EXPECT_DOUBLE_EQ(link.bar, g.centres[leaf].y - g.row / 2);
+    EXPECT_DOUBLE_EQ(link.trunkX, leaf < 12 ? 0 : g.centres[leaf].x - g.slot / 2);
+    EXPECT_DOUBLE_EQ(link.topBar, leaf < 12 ? 0 : root.y + g.row / 2);
+  }
+  EXPECT_DOUBLE_EQ(root.x, first.x + 5.5 * g.slot) << "over the middle of the first row";
+  std::vector<int> depths;
+  for (const DepthLabel& label : g.depthLabels) {
+    depths.push_back(label.depth);
+  }
+  EXPECT_EQ(depths, (std::vector<int>{0, 1, 1, 1}));
+}
+
+// From 50 nodes on no picture is more than three times as wide as it is tall, for forests of
+// single nodes, stars (as compress all leaves them), random links, and union by size at 50
+// nodes. (A larger union by size can make a tree too wide, with many children that are not
+// leaves, and its focus keeps it whole.)
+TEST(PictureGeometryAspect, KeepsLargePicturesWithinThreeTimesAsWideAsTall) {
+  std::mt19937 random(5);
+  for (const int n : {50, 200, 2000}) {
+    std::vector<int> singles(static_cast<std::size_t>(n));
+    std::iota(singles.begin(), singles.end(), 0);
+    std::vector<int> stars(static_cast<std::size_t>(n));  // five stars
+    for (int x = 0; x < n; ++x) {
+      stars[static_cast<std::size_t>(x)] = x % 5;
+    }
+    std::vector<std::pair<const char*, std::vector<int>>> forests = {
+        {"single nodes", singles},
+        {"one star", std::vector<int>(static_cast<std::size_t>(n), n - 1)},
+        {"five stars", stars},
+        {"random links", randomForest(random, n, ForestKind::kRandomLinks)},
+    };
+    if (n == 50) {
+      forests.emplace_back("union by size", randomForest(random, n, ForestKind::kUnionBySize));
+    }
+    for (const auto& [name, parents] : forests) {
+      SCOPED_TRACE(std::string(name) + ", " + std::to_string(n) + " nodes");
+      const PictureGeometry g = chosenGeometry(parents.data(), n, {}, "a caption", {});
+      EXPECT_LE(g.width, 3 * g.height);
+      if (n == 200 && std::string(name) == "five stars") {
+        EXPECT_LE(g.width, 2000);
+      }
+    }
+  }
+}
+
+// Compresses the walk from x in `parents`: every node on it below its root's child now points at
+// the root. Gives the marks of that: the changed entries and their old links.
+Marks compressFrom(std::vector<int>& parents, int x) {
+  int root = x;
+  while (parents[static_cast<std::size_t>(root)] != root) {
+    root = parents[static_cast<std::size_t>(root)];
+  }
+  Marks marks;
+  for (int y = x; parents[static_cast<std::size_t>(y)] != root;) {
+    const int up = parents[static_cast<std::size_t>(y)];
+    marks.changed.push_back(y);
+    marks.oldLinks.push_back({y, up});
+    parents[static_cast<std::size_t>(y)] = root;
+    y = up;
+  }
+  std::sort(marks.changed.begin(), marks.changed.end());
+  sortByNode(marks.oldLinks);
+  return marks;
+}
+
+// All trees in one shelf, left to right, as a page arranges them: without room for labels.
+Arrangement inOneShelf(const std::vector<int>& parents) {
+  Arrangement arrangement;
+  int rows = 0;
+  for (const TreeBox& box : measureTrees(parents.data(), static_cast<int>(parents.size()))) {
+    arrangement.shelfOf.push_back(0);
+    arrangement.leftOf.push_back(arrangement.width);
+    arrangement.width += box.width;
+    rows = std::max(rows, box.rows);
+  }
+  arrangement.shelfRows = {rows};
+  return arrangement;
+}
+
+// No label's box meets a circle, a stub or another label: "was P" moves beside, below, left of
+// or above its node, or goes where there is no room, and the footnote counts it; past
+// kMostOldLinksDrawn old links none is drawn, and the caption says so.
+TEST(PictureGeometryLabels, CoverNoNodeAndNoOtherLabel) {
+  std::mt19937 random(9);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const int n = 5 + static_cast<int>(random() % 120);
+    std::vector<int> parents = randomForest(random, n, static_cast<ForestKind>(round % 3));
+    Marks marks;
+    for (int k = 0; k < 1 + round % 4; ++k) {
+      const Marks more = compressFrom(parents, static_cast<int>(random() % n));
+      marks.changed.insert(marks.changed.end(), more.changed.begin(), more.changed.end());
+      marks.oldLinks.insert(marks.oldLinks.end(), more.oldLinks.begin(), more.oldLinks.end());
+    }
+    std::sort(marks.changed.begin(), marks.changed.end());
+    marks.changed.erase(std::unique(marks.changed.begin(), marks.changed.end()),
+                        marks.changed.end());
+    sortByNode(marks.oldLinks);
+    // Where the old parents' links were walked, the walk's labels take part too.
+    marks.walks.push_back({static_cast<int>(random() % n), 0});
+    const Arrangement arranged = inOneShelf(parents);
+    for (const bool page : {false, true}) {
+      const PictureGeometry g =
+          pictureGeometry(parents.data(), marks, wholeScene(parents.data(), n), "a caption", !page,
+                          page ? &arranged : nullptr);
+      const std::vector<Box> items = itemBoxes(g);
+      const std::vector<Box> labels = labelBoxes(g);
+      for (std::size_t a = 0; a < labels.size(); ++a) {
+        for (const Box& item : items) {
+          EXPECT_FALSE(overlap(labels[a], item)) << "label " << a << (page ? " on a page" : "");
+        }
+        for (std::size_t b = a + 1; b < labels.size(); ++b) {
+          EXPECT_FALSE(overlap(labels[a], labels[b])) << "labels " << a << " and " << b;
+        }
+      }
+      EXPECT_EQ(g.unlabelledOldLinks > 0, !g.footnote.text.empty());
+    }
+  }
+  // A star of 60 leaves, each of which was under the leaf before: too many old links to draw.
+  std::vector<int> star(61, 60);
+  Marks many;
+  for (int x = 1; x < 60; ++x) {
+    many.changed.push_back(x);
+    many.oldLinks.push_back({x, x - 1});
+  }
+  const PictureGeometry g =
+      pictureGeometry(star.data(), many, wholeScene(star.data(), 61), "a caption", true);
+  EXPECT_TRUE(g.oldLinks.empty());
+  EXPECT_EQ(g.undrawnOldLinks, 59);
+  EXPECT_EQ(g.captionLines.back().text,
+            "The old links of 59 changed entries are not drawn: too many to tell apart.");
 }
 
 // The key names the walks' styles that the picture uses.
@@ -347,8 +500,8 @@ TEST(PictureGeometryKey, PlacesTheKeyRowByRow) {
   EXPECT_EQ(note.text, (Point{kMargin, baselineOf(50 + kKeyLine)}));
 }
 
-// measureTrees gives each tree's box with a slot's gap and its shelf's height, as the
-// geometry has them.
+// measureTrees gives each tree's box with a slot's gap (a single node's with kSingleGap) and its
+// shelf's height, as the geometry has them.
 TEST_F(PictureGeometryTest, MeasuresTheTreesAsTheGeometryPlacesThem) {
   const std::vector<int> forest = {1, 2, 2, 3, 5, 5};
   const PictureGeometry& g = geometryOf(forest);
@@ -361,12 +514,14 @@ TEST_F(PictureGeometryTest, MeasuresTheTreesAsTheGeometryPlacesThem) {
     SCOPED_TRACE("tree " + std::to_string(t));
     EXPECT_EQ(boxes[t].root, roots[t]);
     EXPECT_EQ(boxes[t].rows, rows[t]);
-    EXPECT_EQ(boxes[t].width, g.trees[t].boxWidth + g.slot);
+    EXPECT_EQ(boxes[t].width, g.trees[t].boxWidth + (t == 1 ? kSingleGap : g.slot));
     EXPECT_EQ(boxes[t].height, kSizeStrip + 2 * g.radius + (rows[t] - 1) * g.row + kShelfGap);
   }
-  // The trees follow one another, a box and a slot apart.
-  EXPECT_DOUBLE_EQ(g.trees[1].origin.x - g.trees[1].boxLeft,
-                   g.trees[0].origin.x - g.trees[0].boxLeft + boxes[0].width);
+  // The trees follow one another, a box and its gap apart.
+  for (std::size_t t = 1; t < boxes.size(); ++t) {
+    EXPECT_DOUBLE_EQ(g.trees[t].origin.x - g.trees[t].boxLeft,
+                     g.trees[t - 1].origin.x - g.trees[t - 1].boxLeft + boxes[t - 1].width);
+  }
 }
 
 }  // namespace

@@ -73,20 +73,30 @@ std::vector<Walk> walksToTheRoot(const std::vector<int>& parents, const std::vec
   return walks;
 }
 
-// A walk's step as drawn: "M x y V y1 H x2 V y3", three straight pieces.
+// A walk's step as drawn: "M x y V y1 H x2 V y3", three straight pieces, or from a wrapped
+// node's later band "M x y V y1 H trunk V y2 H x2 V y3", five.
 struct Segment {
   double x1, y1, x2, y2;
 };
 std::vector<Segment> segmentsOf(const std::string& path) {
-  static const std::regex elbow("M([0-9.-]+) ([0-9.-]+) V([0-9.-]+) H([0-9.-]+) V([0-9.-]+)");
+  static const std::regex elbow(
+      "M([0-9.-]+) ([0-9.-]+) V([0-9.-]+)(?: H([0-9.-]+) V([0-9.-]+))? H([0-9.-]+) V([0-9.-]+)");
   std::smatch m;
   EXPECT_TRUE(std::regex_match(path, m, elbow)) << path;
   if (m.empty()) {
     return {};
   }
   const double x = std::stod(m[1]), y = std::stod(m[2]), bar = std::stod(m[3]),
-               x2 = std::stod(m[4]), y2 = std::stod(m[5]);
-  return {{x, y, x, bar}, {x, bar, x2, bar}, {x2, bar, x2, y2}};
+               x2 = std::stod(m[6]), y2 = std::stod(m[7]);
+  if (!m[4].matched) {
+    return {{x, y, x, bar}, {x, bar, x2, bar}, {x2, bar, x2, y2}};
+  }
+  const double trunk = std::stod(m[4]), top = std::stod(m[5]);
+  return {{x, y, x, bar},
+          {x, bar, trunk, bar},
+          {trunk, bar, trunk, top},
+          {trunk, top, x2, top},
+          {x2, top, x2, y2}};
 }
 
 double distance(double px, double py, const Segment& s) {

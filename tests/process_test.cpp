@@ -27,6 +27,7 @@
 #include "common/output_buffer.hpp"
 #include "program.hpp"
 #include "sanitized.hpp"
+#include "scratch.hpp"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST(Process, ReportsTooLittleMemoryForTheTables) {
 // The viewer colours its marks at a terminal that is not dumb, unless NO_COLOR is set and
 // not empty, or as --color says.
 TEST(Process, ViewerColoursOnlyATerminal) {
-  const std::string transcript = testing::TempDir() + "unionfind-view-run.txt";
+  const std::string transcript = unionfind::scratchFolder() + "unionfind-view-run.txt";
   std::ofstream(transcript) << "printParents(node#:parent#): 0:1, 1:1, \nThe root for  0 is 1...\n";
   struct Case {
     const char* name;
@@ -350,7 +351,7 @@ TEST(DescriptorOutputTest, WritesOnAfterASignal) {
 // At a terminal no line of the trees is wider than 120 columns, and none of the summary wider
 // than 80.
 TEST(Process, ViewerKeepsItsLinesNarrowAtATerminal) {
-  const std::string transcript = testing::TempDir() + "unionfind-view-chain.txt";
+  const std::string transcript = unionfind::scratchFolder() + "unionfind-view-chain.txt";
   {
     std::ofstream file(transcript);
     file << "printParents(node#:parent#): ";

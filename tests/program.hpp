@@ -29,8 +29,9 @@ struct Streams {
   const char* stdoutPath = nullptr;  // a file to open as standard output
   bool closeStdout = false;          // start with standard output closed
   rlim_t memoryLimit = 0;            // a bound on the address space, when not 0
-  rlim_t fileSizeLimit = 0;          // a bound on the size of a file it writes, when not 0:
-                                     // a write past it fails (EFBIG), as on a full disk
+  rlim_t fileSizeLimit = 0;          // a bound on the size of a file it writes, when not 0,
+                                     // SIGXFSZ left as a shell leaves it (ending the program
+                                     // unless the program ignores it)
   bool terminal = false;             // standard input and output on a pseudo-terminal
   bool errorsOnTerminal = false;     // with `terminal`, standard error there too, not a pipe
   // The program to start, with its arguments and settings for its environment.
@@ -127,7 +128,7 @@ class Program {
       if (setup.fileSizeLimit != 0) {
         const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
-        signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the program
+        signal(SIGXFSZ, SIG_DFL);
       }
       signal(SIGPIPE, SIG_DFL);  // as a shell starts programs
       for (const auto& [name, value] : setup.environment) {

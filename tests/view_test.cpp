@@ -332,18 +332,26 @@ TEST(Viewer, DrawsNoLinkThroughANode) {
       radius = std::stod((*it)[4]);
     }
     static const std::regex link(
-        "<path id=\"link-([0-9]+)\"[^>]*d=\"M([0-9.]+) ([0-9.]+) V([0-9.]+) H([0-9.]+) "
-        "V([0-9.]+)\"");
+        "<path id=\"link-([0-9]+)\"[^>]*d=\"M([0-9.]+) ([0-9.]+) V([0-9.]+)(?: H([0-9.]+) "
+        "V([0-9.]+))? H([0-9.]+) V([0-9.]+)\"");
     int links = 0;
     for (std::sregex_iterator it(r.out.begin(), r.out.end(), link), end; it != end; ++it, ++links) {
       const int child = std::stoi((*it)[1]);
       const double x1 = std::stod((*it)[2]), y1 = std::stod((*it)[3]), bar = std::stod((*it)[4]),
-                   x2 = std::stod((*it)[5]), y2 = std::stod((*it)[6]);
+                   x2 = std::stod((*it)[7]), y2 = std::stod((*it)[8]);
+      // A link from a wrapped node's later band goes along its bar to a trunk, up it to the
+      // first band's bar, and along that.
+      const bool trunked = (*it)[5].matched;
+      const double trunk = trunked ? std::stod((*it)[5]) : x1;
+      const double top = trunked ? std::stod((*it)[6]) : bar;
       EXPECT_EQ(std::make_pair(x1, y1 + radius), centre[child]) << "starts at the child";
       EXPECT_EQ(std::make_pair(x2, y2 - radius), centre[parents[child]]) << "ends at the parent";
       // Each segment as a box, which no other circle may reach into.
-      const double segments[3][4] = {
-          {x1, bar, x1, y1}, {std::min(x1, x2), bar, std::max(x1, x2), bar}, {x2, y2, x2, bar}};
+      const double segments[5][4] = {{x1, bar, x1, y1},
+                                     {std::min(x1, trunk), bar, std::max(x1, trunk), bar},
+                                     {trunk, top, trunk, bar},
+                                     {std::min(trunk, x2), top, std::max(trunk, x2), top},
+                                     {x2, y2, x2, top}};
       for (int x = 0; x < n; ++x) {
         if (x == child || x == parents[child]) {
           continue;
@@ -382,7 +390,12 @@ TEST(Viewer, SetsManyTreesInShelves) {
 
 // A forest too large for 4096 pixels at full size gets the focus, which --full overrides.
 TEST(Viewer, FocusesAPictureTooLargeToShowWhole) {
-  const std::string star = tableLine(std::vector<int>(2000, 1999)) + "The root for  0 is 1999...\n";
+  // Root 1999 over 1000 children, each of 1 to 999 over one child more: a row too wide to wrap.
+  std::vector<int> wide(2000, 1999);
+  for (int x = 1000; x < 1999; ++x) {
+    wide[static_cast<std::size_t>(x)] = x - 999;
+  }
+  const std::string star = tableLine(wide) + "The root for  0 is 1999...\n";
   const Outcome focus = view(star, {"--svg"});
   ASSERT_EQ(focus.status, 0) << focus.err;
   EXPECT_NE(focus.out.find("<g id=\"stub-1999\" class=\"stub\">"), std::string::npos);
@@ -394,18 +407,25 @@ TEST(Viewer, FocusesAPictureTooLargeToShowWhole) {
       view(tableLine({0, 0, 2}) + "The root for  1 is 0...\n", {"--svg", "--focus"});
   EXPECT_NE(two.out.find("Not drawn: 1 tree without a question, 1 node."), std::string::npos);
 
-  // The largest full pictures, a chain and a row of 2000 nodes, stay within what renderers
-  // take.
-  for (const std::vector<int>& parents : {chain(2000), std::vector<int>(2000, 1999)}) {
-    const Outcome r = view(tableLine(parents), {"--svg", "--full"});
+  // The largest full picture, a chain of 2000 nodes, stays within what renderers take; a star
+  // of 2000 nodes wraps its leaves into a grid, which needs no scaling.
+  for (const bool isChain : {true, false}) {
+    const Outcome r =
+        view(tableLine(isChain ? chain(2000) : std::vector<int>(2000, 1999)), {"--svg", "--full"});
     ASSERT_EQ(r.status, 0) << r.err;
     static const std::regex size("<svg [^>]*width=\"([0-9.]+)\" height=\"([0-9.]+)\"");
     std::smatch found;
     ASSERT_TRUE(std::regex_search(r.out, found, size));
-    EXPECT_LE(std::stod(found[1]), 32767);
-    EXPECT_LE(std::stod(found[2]), 32767);
-    EXPECT_GE(std::max(std::stod(found[1]), std::stod(found[2])), 30000)
-        << "scaled to the largest side";
+    const double width = std::stod(found[1]);
+    const double height = std::stod(found[2]);
+    EXPECT_LE(width, 32767);
+    EXPECT_LE(height, 32767);
+    if (isChain) {
+      EXPECT_GE(std::max(width, height), 30000) << "scaled to the largest side";
+    } else {
+      EXPECT_LE(width, 3 * height) << "the star's grid";
+      EXPECT_LE(width, 4096);
+    }
   }
 }
 

@@ -256,6 +256,7 @@ TEST_F(WebSession, AnOpenedFileThatLoadRefusesIsDropped) {
 TEST_F(WebSession, TheJsonForThePageEscapesTheLabsTexts) {
   EXPECT_EQ(jsonString("a \"b\" \\ c\n\td\x01"), "\"a \\\"b\\\" \\\\ c\\n\\td\\u0001\"");
   EXPECT_EQ(jsonString("1 → 0"), "\"1 → 0\"");
+  EXPECT_EQ(jsonString("\x0f\x10\x1b\x1f"), "\"\\u000f\\u0010\\u001b\\u001f\"");
   LabSession session("3", 7);
   Outcome outcome = session.run("unify 0 1");
   outcome.refusal = "no \"such\"";

@@ -12,12 +12,26 @@
 //   UnionFind forest(5);       // prints "UnionFind constructor: Creating 5 nodes "
 //   forest.unify(0, 1);        // {0, 1} {2} {3} {4}
 //   forest.unify(1, 2);        // {0, 1, 2} {3} {4}
+//   forest.merge(0, 2);        // false: 0 and 2 were already in one group
 //   forest.getGroup(2);        // 0, the root of {0, 1, 2}
 //   forest.isConnected(2, 3);  // false
 //   forest.sizeOf(1);          // 3
 //   forest.groups();           // {{0, {0, 1, 2}}, {3, {3}}, {4, {4}}}
 //   forest.printGroups();      // "printGroups(group#:node#s): 0:0 1 2, 3:3, 4:4, "
 //   UnionFind silent(5, UnionFind::quiet);  // writes nothing
+//
+// The rules. How getGroup finds a root and how unify links two roots are chosen with setRules:
+//   FindRule::walk      (the default) walk the parent links; the table does not change
+//   FindRule::compress  walk to the root, then point every node of the path at it
+//   FindRule::halve     point each node of the path at its grandparent and go on from there
+//   FindRule::split     point each node of the path at its grandparent and go on to its parent
+//   UnionRule::size     (the default) the smaller group's root goes under the larger's; on a
+//                       tie b's root goes under a's
+//   UnionRule::rank     the root of lower rank goes under the other's; on a tie b's root goes
+//                       under a's and a's rank grows by one
+//   UnionRule::none     b's root goes under a's, always
+// Sizes are kept under every union rule. For speed, choose FindRule::halve with UnionRule::size;
+// the walk is for counting the steps of a forest that stays as it was built.
 //
 // The class is unionfind::UnionFind; the global name UnionFind is an alias of it, left out
 // when UNIONFIND_NO_GLOBAL_ALIAS is defined before the header is included.
@@ -38,15 +52,21 @@
 //
 // Watching it work. An observer (UnionFind::Observer), when one is set in `observer`, is told
 // of each parent step of getGroup and the root it finds, the sizes unify compares and the link
-// it makes, and each entry doCompress or compressAll repoints, with its old parent, before the
-// entry changes. With none set (the default) nothing is reported and nothing is paid for it but
-// one test per call.
+// it makes, and each entry that doCompress, compressAll or a find rule repoints, with its old
+// parent, before the entry changes. With none set (the default) nothing is reported and nothing is
+// paid for it but one test per call.
 //
 // The counters and const: getGroup adds its steps to getParentCount, and isConnected its calls
 // to compareCount, so they, and unify, which finds roots with getGroup, change the structure and
 // are not const. The queries that are const (rootOf, sizeOf, groupOf, groups, countGroups, the
 // listings) count nothing and write no trace: a `const UnionFind&` answers them, and readers
 // that share one structure do not race.
+
+// The structure is written in C++20 (concepts, requires, defaulted comparisons); an older
+// language mode is refused here with a message that says so, before anything needs it.
+#if defined(_MSVC_LANG) ? _MSVC_LANG < 202002L : __cplusplus < 202002L
+#error "unionfind/union_find.hpp needs C++20 or later (for example -std=c++20 or /std:c++20)"
+#else
 
 #include <algorithm>
 #include <cassert>
@@ -67,6 +87,12 @@
 
 namespace unionfind {
 
+// How getGroup finds a root; see the rules above.
+enum class FindRule { walk, compress, halve, split };
+
+// How unify links two roots; see the rules above.
+enum class UnionRule { size, rank, none };
+
 class UnionFind {
  public:
   // What the structure reports as it works, to the observer set in `observer`. Each report
@@ -75,21 +101,25 @@ class UnionFind {
   class Observer {
    public:
     virtual ~Observer() = default;
-    // getGroup steps from `node` to its parent `parent`.
+    // getGroup steps from `node` to its parent `parent`; one report per move of the walk.
     virtual void stepped(int /*node*/, int /*parent*/) {}
     // getGroup(a) found `root` after `steps` steps.
     virtual void found(int /*a*/, int /*root*/, std::int64_t /*steps*/) {}
-    // unify compares the sizes of a's root and b's root, two different roots.
+    // unify is about to link a's root and b's root, two different roots, of these sizes
+    // (under every union rule).
     virtual void compared(int /*rootA*/, int /*sizeA*/, int /*rootB*/, int /*sizeB*/) {}
     // unify puts the root `child` under the root `parent`.
     virtual void linked(int /*child*/, int /*parent*/) {}
-    // doCompress or compressAll points `node`, whose parent is `oldParent`, at its root `root`.
-    virtual void repointed(int /*node*/, int /*oldParent*/, int /*root*/) {}
+    // `node`, whose parent is `oldParent`, is pointed at `newParent`: its root, by doCompress,
+    // compressAll or FindRule::compress, or its grandparent, by FindRule::halve or split.
+    virtual void repointed(int /*node*/, int /*oldParent*/, int /*newParent*/) {}
   };
 
   int N;                             // number of nodes
   std::unique_ptr<int[]> parents;    // parents[x] = parent of x; parents[x] == x for a root
   std::unique_ptr<int[]> groupSize;  // groupSize[r] = size of r's group, for a root r
+  std::unique_ptr<int[]> groupRank;  // groupRank[r] = rank of a root r; a table only under
+                                     // UnionRule::rank
   int groupCount;                    // number of groups
   bool debug;                        // when set, getGroup writes a trace line
   std::int64_t compareCount = 0;     // isConnected calls since construction
@@ -97,8 +127,8 @@ class UnionFind {
   std::ostream* out;                 // where the structure writes its lines
   Observer* observer = nullptr;      // told what the operations do; none when null
 
-  // groupSize and groupCount are kept by unify only. After `parents` is written directly they
-  // keep their old values; countGroups() counts the roots of the table as it stands.
+  // groupSize, groupRank and groupCount are kept by unify only. After `parents` is written directly
+  // they keep their old values; countGroups() counts the roots of the table as it stands.
 
   // --- Construction -----------------------------------------------------------------------
 
@@ -140,31 +170,37 @@ class UnionFind {
     std::fill_n(groupSize.get(), n, 1);
   }
 
-  // A copy owns tables of its own, equal to the source's, and writes to the same stream; it
-  // has no observer. Writes nothing. O(N).
+  // A copy owns tables of its own, equal to the source's, follows the same rules and writes to
+  // the same stream; it has no observer. Writes nothing. O(N).
   UnionFind(const UnionFind& other)
       : N(other.N),
         parents(copyOf(other.parents.get(), other.N)),
         groupSize(copyOf(other.groupSize.get(), other.N)),
+        groupRank(copyOf(other.groupRank.get(), other.N)),
         groupCount(other.groupCount),
         debug(other.debug),
         compareCount(other.compareCount),
         getParentCount(other.getParentCount),
-        out(other.out) {}
+        out(other.out),
+        findRule_(other.findRule_),
+        unionRule_(other.unionRule_) {}
 
-  // Takes the source's tables and observer, and leaves the source a valid empty structure: N
-  // and groupCount 0, no tables, counters 0, no observer. Every operation stays safe on it.
-  // O(1).
+  // Takes the source's tables, rules and observer, and leaves the source a valid empty
+  // structure: N and groupCount 0, no tables, counters 0, no observer, its rules kept. Every
+  // operation stays safe on it. O(1).
   UnionFind(UnionFind&& other) noexcept
       : N(std::exchange(other.N, 0)),
         parents(std::move(other.parents)),
         groupSize(std::move(other.groupSize)),
+        groupRank(std::move(other.groupRank)),
         groupCount(std::exchange(other.groupCount, 0)),
         debug(other.debug),
         compareCount(std::exchange(other.compareCount, 0)),
         getParentCount(std::exchange(other.getParentCount, 0)),
         out(other.out),
-        observer(std::exchange(other.observer, nullptr)) {}
+        observer(std::exchange(other.observer, nullptr)),
+        findRule_(other.findRule_),
+        unionRule_(other.unionRule_) {}
 
   // Copy and move assignment: `other` is made by the copy or the move constructor above, then
   // swapped in. O(N) for a copy, O(1) for a move.
@@ -180,25 +216,58 @@ class UnionFind {
     std::swap(N, other.N);
     std::swap(parents, other.parents);
     std::swap(groupSize, other.groupSize);
+    std::swap(groupRank, other.groupRank);
     std::swap(groupCount, other.groupCount);
     std::swap(debug, other.debug);
     std::swap(compareCount, other.compareCount);
     std::swap(getParentCount, other.getParentCount);
     std::swap(out, other.out);
     std::swap(observer, other.observer);
+    std::swap(findRule_, other.findRule_);
+    std::swap(unionRule_, other.unionRule_);
   }
+
+  // --- Rules ------------------------------------------------------------------------------
+
+  // Chooses how getGroup finds and how unify links from now on. Choosing UnionRule::rank when
+  // another union rule was in force sets each root's rank to the height of its tree (O(N) time,
+  // 4 bytes a node more for the ranks and 4 of scratch); leaving it frees the ranks. O(1)
+  // otherwise.
+  void setRules(FindRule find, UnionRule join) {
+    findRule_ = find;
+    if (join == UnionRule::rank && unionRule_ != UnionRule::rank) {
+      groupRank = newTable(N);
+      rankByHeight();
+    } else if (join != UnionRule::rank) {
+      groupRank.reset();
+    }
+    unionRule_ = join;
+  }
+
+  FindRule findRule() const { return findRule_; }
+  UnionRule unionRule() const { return unionRule_; }
 
   // --- Queries ----------------------------------------------------------------------------
 
-  // The root of a's group; adds a's depth to getParentCount and never changes the table.
-  // Needs 0 <= a < N. O(depth of a).
+  // The root of a's group, found by the find rule: the walk (the default) never changes the
+  // table; compress, halve and split repoint nodes of the path, and keep the roots. Adds the
+  // moves of the walk from node to node to getParentCount. Needs 0 <= a < N. O(depth of a).
   int getGroup(int a) {
     assert(0 <= a && a < N);
-    if (debug) {
+    return onFastPath() ? halveToRoot(a) : findByRules(a);
+  }
+
+  // getGroup by the rules in force, with its trace line and its reports when they are asked
+  // for: the walk, or findRepointing's rules. Needs 0 <= a < N. O(depth of a).
+  int findByRules(int a) {
+    if (debug) [[unlikely]] {
       *out << "Looking for group id (root) of node " << a << '\n';
     }
-    if (observer != nullptr) {
-      return observedWalk(a);
+    if (observer != nullptr) [[unlikely]] {
+      return findRule_ == FindRule::walk ? observedWalk(a) : observedRepointingFind(a);
+    }
+    if (findRule_ != FindRule::walk) {
+      return findRepointing(a);
     }
     const int* parent = parents.get();
     int thisNode = a;
@@ -213,6 +282,9 @@ class UnionFind {
   // counted and traced as such. Needs nodes in range. O(depth of a + depth of b).
   bool isConnected(int a, int b) {
     ++compareCount;
+    if (onFastPath()) {
+      return halveToRoot(a) == halveToRoot(b);
+    }
     return getGroup(a) == getGroup(b);
   }
 
@@ -289,11 +361,24 @@ class UnionFind {
 
   // --- Changes ----------------------------------------------------------------------------
 
-  // Joins the groups of a and b and returns the joined group's root. Union by size: the
-  // smaller group's root goes under the larger's; on a tie, b's root goes under a's. Nothing
-  // changes when a and b are already in one group. Finds the roots with getGroup. Needs nodes
-  // in range. O(depth of a + depth of b).
-  int unify(int a, int b) {
+  // Joins the groups of a and b and returns the joined group's root, linked by the union rule
+  // (by size by default: the smaller group's root goes under the larger's; on a tie, b's root
+  // goes under a's). No link is made when a and b are already in one group. Finds the roots
+  // with getGroup. Needs nodes in range. O(depth of a + depth of b).
+  int unify(int a, int b) { return onFastPath() ? unifyOnFastPath(a, b) : unifyByRules(a, b); }
+
+  // As unify, but says whether it joined two groups: false when a and b were already in one.
+  //   if (forest.merge(a, b)) { /* a new link */ }
+  // Needs nodes in range. O(depth of a + depth of b).
+  bool merge(int a, int b) {
+    const int groupsBefore = groupCount;
+    unify(a, b);  // lowers groupCount by one exactly when it links two roots
+    return groupCount != groupsBefore;
+  }
+
+  // unify by the rules in force, each step reported to the observer when there is one: the
+  // finds, then the link. Needs nodes in range. O(depth of a + depth of b).
+  int unifyByRules(int a, int b) {
     int rootA = getGroup(a);
     int rootB = getGroup(b);
     if (rootA == rootB) {
@@ -303,8 +388,17 @@ class UnionFind {
     if (observer != nullptr) {
       observer->compared(rootA, size[rootA], rootB, size[rootB]);
     }
-    if (size[rootA] < size[rootB]) {
-      std::swap(rootA, rootB);
+    switch (unionRule_) {
+      case UnionRule::size:
+        if (size[rootA] < size[rootB]) {
+          std::swap(rootA, rootB);
+        }
+        break;
+      case UnionRule::rank:
+        orderByRank(rootA, rootB);
+        break;
+      case UnionRule::none:
+        break;
     }
     if (observer != nullptr) {
       observer->linked(rootB, rootA);
@@ -346,8 +440,8 @@ class UnionFind {
   }
 
   // Sets groupSize at every root and groupCount from the table as it stands, after `parents`
-  // was written directly; other entries of groupSize become 1. O(N) time, 4 bytes a node of
-  // scratch memory.
+  // was written directly; other entries of groupSize become 1. Under UnionRule::rank each
+  // root's rank becomes the height of its tree. O(N) time, 4 bytes a node of scratch memory.
   void recountGroups() {
     const std::vector<int> rootTable = roots();
     int* size = groupSize.get();
@@ -360,6 +454,9 @@ class UnionFind {
       } else {
         ++size[root];
       }
+    }
+    if (groupRank != nullptr) {
+      rankByHeight();
     }
   }
 
@@ -413,6 +510,9 @@ class UnionFind {
 
  private:
   static constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
+
+  FindRule findRule_ = FindRule::walk;
+  UnionRule unionRule_ = UnionRule::size;
 
   // What the constructors share: the fields set and the tables allocated, but not filled.
   struct Unfilled {};
@@ -469,6 +569,67 @@ class UnionFind {
     }
   }
 
+  // getGroup under the find rules that change the table, with no observer: compress, halve
+  // and split. O(depth of a).
+  int findRepointing(int a) {
+    switch (findRule_) {
+      case FindRule::compress:
+        return compressToRoot(a);
+      case FindRule::halve:
+        return halveToRoot(a);
+      case FindRule::split:
+        return splitToRoot(a);
+      case FindRule::walk:
+        break;
+    }
+    return rootIn(parents.get(), a);  // not reached: getGroup walks itself
+  }
+
+  // Walks from a to its root, then points the path at the root. O(depth of a).
+  int compressToRoot(int a) {
+    const int* parent = parents.get();
+    int thisNode = a;
+    std::int64_t moves = 0;
+    while (parent[thisNode] != thisNode) {
+      thisNode = parent[thisNode];
+      ++moves;
+    }
+    getParentCount += moves;
+    pointPathAt(parents.get(), a, thisNode);
+    return thisNode;
+  }
+
+  // Path halving: each node of the path is pointed at its grandparent, and the walk goes on
+  // from the grandparent, so it takes every other node of the path. O(depth of a).
+  int halveToRoot(int a) {
+    int* parent = parents.get();
+    int x = a;
+    std::int64_t moves = 0;
+    while (parent[x] != x) {
+      parent[x] = parent[parent[x]];
+      x = parent[x];
+      ++moves;
+    }
+    getParentCount += moves;
+    return x;
+  }
+
+  // Path splitting: each node of the path is pointed at its grandparent, and the walk goes on
+  // to the node's old parent, so it takes every node of the path. O(depth of a).
+  int splitToRoot(int a) {
+    int* parent = parents.get();
+    int x = a;
+    std::int64_t moves = 0;
+    while (parent[x] != x) {
+      const int next = parent[x];
+      parent[x] = parent[next];
+      x = next;
+      ++moves;
+    }
+    getParentCount += moves;
+    return x;
+  }
+
   // getGroup's walk, reported to the observer. Needs one. O(depth of a).
   int observedWalk(int a) {
     const int* parent = parents.get();
@@ -482,6 +643,109 @@ class UnionFind {
     }
     observer->found(a, thisNode, steps);
     return thisNode;
+  }
+
+  // getGroup under compress, halve or split, each move, each entry it changes and the root
+  // reported to the observer, each before it happens. Needs one. Kept out of line, so that
+  // getGroup stays small enough to be inlined where it is called. O(depth of a).
+  int observedRepointingFind(int a) {
+    int* parent = parents.get();
+    int x = a;
+    std::int64_t moves = 0;
+    while (parent[x] != x) {
+      const int next = parent[x];
+      const int grandparent = parent[next];
+      if (findRule_ == FindRule::halve) {
+        if (grandparent != next) {
+          observer->repointed(x, next, grandparent);
+          parent[x] = grandparent;
+        }
+        observer->stepped(x, grandparent);
+        x = grandparent;
+      } else {
+        observer->stepped(x, next);
+        if (findRule_ == FindRule::split && grandparent != next) {
+          observer->repointed(x, next, grandparent);
+          parent[x] = grandparent;
+        }
+        x = next;
+      }
+      ++moves;
+    }
+    getParentCount += moves;
+    observer->found(a, x, moves);
+    if (findRule_ == FindRule::compress) {
+      observedRepointing(a, x);
+    }
+    return x;
+  }
+
+  // Whether a call can take the fast path: path halving and union by size, with no trace and
+  // no observer, so that unify and isConnected test the rules and the observer once a call,
+  // not once a find. O(1).
+  bool onFastPath() const {
+    return findRule_ == FindRule::halve && unionRule_ == UnionRule::size && observer == nullptr &&
+           !debug;
+  }
+
+  // unify on the fast path: the same finds, comparison and link, none of them reported.
+  // O(depth of a + depth of b).
+  int unifyOnFastPath(int a, int b) {
+    int rootA = halveToRoot(a);
+    int rootB = halveToRoot(b);
+    if (rootA == rootB) {
+      return rootA;
+    }
+    int* size = groupSize.get();
+    if (size[rootA] < size[rootB]) {
+      std::swap(rootA, rootB);
+    }
+    parents.get()[rootB] = rootA;
+    size[rootA] += size[rootB];
+    --groupCount;
+    return rootA;
+  }
+
+  // Under UnionRule::rank, orders two roots so that rootB is the one to go under rootA: the
+  // one of lower rank, or b's on a tie, when a's rank grows by one. O(1).
+  void orderByRank(int& rootA, int& rootB) {
+    int* rank = groupRank.get();
+    if (rank[rootA] < rank[rootB]) {
+      std::swap(rootA, rootB);
+    } else if (rank[rootA] == rank[rootB]) {
+      ++rank[rootA];
+    }
+  }
+
+  // Sets each root's rank to the height of its tree, and every other entry of groupRank to 0.
+  // Each node's depth is found once, from the nearest node on its path whose depth is known.
+  // O(N) time, 4 bytes a node of scratch.
+  void rankByHeight() {
+    const int* parent = parents.get();
+    int* rank = groupRank.get();
+    std::fill_n(rank, N, 0);
+    std::vector<int> depth(static_cast<std::size_t>(N), -1);
+    auto depthAt = [&](int x) -> int& { return depth[static_cast<std::size_t>(x)]; };
+    for (int x = 0; x < N; ++x) {
+      int known = x;  // the first node from x with a depth, or x's root
+      int steps = 0;
+      while (depthAt(known) < 0 && parent[known] != known) {
+        known = parent[known];
+        ++steps;
+      }
+      if (depthAt(known) < 0) {
+        depthAt(known) = 0;
+      }
+      int d = depthAt(known) + steps;
+      for (int y = x; y != known; y = parent[y]) {
+        depthAt(y) = d--;
+      }
+    }
+    const std::vector<int> rootTable = roots();
+    for (int x = 0; x < N; ++x) {
+      int& rootRank = rank[rootTable[static_cast<std::size_t>(x)]];
+      rootRank = std::max(rootRank, depthAt(x));
+    }
   }
 
   // pointPathAt on the table, each entry it changes reported to the observer first. Needs
@@ -520,3 +784,5 @@ class UnionFind {
 // The name that callers written before the namespace use.
 using UnionFind = unionfind::UnionFind;
 #endif
+
+#endif  // C++20

@@ -10,6 +10,25 @@
 
 namespace unionfind::common {
 
+// `text` with its control characters (0x00 to 0x1f, and 0x7f) shown as \xNN, so that a byte
+// of the input that a message quotes cannot move the terminal's cursor or colour it. O(text).
+inline std::string escapeControls(std::string_view text) {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      shown += "\\x";
+      shown += kDigits[byte >> 4];
+      shown += kDigits[byte & 0xf];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 inline void writeDiagnostic(std::ostream& err, std::string_view program, std::string_view message,
                             bool lineEndFirst = false) {
   std::string line(lineEndFirst ? "\n" : "");

@@ -9,6 +9,11 @@ namespace unionfind::common {
 
 bool DescriptorOutput::writeAll(const char* text, std::size_t size) {
   while (!failed_ && size > 0) {
+    if (stopped_ && stopped_()) {
+      failed_ = true;
+      error_ = EINTR;
+      break;
+    }
     const ssize_t written = write(fd_, text, size);
     if (written < 0 && errno == EINTR) {
       continue;

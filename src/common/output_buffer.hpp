@@ -4,17 +4,22 @@
 // Output collects in a buffer of its own and is written when the buffer is full, when the
 // stream is flushed, and at destruction. A piece at least as large as the buffer is written
 // straight through. A failed write makes the stream's write fail (the stream sets badbit), so
-// its owner can report it; nothing is written after a failure.
+// its owner can report it; nothing is written after a failure. A buffer given a `stopped`
+// question asks it before each write(2) and fails as though the write had been interrupted
+// (EINTR) once it answers true, so that a long write can be given up.
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <streambuf>
+#include <utility>
 
 namespace unionfind::common {
 
 class DescriptorOutput : public std::streambuf {
  public:
-  explicit DescriptorOutput(int fd) : fd_(fd) {
+  explicit DescriptorOutput(int fd, std::function<bool()> stopped = {})
+      : fd_(fd), stopped_(std::move(stopped)) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
   }
   DescriptorOutput(const DescriptorOutput&) = delete;
@@ -40,6 +45,7 @@ class DescriptorOutput : public std::streambuf {
   bool writeAll(const char* text, std::size_t size);
 
   int fd_;
+  std::function<bool()> stopped_;
   bool failed_ = false;
   int error_ = 0;
   std::array<char, std::size_t{16} * 1024> buffer_;

@@ -4,13 +4,17 @@
 
 namespace unionfind::common {
 
-void linkAtRandom(int* parents, int n) {
-  for (int i = 0; i < n - 1; ++i) {
+void linkAtRandom(int* parents, int n, int first, int end) {
+  for (int i = first; i < end && i < n - 1; ++i) {
     parents[i] = i + std::rand() % (n - i);
   }
-  if (n > 0) {
+  if (n > 0 && end == n) {
     parents[n - 1] = n - 1;
   }
+}
+
+void linkAtRandom(int* parents, int n) {
+  linkAtRandom(parents, n, 0, n);
 }
 
 void linkAtRandom(UnionFind& forest) {

@@ -10,6 +10,11 @@ namespace unionfind::common {
 // table is a forest whatever it held before. O(n).
 void linkAtRandom(int* parents, int n);
 
+// The part of linkAtRandom(parents, n) for the nodes first to end-1 (0 <= first <= end <= n),
+// so that the links can be made a stretch at a time: the stretches 0 to n in order make the
+// links that one call makes. O(end - first).
+void linkAtRandom(int* parents, int n, int first, int end);
+
 // The same for the parents of `forest`; groupSize and groupCount are left as they are. O(N).
 void linkAtRandom(UnionFind& forest);
 

@@ -5,8 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
+#include <climits>
 #include <system_error>
 
 #include "common/output_buffer.hpp"
@@ -19,34 +18,48 @@ std::string cannotWrite(const std::string& path, int error) {
   return "cannot write " + path + ": " + std::generic_category().message(error);
 }
 
-// The file that writing `path` writes: the one a symbolic link names, else `path` itself.
+// The folder part of `path`, up to and with its last '/', or "" when it has none. O(path).
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// The file that writing `path` writes: the one its chain of symbolic links ends at, whether
+// that file exists or not (a dangling link is written through), else `path` itself. A chain
+// longer than the system follows is left to stat, which then fails with ELOOP. O(links).
 std::string realFileOf(const std::string& path) {
-  struct stat info {};
-  if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr),
-                                                           &std::free);
-    if (real) {
-      return real.get();
+  constexpr int kMostLinks = 40;  // as many as the system follows in one path
+  std::string file = path;
+  for (int links = 0; links < kMostLinks; ++links) {
+    struct stat info {};
+    if (lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      return file;
     }
+    std::string named(static_cast<std::size_t>(PATH_MAX), '\0');
+    const ssize_t length = readlink(file.c_str(), named.data(), named.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= named.size()) {
+      return file;
+    }
+    named.resize(static_cast<std::size_t>(length));
+    file = named.front() == '/' ? named : folderOf(file) + named;
   }
   return path;
 }
 
-// A new file beside `target`, ".NAME.PID.K" for the first K that no file has, made for writing
-// with mode 0666 less the umask. Returns its descriptor, or -1 with errno set. O(1).
+// A new file beside `target`, ".NAME.PID.K" for the first K that no file has, NAME cut short
+// so that the whole stays within the longest file name, made for writing with mode 0666 less
+// the umask. Returns its descriptor, or -1 with errno set. O(1).
 int makeTemporary(const std::string& target, std::string& temporary) {
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string folder = folderOf(target);
+  const std::string name = target.substr(folder.size());
   constexpr int kAttempts = 100;
   for (int k = 0; k < kAttempts; ++k) {
+    const std::string suffix = '.' + std::to_string(getpid()) + '.' + std::to_string(k);
+    const std::size_t room = NAME_MAX - 1 - suffix.size();  // less the leading '.'
     temporary = folder;
     temporary += '.';
-    temporary += name;
-    temporary += '.';
-    temporary += std::to_string(getpid());
-    temporary += '.';
-    temporary += std::to_string(k);
+    temporary.append(name, 0, room);
+    temporary += suffix;
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) {
       return fd;
@@ -55,12 +68,14 @@ int makeTemporary(const std::string& target, std::string& temporary) {
   return -1;
 }
 
-// Writes what `write` puts on a stream to the open file `fd`, then syncs and closes it.
-// Returns 0, or the errno value of what failed. O(what is written).
-int writeAndClose(int fd, bool sync, const std::function<void(std::ostream&)>& write) {
+// Writes what `write` puts on a stream to the open file `fd`, then syncs (when `sync`) and
+// closes it; `interrupted` stops the writing as DescriptorOutput's question. Returns 0, or the
+// errno value of what failed (EINTR when it was interrupted). O(what is written).
+int writeAndClose(int fd, bool sync, const std::function<void(std::ostream&)>& write,
+                  const std::function<bool()>& interrupted) {
   int error = 0;
   try {
-    DescriptorOutput buffer(fd);
+    DescriptorOutput buffer(fd, interrupted);
     std::ostream out(&buffer);
     write(out);
     out.flush();
@@ -138,7 +153,8 @@ std::optional<std::string> checkWritable(const std::string& path) {
 }
 
 std::optional<std::string> writeWholeFile(const std::string& path,
-                                          const std::function<void(std::ostream&)>& write) {
+                                          const std::function<void(std::ostream&)>& write,
+                                          const std::function<bool()>& interrupted) {
   const Target target = targetOf(path);
   if (target.fault) {
     return target.fault;
@@ -150,7 +166,10 @@ std::optional<std::string> writeWholeFile(const std::string& path,
       return cannotWrite(path, errno);
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    const int error = writeAndClose(fd, false, write);
+    const int error = writeAndClose(fd, false, write, interrupted);
+    if (error == EINTR) {
+      return "interrupted while writing " + path;
+    }
     return error == 0 ? std::nullopt : std::optional(cannotWrite(path, error));
   }
   Temporary temporary(target.file);
@@ -164,7 +183,14 @@ std::optional<std::string> writeWholeFile(const std::string& path,
       fchmod(fd, target.info.st_mode & 0777);  // no set-id bits for other owners
     }
   }
-  int error = writeAndClose(fd, true, write);
+  int error = writeAndClose(fd, true, write, interrupted);
+  if (error == 0 && interrupted && interrupted()) {
+    error = EINTR;  // the last moment to give it up: the rename replaces the old file
+  }
+  if (error == EINTR) {
+    return target.exists ? "interrupted; kept the old " + path
+                         : "interrupted; " + path + " not written";
+  }
   if (error == 0 && rename(temporary.name.c_str(), target.file.c_str()) != 0) {
     error = errno;
   }

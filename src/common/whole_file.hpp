@@ -3,11 +3,16 @@
 // file cut short or emptied.
 //
 // The text goes to a temporary file beside the target (".NAME.PID.K", with the target's
-// permissions), which is synced and then renamed over the target; on any failure the
-// temporary file is removed and the target is left as it was. A symbolic link is followed,
-// so the file it names is replaced and the link stays. A target that exists but is no
-// regular file (a terminal, /dev/null, /dev/full, a pipe) cannot be replaced: it is written
-// in place.
+// permissions; NAME is cut short where the whole would be longer than a file name may be),
+// which is synced and then renamed over the target; on any failure the temporary file is
+// removed and the target is left as it was. A symbolic link is followed, also one whose file
+// does not exist yet, so the file it names is written and the link stays. A target that
+// exists but is no regular file (a terminal, /dev/null, /dev/full, a pipe) cannot be
+// replaced: it is written in place.
+//
+// A write that its `interrupted` question stops (asked before each piece is written and once
+// more before the rename) is given up: the temporary file is removed and the old file kept.
+// Once the rename is done, the write is done, whatever comes after.
 //
 //   std::optional<std::string> fault =
 //       writeWholeFile("run.txt", [&](std::ostream& out) { out << text; });
@@ -26,8 +31,11 @@ namespace unionfind::common {
 std::optional<std::string> checkWritable(const std::string& path);
 
 // Writes what `write` puts on the stream it is given to `path`, whole or not at all. Returns
-// the reason when it cannot: "cannot write PATH: REASON". O(what is written).
+// the reason when it cannot: "cannot write PATH: REASON", or, when `interrupted` stopped it,
+// "interrupted; kept the old PATH" ("interrupted; PATH not written" where there was none).
+// O(what is written).
 std::optional<std::string> writeWholeFile(const std::string& path,
-                                          const std::function<void(std::ostream&)>& write);
+                                          const std::function<void(std::ostream&)>& write,
+                                          const std::function<bool()>& interrupted = {});
 
 }  // namespace unionfind::common

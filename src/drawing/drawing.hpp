@@ -42,12 +42,15 @@ namespace unionfind::drawing {
 constexpr int kMostTextNodes = 2000;
 // A picture that would be larger than this many pixels a side at full size shows the focus.
 constexpr double kLargestFullPicture = 4096;
+// A picture draws the old links of changed entries only when it has this many at most: more
+// cannot be told apart, and its caption says they are not drawn (a page lists them instead).
+constexpr std::size_t kMostOldLinksDrawn = 40;
 
 // For a page whose pictures keep each tree where it was from one table to the next, the trees'
 // boxes, and a way to set them where the page says (DrawOptions::arrangement).
 
 // A tree's box in the whole picture without marks: its root, the width it takes in a shelf (the
-// gap to the next box included), the height of a shelf of its rows (the gap below included),
+// gap to the next box included: a single node's is as narrow as between nodes of a row), the height of a shelf of its rows (the gap below included),
 // and its rows.
 struct TreeBox {
   int root;
@@ -114,7 +117,9 @@ struct DrawOptions {
 // order, the first always and each other one that fits in rows - 2 lines with those before;
 // "… and k more touched trees (m nodes)" counts the others. The trees drawn are whole when they
 // fit, else in focus on their marked nodes (when there are any), else their first lines and
-// "… and k more nodes of this tree". The untouched line and the key follow. Roots show no
+// "… and k more nodes of this tree". The untouched line and the key follow; the lines that
+// count trees not drawn break between words instead of being cut, so that they keep their
+// counts, going on four columns in. Roots show no
 // size, and the branches leave 15 columns for each node and go 24 levels deep at most, so
 // that where a line starts does not hang on its marks. O(n).
 void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, bool colour,
@@ -125,10 +130,22 @@ void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, 
 // nothing is marked. O(bits).
 std::string keyLine(const Marks& marks, const std::vector<std::uint8_t>& bits, std::size_t columns);
 
+// What a picture holds, for a line that tells of it: the nodes drawn as circles, and in
+// focus the +k boxes with the nodes they stand for, and the trees left out with their nodes.
+struct PictureContents {
+  long long nodes = 0;
+  bool focus = false;
+  long long boxes = 0;
+  long long boxedNodes = 0;
+  long long treesLeftOut = 0;
+  long long nodesLeftOut = 0;
+};
+
 // One standalone SVG document of the trees, with `caption` above them, the key of the marks,
-// and each question's label. Never scaled down unless options.view is kFull. O(n).
-void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks,
-                 std::string_view caption, const DrawOptions& options = {});
+// and each question's label; returns what it holds. Never scaled down unless options.view is
+// kFull. O(n).
+PictureContents drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks,
+                            std::string_view caption, const DrawOptions& options = {});
 
 // The walk of `steps` parent steps from `node`, as "3 → 2 → 0 (2 steps)". A walk of more than
 // 20 steps shows its first and its last ten nodes with " → …" between. With `colour`, the

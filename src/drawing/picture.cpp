@@ -9,6 +9,7 @@
 #include <unionfind/text_chunk.hpp>
 
 #include "common/fixed_decimals.hpp"
+#include "common/markup_text.hpp"
 #include "drawing/drawing.hpp"
 #include "drawing/picture_geometry.hpp"
 
@@ -65,7 +66,7 @@ void writeStyle(Svg& svg, const PictureGeometry& g) {
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << coordinate(g.shownWidth)
       << "\" height=\"" << coordinate(g.shownHeight) << "\" viewBox=\"0 0 " << coordinate(g.width)
       << ' ' << coordinate(g.height) << "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n"
-      << "<title>" << g.title << "</title>\n<defs>\n";
+      << "<title>" << common::escapeMarkup(g.title) << "</title>\n<defs>\n";
   // Arrowheads, their tips at the parent: for plain links, new links, old links, and one for
   // each walk colour.
   const auto arrow = [&](std::string_view id, std::string_view fill, int size) {
@@ -179,7 +180,11 @@ void writeKeySample(Svg& svg, const KeyEntry& entry) {
 void writeCaptionAndKey(Svg& svg, const PictureGeometry& g) {
   for (const PlacedText& line : g.captionLines) {
     svg << "<text class=\"caption\" x=\"" << coordinate(line.at.x) << "\" y=\""
-        << coordinate(line.at.y) << "\">" << line.text << "</text>\n";
+        << coordinate(line.at.y) << "\">" << common::escapeMarkup(line.text) << "</text>\n";
+  }
+  if (!g.footnote.text.empty()) {
+    svg << "<text class=\"caption\" x=\"" << coordinate(g.footnote.at.x) << "\" y=\""
+        << coordinate(g.footnote.at.y) << "\">" << g.footnote.text << "</text>\n";
   }
   svg << "<g class=\"key\">\n";
   for (const std::vector<KeyEntry>& row : g.keyRows) {
@@ -196,7 +201,7 @@ void writeDepths(Svg& svg, const PictureGeometry& g) {
   svg << "<g class=\"depths\">\n";
   for (const DepthLabel& depth : g.depthLabels) {
     svg << "<text class=\"depth\" x=\"" << coordinate(depth.at.x) << "\" y=\""
-        << coordinate(depth.at.y) << "\">depth " << depth.row << "</text>\n";
+        << coordinate(depth.at.y) << "\">depth " << depth.depth << "</text>\n";
   }
   svg << "</g>\n";
 }
@@ -204,16 +209,12 @@ void writeDepths(Svg& svg, const PictureGeometry& g) {
 // The elbow of item v's link, as a path's data. O(1).
 std::string linkPath(const PictureGeometry& g, int v) {
   const Elbow elbow = linkElbow(g, v);
-  std::string path = "M";
-  for (const auto& [command, value] : {std::pair{"", elbow.x},
-                                       {" ", elbow.top},
-                                       {" V", elbow.bar},
-                                       {" H", elbow.parentX},
-                                       {" V", elbow.parentBottom}}) {
-    path += command;
-    path += coordinate(value);
+  std::string path =
+      "M" + coordinate(elbow.x) + " " + coordinate(elbow.top) + " V" + coordinate(elbow.bar);
+  if (elbow.trunkX != 0) {
+    path += " H" + coordinate(elbow.trunkX) + " V" + coordinate(elbow.topBar);
   }
-  return path;
+  return path + " H" + coordinate(elbow.parentX) + " V" + coordinate(elbow.parentBottom);
 }
 
 void writeLink(Svg& svg, const PictureGeometry& g, int v) {
@@ -248,9 +249,12 @@ void writeOldLink(Svg& svg, const PictureGeometry& g, const OldLinkCurve& old) {
       << "\" class=\"old-link\"><path class=\"old-link-path\" d=\"M" << coordinate(old.from.x)
       << ' ' << coordinate(old.from.y) << " Q" << coordinate(old.control.x) << ' '
       << coordinate(old.control.y) << ' ' << coordinate(old.to.x) << ' ' << coordinate(old.to.y)
-      << "\" marker-end=\"url(#arrow-old)\"/><text class=\"old-parent\" x=\""
-      << coordinate(old.label.at.x) << "\" y=\"" << coordinate(old.label.at.y) << "\">"
-      << old.label.text << "</text></g>\n";
+      << "\" marker-end=\"url(#arrow-old)\"/>";
+  if (!old.label.text.empty()) {  // else it found no room
+    svg << "<text class=\"old-parent\" x=\"" << coordinate(old.label.at.x) << "\" y=\""
+        << coordinate(old.label.at.y) << "\">" << old.label.text << "</text>";
+  }
+  svg << "</g>\n";
 }
 
 void writeLinks(Svg& svg, const PictureGeometry& g) {
@@ -289,8 +293,11 @@ void writeWalks(Svg& svg, const PictureGeometry& g) {
     const int style = g.walks[at(lane.walk)].style;
     svg << "<path class=\"step w" << colourOf(style) << patternOf(style) << "\" data-walk=\""
         << lane.walk + 1 << "\" d=\"M" << coordinate(lane.childX) << ' ' << coordinate(lane.childY)
-        << " V" << coordinate(lane.barY) << " H" << coordinate(lane.parentX) << " V"
-        << coordinate(lane.parentY) << '"';
+        << " V" << coordinate(lane.barY);
+    if (lane.trunkX != 0) {
+      svg << " H" << coordinate(lane.trunkX) << " V" << coordinate(lane.topBarY);
+    }
+    svg << " H" << coordinate(lane.parentX) << " V" << coordinate(lane.parentY) << '"';
     if (lane.arrowhead) {
       svg << " marker-end=\"url(#arrow-w" << colourOf(style) << ")\"";
     }
@@ -364,9 +371,17 @@ void writeSvg(std::ostream& out, const PictureGeometry& g) {
 
 }  // namespace
 
-void drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks,
-                 std::string_view caption, const DrawOptions& options) {
-  writeSvg(out, chosenGeometry(parent, n, marks, caption, options));
+PictureContents drawPicture(std::ostream& out, const int* parent, int n, const Marks& marks,
+                            std::string_view caption, const DrawOptions& options) {
+  const PictureGeometry g = chosenGeometry(parent, n, marks, caption, options);
+  writeSvg(out, g);
+  const Scene& scene = g.scene;
+  PictureContents contents{scene.nodeItems,    scene.focus,       scene.size() - scene.nodeItems, 0,
+                           scene.undrawnTrees, scene.undrawnNodes};
+  for (long long hidden : scene.hidden) {
+    contents.boxedNodes += hidden;
+  }
+  return contents;
 }
 
 }  // namespace unionfind::drawing

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <numeric>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "common/counted.hpp"
@@ -196,7 +197,21 @@ std::vector<PlacedText> captionTexts(const PictureGeometry& g, const Marks& mark
   if (g.showMarks && !marks.note.empty()) {
     lines.push_back({marks.note, {}});
   }
-  if (scene.focus) {
+  if (g.undrawnOldLinks > 0) {
+    lines.push_back({"The old links of " +
+                         counted(g.undrawnOldLinks, "changed entry", "changed entries") +
+                         " are not drawn: too many to tell apart.",
+                     {}});
+  }
+  if (scene.largest) {
+    lines.push_back(
+        {"Focus: nothing is marked, so only the largest trees; +k stands for k more "
+         "nodes.",
+         {}});
+    lines.push_back({"Not drawn: " + counted(scene.undrawnTrees, "tree", "trees") + ", " +
+                         counted(scene.undrawnNodes, "node", "nodes") + ".",
+                     {}});
+  } else if (scene.focus) {
     const bool walksOnly = marks.changed.empty() && !marks.newLink;
     lines.push_back({walksOnly ? "Focus: only the trees with a question, and in them only the "
                                  "walks; +k stands for k more nodes."
@@ -226,21 +241,11 @@ std::vector<PlacedText> captionTexts(const PictureGeometry& g, const Marks& mark
 }
 
 // Needs g.showMarks, g.bits, g.walks, g.oldParent, g.scene and the trees' nodes; gives the
-// key's entries, the marks used and the parts drawn, not placed. O(items).
+// key's entries, the marks used and the parts drawn, not placed; without marks shown (a page,
+// which keys its marks once beside its pictures) only the parts drawn. O(items).
 std::vector<KeyEntry> keyEntries(const PictureGeometry& g) {
   std::vector<KeyEntry> entries = {
       {"root", "root"}, {"node", "node"}, {"link", "link to its parent"}};
-  if (!g.showMarks) {
-    // For a page, which marks its frames with these: every mark it may show.
-    for (KeyEntry entry : std::initializer_list<KeyEntry>{{"asked", "asked"},
-                                                          {"walk", "on a walk"},
-                                                          {"step", "a walk's step"},
-                                                          {"new link", "new link (unify)"},
-                                                          {"changed", "changed entry"},
-                                                          {"old link", "the link it had"}}) {
-      entries.push_back(std::move(entry));
-    }
-  }
   if (!g.walks.empty()) {
     entries.push_back({"asked", "asked"});
     entries.push_back({"walk", "on a walk"});
@@ -312,22 +317,43 @@ double topHeight(const PictureGeometry& g) {
 }
 
 // Needs the trees' boxes and rows, g.radius, g.slot, g.row, g.oldParent, the caption and the
-// key; sets the trees in shelves, left to right in root order, each shelf no wider than
-// kWidestShelf or than its one tree, and the picture's size. O(trees).
+// key; sets the trees in shelves, left to right in root order, single nodes close together, each
+// shelf no wider than kWidestShelf (or shelvesLimit, where that would make the picture more than
+// three times as wide as tall) or than its one tree, and the picture's size.
+// O(trees).
 void setShelves(PictureGeometry& g) {
   std::vector<double> boxWidth;
   std::vector<int> rows;
-  for (const TreePlace& tree : g.trees) {
+  std::vector<double> gapAfter;
+  std::vector<double> taken;  // by tree: its box and the gap after it
+  std::vector<double> height;
+  for (std::size_t t = 0; t < g.trees.size(); ++t) {
+    const TreePlace& tree = g.trees[t];
     boxWidth.push_back(tree.boxWidth);
     rows.push_back(tree.rows);
+    // A single node without a label stands as close to the next tree as nodes of a row.
+    const bool single = tree.nodes == 1 && tree.boxWidth <= 2 * g.radius;
+    gapAfter.push_back(single ? kSingleGap : g.slot);
+    taken.push_back(tree.boxWidth + gapAfter.back());
+    height.push_back(shelfHeight(g, tree.rows));
   }
-  const double widest = boxWidth.empty() ? 0 : *std::max_element(boxWidth.begin(), boxWidth.end());
   const double start = kMargin + kDepthColumn;
-  const double limit = std::max(kWidestShelf - start - kMargin, widest);
-  const Shelving shelving = shelveTrees(boxWidth, rows, g.slot, start, limit);
-  double top = topHeight(g);
+  const double widest = kWidestShelf - start - kMargin;
   // Old links curve below their nodes, at most this far.
   const double oldLinkRoom = g.oldParent.empty() ? 0 : oldLinkDip(g.row) + 4;
+  // The widest shelves, unless they make the picture more than three times as wide as tall;
+  // then shelves for a picture about kShelvesAspect times as wide.
+  Shelving shelving = shelveTrees(boxWidth, rows, gapAfter, start, widest);
+  double tall = topHeight(g);
+  double wide = 0;
+  for (std::size_t s = 0; s < shelving.shelfRows.size(); ++s) {
+    tall += shelfHeight(g, shelving.shelfRows[s]) + oldLinkRoom;
+    wide = std::max(wide, shelving.rightOf[s] + kMargin);
+  }
+  if (wide > 3 * tall) {
+    shelving = shelveTrees(boxWidth, rows, gapAfter, start, shelvesLimit(taken, height, widest));
+  }
+  double top = topHeight(g);
   g.width = 0;
   for (std::size_t s = 0; s < shelving.shelfRows.size(); ++s) {
     const int shelfRows = shelving.shelfRows[s];
@@ -336,6 +362,7 @@ void setShelves(PictureGeometry& g) {
     g.width = std::max(g.width, shelving.rightOf[s] + kMargin);
   }
   for (std::size_t t = 0; t < g.trees.size(); ++t) {
+    g.trees[t].shelf = shelving.shelfOf[t];
     g.trees[t].origin = {shelving.leftOf[t] + g.trees[t].boxLeft,
                          g.shelves[at(shelving.shelfOf[t])].top + kSizeStrip + g.radius};
   }
@@ -359,6 +386,7 @@ void setArranged(PictureGeometry& g, const Arrangement& arrangement) {
     top += shelfHeight(g, rows) + oldLinkDip(g.row) + 4;
   }
   for (std::size_t t = 0; t < g.trees.size(); ++t) {
+    g.trees[t].shelf = arrangement.shelfOf[t];
     g.trees[t].origin = {start + arrangement.leftOf[t] + g.trees[t].boxLeft,
                          g.shelves[at(arrangement.shelfOf[t])].top + kSizeStrip + g.radius};
   }
@@ -395,18 +423,56 @@ void finishLanes(PictureGeometry& g) {
     lane.childY = child.y - edge(lane.childX - child.x);
     lane.parentY = up.y + edge(lane.parentX - up.x);
     lane.arrowhead = reaching[at(parent)] == 1;
+    if (!g.trunkOf.empty() && g.trunkOf[at(lane.child)] != 0) {
+      // Up the trunk beside the others, and along the first row's bar at this lane's height.
+      lane.trunkX = g.trunkOf[at(lane.child)] + (lane.childX - child.x);
+      lane.topBarY = lane.barY - (child.y - up.y) + g.row;
+    }
   }
   std::stable_sort(g.lanes.begin(), g.lanes.end(),
                    [](const Lane& a, const Lane& b) { return a.walk < b.walk; });
 }
 
-// Needs g.shelves, g.radius and g.row; sets "depth D" at the left of each shelf's rows.
-// O(rows).
-void placeDepths(PictureGeometry& g) {
+// Needs g.scene, g.slot, g.centres and the layout's parents; sets g.trunkOf: for each leaf in
+// a grid's lower rows, half a slot left of its column, where the layout keeps the nodes beside
+// the column a slot away. O(items).
+void setTrunks(PictureGeometry& g, const std::vector<int>& placedParents) {
+  const Scene& scene = g.scene;
+  if (std::equal(placedParents.begin(), placedParents.end(), scene.parent.begin())) {
+    return;
+  }
+  g.trunkOf.assign(at(scene.size()), 0);
+  for (int v = 0; v < scene.size(); ++v) {
+    if (placedParents[at(v)] != scene.parent[at(v)]) {
+      g.trunkOf[at(v)] = g.centres[at(v)].x - g.slot / 2;
+    }
+  }
+}
+
+// Needs g.shelves, the trees' shelves, g.radius, g.row, the layout and each item's tree and
+// depth; sets "depth D" at the left of each shelf's rows: the depth of the items in the row,
+// the row's own number when it is empty, and no label where the depths differ. O(items + rows).
+void placeDepths(PictureGeometry& g, const Layout& layout, const std::vector<int>& treeOf,
+                 const std::vector<int>& depthOf) {
+  constexpr int kEmpty = -1;
+  constexpr int kMixed = -2;
+  std::vector<std::vector<int>> depths;  // by shelf and row
   for (const Shelf& shelf : g.shelves) {
+    depths.emplace_back(at(shelf.rows), kEmpty);
+  }
+  for (int v = 0; v < g.scene.size(); ++v) {
+    int& depth = depths[at(g.trees[at(treeOf[at(v)])].shelf)][at(layout.places[at(v)].row)];
+    depth = depth == kEmpty || depth == depthOf[at(v)] ? depthOf[at(v)] : kMixed;
+  }
+  for (std::size_t s = 0; s < g.shelves.size(); ++s) {
+    const Shelf& shelf = g.shelves[s];
     for (int row = 0; row < shelf.rows; ++row) {
-      g.depthLabels.push_back(
-          {row, {kMargin, shelf.top + kSizeStrip + g.radius + row * g.row + 4}});
+      const int depth = depths[s][at(row)];
+      if (depth != kMixed) {
+        g.depthLabels.push_back({row,
+                                 depth == kEmpty ? row : depth,
+                                 {kMargin, shelf.top + kSizeStrip + g.radius + row * g.row + 4}});
+      }
     }
   }
 }
@@ -482,6 +548,93 @@ void placeFindLabels(PictureGeometry& g) {
   }
 }
 
+// Boxes in buckets of a grid of cells, to find those near a box. Each box goes in every cell it
+// meets.
+class BoxGrid {
+ public:
+  void add(const Box& box) {
+    forCells(box, [&](long long cell) { cells_[cell].push_back(box); });
+  }
+  // Whether `box` meets a box added. O(the boxes in its cells).
+  bool meets(const Box& box) const {
+    bool found = false;
+    forCells(box, [&](long long cell) {
+      const auto at = cells_.find(cell);
+      if (at != cells_.end() && !found) {
+        found = std::any_of(at->second.begin(), at->second.end(),
+                            [&](const Box& other) { return overlap(box, other); });
+      }
+    });
+    return found;
+  }
+
+ private:
+  static constexpr double kCell = 96;
+  template <typename Visit>
+  static void forCells(const Box& box, Visit visit) {
+    const auto first = [](double v) { return static_cast<long long>(std::floor(v / kCell)); };
+    for (long long cx = first(box.x); cx <= first(box.x + box.width); ++cx) {
+      for (long long cy = first(box.y); cy <= first(box.y + box.height); ++cy) {
+        visit(cx * (1LL << 32) + cy);
+      }
+    }
+  }
+  std::unordered_map<long long, std::vector<Box>> cells_;
+};
+
+// Needs the placed items, sizes, find labels and old links; moves each "was P" to the first
+// place that meets no circle, stub or other label: after the node's find label, below the
+// node, left of it, above it to the right, or below it to the right; drops it where none is
+// free, and counts it in unlabelledOldLinks and the footnote. O(items + labels).
+void settleOldLabels(PictureGeometry& g) {
+  if (g.oldLinks.empty()) {
+    return;
+  }
+  BoxGrid taken;
+  for (const Box& box : itemBoxes(g)) {
+    taken.add(box);
+  }
+  for (const SizeLabel& size : g.sizeLabels) {
+    taken.add(textBox(size.label, true));
+  }
+  for (const FindLabel& label : g.findLabels) {
+    for (const Badge& badge : label.badges) {
+      taken.add(badge.box);
+    }
+    taken.add(textBox(label.text, false));
+  }
+  for (OldLinkCurve& old : g.oldLinks) {
+    const Point c = g.centres[at(old.item)];
+    const double width = textWidth(old.label.text);
+    const double r = g.radius;
+    const Point right = old.label.at;
+    bool placed = false;
+    for (const Point at : {right, Point{c.x - width / 2, c.y + r + 13},
+                           Point{c.x - r - kLabelStart - width, c.y + 4},
+                           Point{c.x + r * 0.7, c.y - r - 3}, Point{c.x + r, c.y + r + 13}}) {
+      const Box box = textBox({old.label.text, at}, false);
+      if (box.x >= kMargin + kDepthColumn && box.x + box.width <= g.width && !taken.meets(box)) {
+        old.label.at = at;
+        taken.add(box);
+        placed = true;
+        break;
+      }
+    }
+    if (!placed) {
+      old.label.text.clear();
+      ++g.unlabelledOldLinks;
+    }
+  }
+  if (g.unlabelledOldLinks > 0) {
+    g.footnote = {"No room beside the nodes for " +
+                      counted(g.unlabelledOldLinks, "old parent's label", "old parents' labels") +
+                      " (\"was P\"); their dashed links show them.",
+                  {kMargin, g.height - 6}};
+    g.height += kCaptionLine;
+    g.footnote.at.y = g.height - 12;
+  }
+}
+
 // Needs g.captionLines; places them from the top, and gives the y below the last. O(lines).
 double placeCaption(PictureGeometry& g) {
   double y = 12;
@@ -501,6 +654,33 @@ double radiusFor(const Scene& scene) {
         widest, scene.isStub(v) ? digits(scene.hidden[at(v)]) + 1 : digits(scene.node[at(v)]));
   }
   return std::max(15.0, std::ceil(kDigitWidth * widest / 2 + 4));
+}
+
+int gridColumns(std::size_t leaves, double slot, double row) {
+  if (leaves <= static_cast<std::size_t>(kMostUnwrappedLeaves)) {
+    return 0;
+  }
+  // c columns of k leaves are c slots wide and k / c rows tall: 1.5 times as wide as tall.
+  const double columns = std::sqrt(1.5 * static_cast<double>(leaves) * row / slot);
+  return std::max(kMostUnwrappedLeaves, static_cast<int>(std::ceil(columns)));
+}
+
+std::vector<int> gridParents(const Scene& scene, const Children& items, double slot, double row) {
+  std::vector<int> parents = scene.parent;
+  std::vector<int> leaves;
+  for (int v = 0; v < scene.size(); ++v) {
+    leaves.clear();
+    for (int c : items.of(v)) {
+      if (items.of(c).empty()) {
+        leaves.push_back(c);
+      }
+    }
+    const auto columns = static_cast<std::size_t>(gridColumns(leaves.size(), slot, row));
+    for (std::size_t i = columns; columns > 0 && i < leaves.size(); ++i) {
+      parents[at(leaves[i])] = leaves[i - columns];
+    }
+  }
+  return parents;
 }
 
 std::vector<Lane> lanesOf(const std::vector<WalkPath>& walks) {
@@ -577,19 +757,33 @@ void placeLanes(const Scene& scene, std::span<const Point> centres, double row,
         left.insert(left.begin(), order[k]);  // the rightmost first
       }
     }
-    const double middle = centres[at(parent)].y + row / 2;
     const double band = static_cast<double>(std::max(right.size(), left.size()) - 1) * kLaneGap;
     for (const std::vector<std::size_t>* side : {&right, &left}) {
       for (std::size_t rank = 0; rank < side->size(); ++rank) {
-        lanes[(*side)[rank]].barY = middle - band / 2 + static_cast<double>(rank) * kLaneGap;
+        Lane& lane = lanes[(*side)[rank]];
+        // Half a row above the child: below the parent's row, or above a grid's lower row.
+        const double middle = centres[at(lane.child)].y - row / 2;
+        lane.barY = middle - band / 2 + static_cast<double>(rank) * kLaneGap;
       }
     }
     i = end;
   }
 }
 
-Shelving shelveTrees(std::span<const double> boxWidth, std::span<const int> rows, double gap,
-                     double start, double limit) {
+double shelvesLimit(std::span<const double> boxWidth, std::span<const double> height,
+                    double widest) {
+  double area = 0;
+  double widestBox = 0;
+  for (std::size_t t = 0; t < boxWidth.size(); ++t) {
+    area += boxWidth[t] * height[t];
+    widestBox = std::max(widestBox, boxWidth[t]);
+  }
+  return std::max(widestBox,
+                  std::clamp(std::sqrt(area * kShelvesAspect), kNarrowestShelves, widest));
+}
+
+Shelving shelveTrees(std::span<const double> boxWidth, std::span<const int> rows,
+                     std::span<const double> gapAfter, double start, double limit) {
   Shelving shelving;
   double x = start;
   double right = start;
@@ -609,7 +803,7 @@ Shelving shelveTrees(std::span<const double> boxWidth, std::span<const int> rows
     shelfRows = std::max(shelfRows, rows[t]);
     x += boxWidth[t];
     right = x;
-    x += gap;
+    x += gapAfter[t];
   }
   if (!boxWidth.empty()) {
     endShelf();
@@ -673,6 +867,8 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
   // Every node's number, and every stub's "+k", fits inside a circle of this radius.
   g.radius = radiusFor(g.scene);
   std::vector<int> treeOf;
+  std::vector<int> depthOf;        // by item
+  std::vector<int> placedParents;  // by item: its parent in the layout
   Layout layout;
   {
     const Children items(g.scene.parent.data(), g.scene.size());
@@ -682,6 +878,12 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
       g.lanes = lanesOf(g.walks);
     }
     g.oldParent = oldParentsOf(g.scene, marks);
+    const auto drawn = static_cast<std::size_t>(
+        std::count_if(g.oldParent.begin(), g.oldParent.end(), [](int p) { return p >= 0; }));
+    if (drawn > kMostOldLinksDrawn) {
+      g.undrawnOldLinks = static_cast<long long>(drawn);
+      g.oldParent.clear();
+    }
     // Room for the widest bundle of lanes: between two nodes of a row, and between two rows.
     const double bundle = (widestBundle(g.scene, g.lanes) - 1) * kLaneGap;
     g.slot = std::max(2 * g.radius + 12, bundle + 16);
@@ -693,7 +895,10 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
         room[at(v)] = (labelWidth(g, v) + kLabelStart + 8) / g.slot;
       }
     }
-    layout = layOut(items, room);
+    placedParents = gridParents(g.scene, items, g.slot, g.row);
+    layout = layOut(Children(placedParents.data(), g.scene.size()), room);
+    depthOf.assign(at(g.scene.size()), 0);
+    inPreorder(items, [&](const Visit& visit) { depthOf[at(visit.item)] = visit.depth; });
   }
   measureBoxes(g, layout);
   // The key wraps within the trees' width when they are arranged, so that it does not make the
@@ -714,14 +919,16 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
     g.centres[at(v)] = {tree.origin.x + layout.places[at(v)].x * g.slot,
                         tree.origin.y + layout.places[at(v)].row * g.row};
   }
+  setTrunks(g, placedParents);
   placeLanes(g.scene, g.centres, g.row, g.lanes);
   finishLanes(g);
   placeKey(g.keyRows, placeCaption(g) + kKeyLine / 2);
-  placeDepths(g);
+  placeDepths(g, layout, treeOf, depthOf);
   placeStubs(g);
   placeOldLinks(g);
   placeSizes(g);
   placeFindLabels(g);
+  settleOldLabels(g);
   g.shownWidth = g.width * g.scale;
   g.shownHeight = g.height * g.scale;
   return g;
@@ -748,8 +955,11 @@ PictureGeometry chosenGeometry(const int* parent, int n, const Marks& marks,
       focus = true;
     }
   }
-  PictureGeometry g =
-      pictureGeometry(parent, marks, sceneOf(parent, n, marks, focus), caption, options.showMarks);
+  // A focus on nothing would be blank: it shows the largest trees instead.
+  Scene scene = !focus          ? wholeScene(parent, n)
+                : marks.empty() ? largestTreesScene(parent, n)
+                                : focusScene(parent, n, marks);
+  PictureGeometry g = pictureGeometry(parent, marks, std::move(scene), caption, options.showMarks);
   // Renderers such as rsvg-convert take at most 32767 pixels a side: a larger picture, which
   // only --full makes, is shown scaled down to that, and can be zoomed into.
   constexpr double kLargestSide = 32000;
@@ -759,11 +969,47 @@ PictureGeometry chosenGeometry(const int* parent, int n, const Marks& marks,
   return g;
 }
 
+Box textBox(const PlacedText& text, bool middle) {
+  const double width = textWidth(text.text);
+  return {middle ? text.at.x - width / 2 : text.at.x, text.at.y - 10, width, 13};
+}
+
+std::vector<Box> itemBoxes(const PictureGeometry& g) {
+  std::vector<Box> boxes;
+  for (int v = 0; v < g.scene.size(); ++v) {
+    const Point c = g.centres[at(v)];
+    const double half = g.scene.isStub(v) ? kStubHeight / 2 : g.radius;
+    boxes.push_back({c.x - g.radius, c.y - half, 2 * g.radius, 2 * half});
+  }
+  return boxes;
+}
+
+std::vector<Box> labelBoxes(const PictureGeometry& g) {
+  std::vector<Box> boxes;
+  for (const SizeLabel& size : g.sizeLabels) {
+    boxes.push_back(textBox(size.label, true));
+  }
+  for (const FindLabel& label : g.findLabels) {
+    for (const Badge& badge : label.badges) {
+      boxes.push_back(badge.box);
+    }
+    boxes.push_back(textBox(label.text, false));
+  }
+  for (const OldLinkCurve& old : g.oldLinks) {
+    if (!old.label.text.empty()) {
+      boxes.push_back(textBox(old.label, false));
+    }
+  }
+  return boxes;
+}
+
 std::vector<TreeBox> treeBoxes(const PictureGeometry& g) {
   std::vector<TreeBox> boxes;
   for (const TreePlace& tree : g.trees) {
-    boxes.push_back({g.scene.node[at(tree.root)], tree.boxWidth + g.slot, shelfHeight(g, tree.rows),
-                     tree.rows});
+    // A single node takes as little room as a node in a row.
+    const double gap = tree.nodes == 1 ? kSingleGap : g.slot;
+    boxes.push_back(
+        {g.scene.node[at(tree.root)], tree.boxWidth + gap, shelfHeight(g, tree.rows), tree.rows});
   }
   return boxes;
 }
@@ -772,8 +1018,14 @@ Elbow linkElbow(const PictureGeometry& g, int v) {
   const int up = g.scene.parent[at(v)];
   const Point child = g.centres[at(v)];
   const Point parent = g.centres[at(up)];
-  return {child.x, g.scene.isStub(v) ? child.y - kStubHeight / 2 : child.y - g.radius,
-          parent.y + g.row / 2, parent.x, parent.y + g.radius};
+  const double trunk = g.trunkOf.empty() ? 0 : g.trunkOf[at(v)];
+  return {child.x,
+          g.scene.isStub(v) ? child.y - kStubHeight / 2 : child.y - g.radius,
+          child.y - g.row / 2,
+          parent.x,
+          parent.y + g.radius,
+          trunk,
+          trunk == 0 ? 0 : parent.y + g.row / 2};
 }
 
 std::vector<TreeBox> measureTrees(const int* parent, int n) {

@@ -83,6 +83,10 @@ struct Lane {
   double childY = 0;
   double parentY = 0;
   bool arrowhead = false;
+  // From a star grid's lower row: along barY to trunkX, left of the grid, up it to topBarY,
+  // and along that to parentX; 0 for a step without a trunk.
+  double trunkX = 0;
+  double topBarY = 0;
 };
 
 // A tree's place: its root item, its nodes (those in stubs included), its rows, its box (its
@@ -95,6 +99,7 @@ struct TreePlace {
   double boxWidth;
   double boxLeft;
   Point origin;
+  int shelf = 0;
 };
 
 // A shelf of trees: the y of its top and its rows.
@@ -111,9 +116,11 @@ struct PlacedText {
   Point at;
 };
 
-// "depth D" at the left of a shelf's row.
+// "depth D" at the left of a shelf's row: the depth of the nodes in it (a wrapped star's
+// leaves fill several rows of one depth).
 struct DepthLabel {
   int row;
+  int depth;
   Point at;
 };
 
@@ -188,6 +195,10 @@ struct Elbow {
   double bar;
   double parentX;
   double parentBottom;
+  // For a leaf in a star grid's lower row: along the bar to trunkX, left of the grid, up to
+  // topBar, the bar of the grid's first row, then along it to parentX; 0 for other links.
+  double trunkX = 0;
+  double topBar = 0;
 };
 
 // Everything the SVG picture shows, and where.
@@ -200,6 +211,8 @@ struct PictureGeometry {
   std::vector<int> walkAt;         // by item: the walk asked there, or -1 (empty without walks)
   std::vector<int> oldParent;      // by item: the item of its old parent, or -1 (empty without
                                    // old links)
+  std::vector<double> trunkOf;     // by item: the x of its grid's trunk for a leaf in a star
+                                   // grid's lower row, else 0 (empty without such rows)
   std::string title;               // the caption as given
 
   // The sizes of the nodes' cells.
@@ -218,6 +231,9 @@ struct PictureGeometry {
   std::vector<DepthLabel> depthLabels;
   std::vector<StubPlace> stubs;        // by item
   std::vector<OldLinkCurve> oldLinks;  // by item
+  long long undrawnOldLinks = 0;       // more than kMostOldLinksDrawn: none is drawn
+  long long unlabelledOldLinks = 0;    // old links whose "was P" found no free place
+  PlacedText footnote;                 // below the trees: what was left out, or ""
   std::vector<SizeLabel> sizeLabels;   // by tree
   std::vector<FindLabel> findLabels;   // by walk
   double width = 0;                    // the picture's own size, its viewBox
@@ -259,7 +275,20 @@ std::vector<TreeBox> treeBoxes(const PictureGeometry& g);
 
 // Positions derived from the centres on demand, so that the geometry keeps one point an item.
 
-// Needs the scene, radius, row and centres; gives non-root item v's link. O(1).
+// Needs a text and whether it is anchored at its middle; gives its box, at 12 px, from its
+// estimated width. O(1).
+Box textBox(const PlacedText& text, bool middle);
+// Needs the centres, radius and stubs; gives the box of each item's circle or stub. O(items).
+std::vector<Box> itemBoxes(const PictureGeometry& g);
+// Needs the labels; gives the boxes of every label: "size S", the badges, the find texts and
+// "was P". O(labels).
+std::vector<Box> labelBoxes(const PictureGeometry& g);
+// Whether two boxes share more than an edge. O(1).
+constexpr bool overlap(const Box& a, const Box& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Needs the scene, radius, row, centres and trunks; gives non-root item v's link. O(1).
 Elbow linkElbow(const PictureGeometry& g, int v);
 // Needs a text's middle line y; gives its baseline. O(1).
 constexpr double baselineOf(double y) {
@@ -271,6 +300,21 @@ constexpr double baselineOf(double y) {
 // Needs the scene; gives the radius of the circles: the least, from 15 up, that holds every
 // node's number and every stub's "+k". O(items).
 double radiusFor(const Scene& scene);
+
+// A node with more than kMostUnwrappedLeaves children that are leaves has those leaves in a
+// grid, in order, so that a picture of stars or wide trees is not a long strip: the first
+// gridColumns of them in the row below it among its other children, as usual, and each later
+// one below the leaf gridColumns before it. The links of the lower rows go up a trunk half a
+// slot left of their column and join the first row's bar.
+inline constexpr int kMostUnwrappedLeaves = 12;
+// Needs a node's count of leaf children and the cells' slot and row; gives the columns of their
+// grid, kMostUnwrappedLeaves at least, for a grid about 1.5 times as wide as it is tall; 0 for
+// kMostUnwrappedLeaves leaves or fewer, which stay in one row. O(1).
+int gridColumns(std::size_t leaves, double slot, double row);
+// Needs the scene, its items and the cells' slot and row; gives the parents for the layout: the
+// scene's, except that a leaf in a grid's lower rows hangs under the leaf above it, so that the
+// tidy layout stacks each column. O(items).
+std::vector<int> gridParents(const Scene& scene, const Children& items, double slot, double row);
 
 // Needs the walks; gives the lanes of their steps, by child item and then walk, not placed.
 // O(lanes log lanes).
@@ -288,7 +332,7 @@ int widestBundle(const Scene& scene, std::span<const Lane> lanes);
 void placeLanes(const Scene& scene, std::span<const Point> centres, double row,
                 std::span<Lane> lanes);
 
-// Needs the trees' box widths and rows in root order, the gap between two boxes, where a shelf
+// Needs the trees' box widths, rows and the gap after each box in root order, where a shelf
 // starts and how wide it may be; gives the shelves, left to right in root order, each as wide
 // as `limit` at most unless it holds one tree. O(trees).
 struct Shelving {
@@ -297,8 +341,19 @@ struct Shelving {
   std::vector<int> shelfRows;   // by shelf
   std::vector<double> rightOf;  // by shelf: its last box's right edge
 };
-Shelving shelveTrees(std::span<const double> boxWidth, std::span<const int> rows, double gap,
-                     double start, double limit);
+Shelving shelveTrees(std::span<const double> boxWidth, std::span<const int> rows,
+                     std::span<const double> gapAfter, double start, double limit);
+
+// Needs the trees' box widths, the height of a shelf of each one's rows and the widest shelf;
+// gives the width of shelves for a picture about kShelvesAspect times as wide as its shelves
+// are tall: at least kNarrowestShelves and the widest box, at most `widest` unless the widest box
+// is wider. O(trees).
+inline constexpr double kShelvesAspect = 1.5;
+inline constexpr double kNarrowestShelves = 480;
+double shelvesLimit(std::span<const double> boxWidth, std::span<const double> height,
+                    double widest);
+// Between two single nodes in a shelf: they stand as close as the nodes of a row.
+inline constexpr double kSingleGap = 12;
 
 // Needs a key entry's meaning; gives its width in a row of the key. O(its length).
 double keyEntryWidth(std::string_view meaning);

@@ -50,6 +50,10 @@ void Recorder::found(int a, int root, std::int64_t steps) {
 
 void Recorder::compared(int rootA, int sizeA, int rootB, int sizeB) {
   record_.comparison = Comparison{rootA, sizeA, rootB, sizeB};
+  if (ranked_ != nullptr && ranked_->groupRank != nullptr) {
+    record_.comparison->rankA = ranked_->groupRank[rootA];
+    record_.comparison->rankB = ranked_->groupRank[rootB];
+  }
 }
 
 void Recorder::linked(int child, int parent) {

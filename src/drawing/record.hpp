@@ -21,12 +21,15 @@
 
 namespace unionfind::drawing {
 
-// The sizes that a unify compared: those of a's root and of b's, two different roots.
+// The sizes that a unify compared: those of a's root and of b's, two different roots; and
+// their ranks, under union by rank.
 struct Comparison {
   int rootA;
   int sizeA;
   int rootB;
   int sizeB;
+  int rankA = 0;
+  int rankB = 0;
   friend bool operator==(const Comparison&, const Comparison&) = default;
 };
 
@@ -41,6 +44,8 @@ struct Comparison {
 //             the entries that differ
 // newForest   the forest was replaced by one of another node count: every entry is new, and
 //             none has an old parent
+// findRule, unionRule  the rules the operation ran under; under a find rule other than the
+//             walk, a walk's entries (each repointed node of its path) come in the walk's order
 struct Record {
   Marks marks;
   std::vector<Walk> walks = {};
@@ -49,8 +54,11 @@ struct Record {
   std::optional<Comparison> comparison = std::nullopt;
   std::vector<OldLink> entries = {};
   bool newForest = false;
+  FindRule findRule = FindRule::walk;
+  UnionRule unionRule = UnionRule::size;
 
-  // Forgets it all, keeping the room, so that a long script's operations reuse it. O(1).
+  // Forgets it all but the rules, keeping the room, so that a long script's operations reuse it.
+  // O(1).
   void clear();
   // Adds a walk of `steps` steps from `from`, its nodes already in path. O(1).
   void addWalk(int from, std::int64_t steps);
@@ -61,10 +69,12 @@ struct Record {
 };
 
 // Fills a record from the reports of the structure it observes: each walk with its nodes, the
-// sizes compared, the new link (marks.newLink and an entry) and each entry repointed.
+// sizes compared (and the ranks, from `ranked` when it is given and keeps them), the new link
+// (marks.newLink and an entry) and each entry repointed.
 class Recorder : public UnionFind::Observer {
  public:
-  explicit Recorder(Record& record) : record_(record) {}
+  explicit Recorder(Record& record, const UnionFind* ranked = nullptr)
+      : record_(record), ranked_(ranked) {}
 
   void stepped(int node, int parent) override;
   void found(int a, int root, std::int64_t steps) override;
@@ -79,6 +89,7 @@ class Recorder : public UnionFind::Observer {
 
  private:
   Record& record_;
+  const UnionFind* ranked_;
 };
 
 }  // namespace unionfind::drawing

@@ -1,9 +1,11 @@
 #include "drawing/scene.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace unionfind::drawing {
 
@@ -137,6 +139,25 @@ void foldAround(const int* parent, int n, const std::vector<int>& folded, Scene&
   }
 }
 
+// Completes a focus once scene.node holds the kept nodes in increasing order, each with its
+// path to the root, and `folded` the changed entries not kept. O(n).
+void finishFocus(const int* parent, int n, const std::vector<int>& folded, Scene& scene) {
+  scene.nodeItems = scene.size();
+  const std::size_t shown = scene.node.size();
+  if (shown == 0) {  // nothing to draw: every tree goes uncounted
+    for (int x = 0; x < n; ++x) {
+      scene.undrawnTrees += parent[x] == x ? 1 : 0;
+    }
+    scene.undrawnNodes = n;
+  } else if (shown < std::numeric_limits<std::uint8_t>::max() - 1) {
+    foldAround<std::uint8_t>(parent, n, folded, scene);
+  } else if (shown < std::numeric_limits<std::uint16_t>::max() - 1) {
+    foldAround<std::uint16_t>(parent, n, folded, scene);
+  } else {
+    foldAround<std::uint32_t>(parent, n, folded, scene);
+  }
+}
+
 // The nodes that a focus keeps, as focusScene says, and the changed entries it folds.
 class KeptNodes {
  public:
@@ -229,20 +250,84 @@ Scene focusScene(const int* parent, int n, const Marks& marks) {
     }
   }
   scene.node = kept.sorted();
-  scene.nodeItems = scene.size();
-  const std::size_t shown = scene.node.size();
-  if (shown == 0) {  // nothing to draw: every tree goes uncounted
-    for (int x = 0; x < n; ++x) {
-      scene.undrawnTrees += parent[x] == x ? 1 : 0;
+  finishFocus(parent, n, kept.folded(), scene);
+  return scene;
+}
+
+Scene largestTreesScene(const int* parent, int n) {
+  const auto at = [](int x) { return static_cast<std::size_t>(x); };
+  // Each node's root, memoised: every walk stops at the first node whose root is known.
+  std::vector<int> rootOf(at(n), -1);
+  for (int x = 0; x < n; ++x) {
+    int top = x;
+    while (rootOf[at(top)] < 0 && parent[top] != top) {
+      top = parent[top];
     }
-    scene.undrawnNodes = n;
-  } else if (shown < std::numeric_limits<std::uint8_t>::max() - 1) {
-    foldAround<std::uint8_t>(parent, n, kept.folded(), scene);
-  } else if (shown < std::numeric_limits<std::uint16_t>::max() - 1) {
-    foldAround<std::uint16_t>(parent, n, kept.folded(), scene);
-  } else {
-    foldAround<std::uint32_t>(parent, n, kept.folded(), scene);
+    const int root = rootOf[at(top)] < 0 ? top : rootOf[at(top)];
+    for (int on = x; rootOf[at(on)] < 0; on = parent[on]) {
+      rootOf[at(on)] = root;
+    }
   }
+  // The largest trees first; no more of them than there is room for can be kept.
+  std::vector<std::pair<int, int>> trees;  // (minus its size, its root)
+  {
+    std::vector<int> size(at(n), 0);
+    for (int x = 0; x < n; ++x) {
+      ++size[at(rootOf[at(x)])];
+    }
+    for (int x = 0; x < n; ++x) {
+      if (parent[x] == x) {
+        trees.emplace_back(-size[at(x)], x);
+      }
+    }
+  }
+  const auto first = std::min(trees.size(), static_cast<std::size_t>(kMostFocusNodes));
+  std::partial_sort(trees.begin(), trees.begin() + static_cast<std::ptrdiff_t>(first), trees.end());
+  std::vector<bool> whole(at(n), false);  // by root
+  long long room = kMostFocusNodes;
+  for (std::size_t t = 0; t < first && -trees[t].first <= room; ++t) {
+    whole[at(trees[t].second)] = true;
+    room += trees[t].first;
+  }
+  Scene scene;
+  scene.focus = true;
+  scene.largest = true;
+  for (int x = 0; x < n; ++x) {
+    if (whole[at(rootOf[at(x)])]) {
+      scene.node.push_back(x);
+    }
+  }
+  if (scene.node.empty() && !trees.empty()) {
+    // The largest tree does not fit: its root, and what a few passes reach below it, at most
+    // kMostTopNodesADepth nodes a depth, so that the picture stays narrow.
+    constexpr int kMostTopNodesADepth = 12;
+    constexpr int kPasses = 4;
+    std::vector<int>& depthOf = rootOf;  // reused: the depth of a kept node, else -1
+    std::fill(depthOf.begin(), depthOf.end(), -1);
+    std::vector<int> atDepth(kPasses + 1, 0);
+    depthOf[at(trees.front().second)] = 0;
+    for (int pass = 0; pass < kPasses; ++pass) {
+      for (int x = 0; x < n; ++x) {
+        const int above = depthOf[at(parent[x])];
+        if (depthOf[at(x)] < 0 && above >= 0 && above < kPasses &&
+            atDepth[at(above + 1)] < kMostTopNodesADepth) {
+          depthOf[at(x)] = above + 1;
+          ++atDepth[at(above + 1)];
+        }
+      }
+    }
+    std::vector<bool> kept(at(n), false);
+    for (int x = 0; x < n; ++x) {
+      kept[at(x)] = depthOf[at(x)] >= 0;
+    }
+    for (int x = 0; x < n; ++x) {
+      if (kept[at(x)]) {
+        scene.node.push_back(x);
+      }
+    }
+  }
+  rootOf = {};
+  finishFocus(parent, n, {}, scene);
   return scene;
 }
 

@@ -41,6 +41,7 @@ struct Scene {
   std::vector<long long> hiddenChanged;  // by item; empty when no changed entry is folded
   int nodeItems = 0;                     // the items that show nodes
   bool focus = false;
+  bool largest = false;        // in focus: nothing was marked, so the largest trees are kept
   long long undrawnTrees = 0;  // in focus: the trees not drawn, and their nodes
   long long undrawnNodes = 0;
   long long undrawnChanged = 0;  // in focus: changed entries in trees not drawn, for lack of room
@@ -81,6 +82,13 @@ enum ItemMark : std::uint8_t {
 // The marks of each item of `scene`, a scene of parent[0, n). O(items + the marks + the
 // walks' steps that no earlier walk took, times log items in focus).
 std::vector<std::uint8_t> itemMarks(const Scene& scene, const int* parent, const Marks& marks);
+
+// The focus for a picture of a forest without marks: the largest trees (the lower root first
+// among equals), whole while they fit in kMostFocusNodes nodes, and of the first one that does
+// not fit, when no tree is kept yet, its root and the nodes that four passes in increasing
+// order reach below it, at most 12 a depth and four depths down. Sets `largest`. parent[0, n) must
+// be a checked forest. O(n) time, about 9 bytes a node besides the scene.
+Scene largestTreesScene(const int* parent, int n);
 
 // The focus scene when `focus` is set, else the whole one.
 Scene sceneOf(const int* parent, int n, const Marks& marks, bool focus);

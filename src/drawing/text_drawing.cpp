@@ -12,6 +12,7 @@
 
 #include "common/columns.hpp"
 #include "common/counted.hpp"
+#include "common/wrapping.hpp"
 #include "drawing/drawing.hpp"
 
 namespace unionfind::drawing {
@@ -144,6 +145,8 @@ std::vector<long long> treeSizes(const Scene& scene, const Children& items) {
   return size;
 }
 
+constexpr std::string_view kEllipsis = "…";
+
 // `text` cut to `columns`, its last column "…", when it is wider. O(its length).
 std::string cutTo(std::string text, std::size_t columns) {
   if (columnsOf(text) <= columns) {
@@ -157,7 +160,7 @@ std::string cutTo(std::string text, std::size_t columns) {
     }
   }
   text.resize(end);
-  return text + "…";
+  return text + std::string(kEllipsis);
 }
 
 // How a drawing's lines keep to its columns: `cut` to them, as a drawing within rows has them
@@ -312,6 +315,43 @@ std::string untouchedLine(const int* parent, int n, const Scene& touched,
   return line;
 }
 
+// The lines of `text`, each without its line end. O(its length).
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Whether `line` cut to `columns` (cutTo) loses a digit. O(its length).
+bool cutLosesADigit(const std::string& line, std::size_t columns) {
+  const std::string cut = cutTo(line, columns);
+  const std::size_t kept = cut.size() == line.size() ? cut.size() : cut.size() - kEllipsis.size();
+  return std::any_of(line.begin() + static_cast<std::ptrdiff_t>(kept), line.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The lines that count what a drawing within rows leaves out, within `columns`: those that a
+// cut would rob of a count broken between words instead, going on four columns in, when all
+// of them then fit in `room` lines; else as they are, to be cut. O(their length).
+std::vector<std::string> fittedSummaries(const std::vector<std::string>& summaries,
+                                         std::size_t columns, std::size_t room) {
+  std::vector<std::string> fitted;
+  for (const std::string& line : summaries) {
+    if (!cutLosesADigit(line, columns)) {
+      fitted.push_back(line);
+      continue;
+    }
+    for (std::string& part : linesOf(common::wrapWords(line, columns, 4))) {
+      fitted.push_back(std::move(part));
+    }
+  }
+  return fitted.size() <= room ? fitted : summaries;
+}
+
 // drawTrees within options.rows (see there). O(n).
 void drawWithinRows(Lines& text, const int* parent, int n, const Marks& marks, bool colour,
                     const DrawOptions& options) {
@@ -343,16 +383,16 @@ void drawWithinRows(Lines& text, const int* parent, int n, const Marks& marks, b
     }
   }
   // What is not drawn, in a line each below the trees, and the key of the chosen trees' marks.
-  std::vector<std::string> below;
+  std::vector<std::string> summaries;
   if (moreTrees > 0) {
-    below.push_back("… and " +
-                    counted(moreTrees, marked ? "more touched tree" : "more tree",
-                            marked ? "more touched trees" : "more trees") +
-                    " (" + counted(moreNodes, "node", "nodes") + ")");
+    summaries.push_back("… and " +
+                        counted(moreTrees, marked ? "more touched tree" : "more tree",
+                                marked ? "more touched trees" : "more trees") +
+                        " (" + counted(moreNodes, "node", "nodes") + ")");
   }
   if (options.untouchedLine) {
     if (std::string line = untouchedLine(parent, n, touched, touchedSingles); !line.empty()) {
-      below.push_back(std::move(line));
+      summaries.push_back(std::move(line));
     }
   }
   const std::vector<std::uint8_t> bits =
@@ -365,12 +405,10 @@ void drawWithinRows(Lines& text, const int* parent, int n, const Marks& marks, b
       shown.push_back(bits[static_cast<std::size_t>(at.item)]);
     }
   });
-  const std::string key = keyLine(marks, shown, fit.columns);
-  for (std::size_t start = 0; start < key.size();) {
-    const std::size_t end = std::min(key.find('\n', start), key.size());
-    below.push_back(key.substr(start, end - start));
-    start = end + 1;
-  }
+  const std::vector<std::string> keyLines = linesOf(keyLine(marks, shown, fit.columns));
+  std::vector<std::string> below =
+      fittedSummaries(summaries, fit.columns, rows - 1 - std::min(keyLines.size(), rows - 1));
+  below.insert(below.end(), keyLines.begin(), keyLines.end());
   const std::size_t most = rows - std::min(below.size(), rows - 1);
   // The chosen trees whole, unless they need more lines and have marks to focus on.
   const bool whole = chosenNodes <= static_cast<long long>(most) || !marked;

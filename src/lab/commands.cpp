@@ -5,6 +5,9 @@
 
 #include "common/counted.hpp"
 #include "common/number_word.hpp"
+#include "common/rule_names.hpp"
+#include "common/wrapping.hpp"
+#include "lab/drawings.hpp"
 #include "lab/lab.hpp"
 #include "lab/session.hpp"
 #include "page/session_page.hpp"
@@ -41,13 +44,22 @@ void recordCompress(page::SessionPage& page, const Ran& ran) {
 
 // A change of the table by other means than the structure's own operations, told as the lab
 // told it.
+template <page::SessionPage::TableChange change>
 void recordTableChange(page::SessionPage& page, const Ran& ran) {
-  page.tableChanged(ran.record, ran.after, ran.typed, ran.said);
+  page.tableChanged(ran.record, ran.after, change, ran.typed, ran.said);
 }
+constexpr auto recordRandom = recordTableChange<page::SessionPage::TableChange::kRandom>;
+constexpr auto recordUndo = recordTableChange<page::SessionPage::TableChange::kUndo>;
+constexpr auto recordReplaced = recordTableChange<page::SessionPage::TableChange::kReplaced>;
 
 // A command that changes nothing: one frame of the forest as it stands, with the lab's result.
 void recordQuery(page::SessionPage& page, const Ran& ran) {
   page.query(ran.after, ran.typed, ran.said);
+}
+
+// A query about a node (size, members): the same, with the walk from the node marked.
+void recordAsked(page::SessionPage& page, const Ran& ran) {
+  page.query(ran.after, ran.typed, ran.said, &ran.record);
 }
 
 // A command that the page does not show.
@@ -122,12 +134,32 @@ Refusal runDraw(Session& session, const Arguments& /*arguments*/) {
   return std::nullopt;
 }
 
+Refusal runRule(Session& session, const Arguments& arguments) {
+  if (arguments.unionRule) {
+    session.lab().chooseUnionRule(*arguments.unionRule);
+  } else if (arguments.findRule) {
+    session.lab().chooseFindRule(*arguments.findRule);
+  } else {
+    session.lab().rules();
+  }
+  return std::nullopt;
+}
+
 Refusal runHtml(Session& session, const Arguments& arguments) {
   return session.writePage(arguments.file);
 }
 
+// On a screen each meaning breaks between its words within the screen's width, going on
+// under its start when the screen has room for that.
 Refusal runHelp(Session& session, const Arguments& /*arguments*/) {
-  session.out() << helpText();
+  if (!session.settings().screen) {
+    session.out() << helpText();
+    return std::nullopt;
+  }
+  const std::size_t columns = lineRoom(session.screenRoom());
+  const std::size_t indent =
+      columns >= 2 * kHelpMeaningColumn ? kHelpMeaningColumn : kContinuedLineIndent;
+  session.out() << common::wrapLines(helpText(), columns, indent);
   return std::nullopt;
 }
 
@@ -146,9 +178,9 @@ constexpr Command kCommands[] = {
      onLab<&Lab::connected>, recordConnected},
     {"compress", Takes::kNodeOrAll, "a", "point a's walk at its root (compress all: every node)",
      runCompress, recordCompress},
-    {"size", Takes::kNode, "a", "the number of nodes in a's group", onLab<&Lab::size>, recordQuery},
+    {"size", Takes::kNode, "a", "the number of nodes in a's group", onLab<&Lab::size>, recordAsked},
     {"members", Takes::kNode, "a", "a's root and the members of its group", onLab<&Lab::members>,
-     recordQuery},
+     recordAsked},
     {"groups", Takes::kNothing, "", "every group with its members (printGroups)",
      onLab<&Lab::groups>, recordQuery},
     {"parents", Takes::kNothing, "", "every node's parent (printParents)", onLab<&Lab::parents>,
@@ -158,16 +190,17 @@ constexpr Command kCommands[] = {
     {"stats", Takes::kNothing, "", "getParentCount, compareCount, the tallest tree, the mean depth",
      onLab<&Lab::stats>, recordQuery},
     {"random", Takes::kNothing, "", "link the nodes at random, as unionfind does",
-     onLab<&Lab::random>, recordTableChange},
+     onLab<&Lab::random>, recordRandom},
     {"seed", Takes::kSeed, "S", "seed the random links with S (srand)", onLab<&Lab::seed>,
      recordQuery},
-    {"new", Takes::kCount, "N", "start again with N nodes", runNew, recordTableChange},
+    {"rule", Takes::kRule, "[union|find R]",
+     "the rules; choose size|rank|none, walk|compress|halve|split", runRule, recordQuery},
+    {"new", Takes::kCount, "N", "start again with N nodes", runNew, recordReplaced},
     {"load", Takes::kFile, "FILE", "take the table of a saved unionfind run", onLab<&Lab::load>,
-     recordTableChange},
+     recordReplaced},
     {"save", Takes::kFile, "FILE", "write the forest as a run that load and unionfind-view read",
      onLab<&Lab::save>, recordQuery},
-    {"undo", Takes::kNothing, "", "take back the last change to the table", runUndo,
-     recordTableChange},
+    {"undo", Takes::kNothing, "", "take back the last change to the table", runUndo, recordUndo},
     {"draw", Takes::kNothing, "", "draw the forest", runDraw, recordQuery},
     {"svg", Takes::kFile, "FILE", "write a picture of the forest, the last command's nodes marked",
      onLab<&Lab::svg>, recordQuery},
@@ -188,8 +221,12 @@ std::size_t argumentCount(const Command& command) {
 }
 
 std::string usageOf(const Command& command) {
-  return std::string(command.name) +
-         (command.arguments.empty() ? "" : " " + std::string(command.arguments));
+  std::string usage(command.name);
+  if (!command.arguments.empty()) {
+    usage += ' ';
+    usage += command.arguments;
+  }
+  return usage;
 }
 
 // The nodes among words[1...], or the reason one is none.
@@ -208,6 +245,30 @@ Refusal readNodes(std::span<const std::string_view> words, int n, Arguments& arg
     arguments.nodes[i - 1] = static_cast<int>(*node);
   }
   return std::nullopt;
+}
+
+// The words after rule: none, "union R" or "find R", or the reason they are neither.
+Refusal readRule(std::span<const std::string_view> words, Arguments& arguments) {
+  constexpr std::string_view kUsage =
+      "rule takes nothing, union size|rank|none or find walk|compress|halve|split";
+  if (words.size() == 1) {
+    return std::nullopt;
+  }
+  if (words.size() == 3 && words[1] == "union") {
+    arguments.unionRule = common::unionRuleNamed(words[2]);
+    if (arguments.unionRule) {
+      return std::nullopt;
+    }
+    return "no union rule " + std::string(words[2]) + "; " + std::string(kUsage);
+  }
+  if (words.size() == 3 && words[1] == "find") {
+    arguments.findRule = common::findRuleNamed(words[2]);
+    if (arguments.findRule) {
+      return std::nullopt;
+    }
+    return "no find rule " + std::string(words[2]) + "; " + std::string(kUsage);
+  }
+  return std::string(kUsage);
 }
 
 // How many single-character edits (an insertion, a deletion, a change, two neighbours swapped;
@@ -289,6 +350,9 @@ std::optional<std::string> readArguments(const Command& command,
   const std::size_t given = words.size() - 1;
   const std::size_t wanted = argumentCount(command);
   if (given != wanted) {
+    if (command.takes == Takes::kRule) {
+      return readRule(words, arguments);  // none or two words, not as many as its usage has
+    }
     return std::string(words[0]) + " takes " +
            counted(static_cast<long long>(wanted), "argument", "arguments") + ", not " +
            std::to_string(given) + ": " + usageOf(command);
@@ -326,6 +390,8 @@ std::optional<std::string> readArguments(const Command& command,
     case Takes::kFile:
       arguments.file = std::string(words[1]);
       return std::nullopt;
+    case Takes::kRule:
+      return readRule(words, arguments);
   }
   return std::nullopt;
 }
@@ -349,7 +415,7 @@ std::string helpText() {
   std::string list;
   for (const Command& command : kCommands) {
     std::string usage = usageOf(command);
-    usage.resize(std::max<std::size_t>(usage.size() + 2, 15), ' ');
+    usage.resize(std::max(usage.size() + 2, kHelpMeaningColumn), ' ');
     list += usage;
     list += command.meaning;
     list += '\n';

@@ -4,6 +4,7 @@
 // here and does nothing command by command itself.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,7 @@ enum class Takes {
   kSeed,       // S, from 0 to UINT_MAX
   kCount,      // N, a node count
   kFile,       // FILE
+  kRule,       // nothing, union R or find R
 };
 
 // A command's arguments, checked as its Takes asks.
@@ -40,6 +42,8 @@ struct Arguments {
   unsigned seed = 0;
   int count = 0;
   std::string file;
+  std::optional<FindRule> findRule;    // kRule: find R
+  std::optional<UnionRule> unionRule;  // kRule: union R
 };
 
 // A command just run, as its page records it.
@@ -82,6 +86,9 @@ std::optional<std::string> readArguments(const Command& command,
 // A node count written as `text`, as the command line gives N and new takes it, or none after
 // setting `refusal`. O(its length).
 std::optional<int> nodeCountOf(std::string_view text, std::string& refusal);
+
+// Where help's meanings start, in columns from the start of the line.
+inline constexpr std::size_t kHelpMeaningColumn = 15;
 
 // The list that help shows: each command's usage and meaning, one a line.
 std::string helpText();

@@ -27,9 +27,7 @@ void drawForest(std::ostream& out, const UnionFind& forest, const drawing::Marks
 void drawChange(std::ostream& out, const UnionFind& forest, const drawing::Marks& marks,
                 bool colour, Room room) {
   drawing::DrawOptions options;
-  // The last column stays free: a line that filled it would leave the cursor past the edge,
-  // and some terminals wrap there.
-  options.columns = std::max(room.columns - 1, 1);
+  options.columns = static_cast<int>(lineRoom(room));
   options.rows = std::max(room.rows, 3);  // the smallest drawing, when the result leaves no room
   options.untouchedLine = true;
   drawing::drawTrees(out, forest.parents.get(), forest.N, marks, colour, options);

@@ -9,6 +9,7 @@
 //   the rows and columns given, so that the command's result line, written after it, stays on
 //   screen.
 
+#include <cstddef>
 #include <ostream>
 #include <unionfind/union_find.hpp>
 
@@ -22,6 +23,15 @@ struct Room {
   int rows;
   int columns;
 };
+
+// The columns that a line may take on a screen of `room`: all but the last, as a line that
+// filled it would leave the cursor past the edge, and some terminals wrap there. O(1).
+inline std::size_t lineRoom(Room room) {
+  return static_cast<std::size_t>(room.columns > 1 ? room.columns - 1 : 1);
+}
+
+// A result line or a summary broken to fit a screen goes on this many columns in.
+inline constexpr std::size_t kContinuedLineIndent = 4;
 
 // The rows and columns of the terminal on standard output; 24 rows of 80 columns when it tells
 // none. O(1).

@@ -7,6 +7,7 @@
 namespace unionfind::lab {
 
 volatile std::sig_atomic_t caughtSignal = 0;
+volatile std::sig_atomic_t signalsCaught = 0;
 
 namespace {
 
@@ -16,6 +17,7 @@ bool typedAt = false;  // the commands are typed at a terminal
 // Keeps the signal; an ending one ends the reading. Async-signal-safe.
 extern "C" void catchSignal(int signal) {
   caughtSignal = signal;
+  signalsCaught = signalsCaught + 1;
   if (endsTheSession(signal, typedAt) && endOfInput >= 0) {
     dup2(endOfInput, STDIN_FILENO);
   }
@@ -25,7 +27,13 @@ extern "C" void catchSignal(int signal) {
 
 void catchSignals(bool typed) {
   typedAt = typed;
-  endOfInput = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  // Above the standard descriptors: with standard input closed, open would give 0, and the
+  // session would read /dev/null as its input in place of failing to read.
+  const int opened = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  endOfInput = opened >= 0 ? fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1) : -1;
+  if (opened >= 0) {
+    close(opened);
+  }
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
     struct sigaction action {};
     action.sa_handler = catchSignal;
@@ -35,6 +43,7 @@ void catchSignals(bool typed) {
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
   }
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void endBy(int signal) {

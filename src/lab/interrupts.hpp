@@ -7,7 +7,12 @@
 //   signal, as it would have ended without the session.
 // Each caught signal is kept in caughtSignal for the session to see; an ending one also puts
 // /dev/null in place of standard input, so that the read under way finds the end of the input.
-// A second ending signal ends the program at once.
+// A second ending signal ends the program at once. Each caught signal also moves
+// signalsCaught on, so that a long piece of work (a command, the writing of a file) can ask
+// whether one came since it began.
+//
+// SIGXFSZ is ignored: a write past the limit of a file's size (ulimit -f) then fails with
+// EFBIG, which the write reports, and the session goes on.
 
 #include <csignal>
 #include <streambuf>
@@ -16,6 +21,8 @@ namespace unionfind::lab {
 
 // The signal caught last, or 0; the session sets it back to 0 once it has cancelled a command.
 extern volatile std::sig_atomic_t caughtSignal;
+// How many signals have been caught. Only the handler changes it.
+extern volatile std::sig_atomic_t signalsCaught;
 
 // Whether `signal` ends the session, when the commands are `typed` at a terminal or not.
 constexpr bool endsTheSession(int signal, bool typed) {

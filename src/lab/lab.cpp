@@ -9,6 +9,7 @@
 
 #include "common/counted.hpp"
 #include "common/random_links.hpp"
+#include "common/rule_names.hpp"
 #include "common/whole_file.hpp"
 #include "drawing/drawing.hpp"
 #include "drawing/marks.hpp"
@@ -118,6 +119,8 @@ void Lab::begin(std::string_view name, std::array<int, 2> numbers, int numberCou
                 bool walksShown) {
   record_.clear();  // in place, so that a long script's commands reuse the room
   record_.walksShown = walksShown;
+  record_.findRule = forest_.findRule();
+  record_.unionRule = forest_.unionRule();
   lastTouching_.name = name;
   lastTouching_.numbers = numbers;
   lastTouching_.numberCount = numberCount;
@@ -131,9 +134,18 @@ void Lab::openChange() {
   ++version_;
 }
 
+void Lab::stopIfInterrupted() const {
+  if (interrupted_ && interrupted_()) {
+    throw Interrupted{};
+  }
+}
+
 void Lab::note(int node) {
   if (!changeOpen_) {
     openChange();
+  }
+  if (entries_.size() % kEntriesBetweenChecks == 0) {
+    stopIfInterrupted();  // before the entry is changed, so taking back restores all changed
   }
   entries_.push_back({node, forest_.parents[node], forest_.groupSize[node]});
 }
@@ -145,6 +157,7 @@ void Lab::closeOpenChange() {
 }
 
 void Lab::replace(UnionFind forest) {
+  forest.setRules(forest_.findRule(), forest_.unionRule());
   openChange();
   replaced_.push_back(
       {droppedChanges_ + changes_.size() - 1, std::move(forest_), lastTouching_.file});
@@ -158,6 +171,10 @@ bool Lab::lastChangeReplaced() const {
   return !replaced_.empty() && replaced_.back().change == droppedChanges_ + changes_.size() - 1;
 }
 
+bool Lab::lastChangeRaisedARank() const {
+  return !rankRaises_.empty() && rankRaises_.back().change == droppedChanges_ + changes_.size() - 1;
+}
+
 void Lab::closeChange() {
   changeOpen_ = false;
   Change& change = changes_.back();
@@ -168,10 +185,29 @@ void Lab::closeChange() {
     change.bytes += sizeof(Replaced) + replaced.file.size() +
                     2 * sizeof(int) * static_cast<std::size_t>(replaced.forest.N);
   }
+  if (lastChangeRaisedARank()) {
+    change.bytes += sizeof(RankRaise);
+  }
   historyBytes_ += change.bytes;
+  while (historyBytes_ > undoBudget_ && changes_.size() > 1) {  // this one kept for now
+    dropOldestChange();
+  }
+}
+
+void Lab::keepWithinBudget() {
   while (historyBytes_ > undoBudget_ && !changes_.empty()) {
     dropOldestChange();
   }
+}
+
+bool Lab::dropOldestHalf() {
+  if (changes_.empty()) {
+    return false;
+  }
+  for (std::size_t drops = (changes_.size() + 1) / 2; drops > 0; --drops) {
+    dropOldestChange();
+  }
+  return true;
 }
 
 void Lab::dropOldestChange() {
@@ -184,6 +220,9 @@ void Lab::dropOldestChange() {
   if (!replaced_.empty() && replaced_.front().change == droppedChanges_) {
     replaced_.pop_front();
   }
+  if (!rankRaises_.empty() && rankRaises_.front().change == droppedChanges_) {
+    rankRaises_.pop_front();
+  }
   historyBytes_ -= oldest.bytes;
   changes_.pop_front();
   ++droppedChanges_;
@@ -192,8 +231,11 @@ void Lab::dropOldestChange() {
 void Lab::takeBackLastChange(std::vector<drawing::OldLink>* restored) {
   const Change& change = changes_.back();
   if (lastChangeReplaced()) {
+    const FindRule findRule = forest_.findRule();
+    const UnionRule unionRule = forest_.unionRule();
     forest_ = std::move(replaced_.back().forest);
     forest_.observer = &watcher_;
+    forest_.setRules(findRule, unionRule);
     replaced_.pop_back();
   } else {
     const std::size_t first = change.firstEntry - droppedEntries_;
@@ -207,6 +249,12 @@ void Lab::takeBackLastChange(std::vector<drawing::OldLink>* restored) {
     }
     entries_.resize(first);
     forest_.groupCount = change.groupCount;
+    if (lastChangeRaisedARank()) {
+      if (forest_.groupRank != nullptr) {
+        --forest_.groupRank[rankRaises_.back().root];
+      }
+      rankRaises_.pop_back();
+    }
   }
   historyBytes_ -= change.bytes;
   changes_.pop_back();
@@ -266,15 +314,24 @@ void Lab::recordReplacement(const UnionFind& before, const UnionFind& after) {
 void Lab::unify(int a, int b) {
   begin("unify", {a, b}, 2, true);
   const int root = forest_.unify(a, b);
-  Line line(said_);
   const std::optional<drawing::NewLink>& link = record_.marks.newLink;
   if (!link) {
-    line << a << " and " << b << " are already in one group (root " << root << ")\n";
+    Line(said_) << a << " and " << b << " are already in one group (root " << root << ")\n";
+    finishRepointing(record_.entries.size());  // by the finds, if their rule repoints
+    closeOpenChange();
     return;
   }
-  line << "root " << link->child << " (" << Count{link->childSize, "node", "nodes"}
-       << ") goes under root " << link->parent << " (" << Count{link->parentSize, "node", "nodes"}
-       << "); " << Count{forest_.groupCount, "group", "groups"} << '\n';
+  Line(said_) << "root " << link->child << " (" << Count{link->childSize, "node", "nodes"}
+              << ") goes under root " << link->parent << " ("
+              << Count{link->parentSize, "node", "nodes"} << "); "
+              << Count{forest_.groupCount, "group", "groups"} << '\n';
+  // A tie under union by rank raised the rank of a's root, the new parent.
+  const drawing::Comparison& compared = *record_.comparison;
+  if (record_.unionRule == UnionRule::rank && compared.rankA == compared.rankB) {
+    rankRaises_.push_back({droppedChanges_ + changes_.size() - 1, link->parent});
+  }
+  // The link is the last entry; the finds' come before it.
+  finishRepointing(record_.entries.size() - 1);
   closeChange();
 }
 
@@ -284,6 +341,51 @@ void Lab::find(int a) {
   said_.clear();
   drawing::appendWalkLine(said_, record_.walkPath(0));
   said_ += '\n';
+  finishRepointing(record_.entries.size());
+  closeOpenChange();
+}
+
+void Lab::finishRepointing(std::size_t repointed) {
+  if (repointed == 0) {
+    return;
+  }
+  const std::span<const drawing::OldLink> entries(record_.entries.data(), repointed);
+  drawing::Marks& marks = record_.marks;
+  marks.oldLinks.assign(entries.begin(), entries.end());
+  drawing::sortByNode(marks.oldLinks);
+  for (const drawing::OldLink& old : marks.oldLinks) {
+    marks.changed.push_back(old.node);
+  }
+  // Each walk shown, as far as its root, along the links as they now are.
+  for (std::size_t i = 0; i < marks.walks.size(); ++i) {
+    const int root = record_.walkPath(i).back();
+    long long steps = 0;
+    for (int x = marks.walks[i].from; x != root; x = forest_.parents[x]) {
+      ++steps;
+    }
+    marks.walks[i].steps = steps;
+  }
+  // Each entry with the parent it was given: the old parent of its next change, or the one it
+  // has now.
+  said_.pop_back();  // the line end, written again after the entries
+  said_ += "; repointed ";
+  constexpr std::size_t kMostNamed = 8;
+  for (std::size_t i = 0; i < entries.size() && i < kMostNamed; ++i) {
+    const int node = entries[i].node;
+    int now = forest_.parents[node];
+    for (std::size_t j = i + 1; j < entries.size(); ++j) {
+      if (entries[j].node == node) {
+        now = entries[j].parent;
+        break;
+      }
+    }
+    said_ += (i == 0 ? "" : ", ") + std::to_string(node) + " from " +
+             std::to_string(entries[i].parent) + " to " + std::to_string(now);
+  }
+  if (entries.size() > kMostNamed) {
+    said_ += " and " + std::to_string(entries.size() - kMostNamed) + " more";
+  }
+  said_ += '\n';
 }
 
 void Lab::connected(int a, int b) {
@@ -291,19 +393,27 @@ void Lab::connected(int a, int b) {
   const bool joined = forest_.isConnected(a, b);
   const int rootA = record_.walkPath(0).back();
   const int rootB = record_.walkPath(1).back();
-  Line line(said_);
-  if (joined) {
-    line << "connected (root " << rootA << ")\n";
-  } else {
-    line << "not connected (roots " << rootA << " and " << rootB << ")\n";
+  {
+    Line line(said_);
+    if (joined) {
+      line << "connected (root " << rootA << ")\n";
+    } else {
+      line << "not connected (roots " << rootA << " and " << rootB << ")\n";
+    }
   }
+  finishRepointing(record_.entries.size());
+  closeOpenChange();
 }
 
 void Lab::compress(int a) {
   begin("compress", {a, 0}, 1, false);
-  // The root as the structure finds it for doCompress, its steps counted. The marks name the
-  // entries repointed and their old links, in the table after the change, so no walk.
+  // The root as the structure's plain walk finds it for doCompress, its steps counted, so that
+  // doCompress alone repoints. The marks name the entries repointed and their old links, in
+  // the table after the change, so no walk.
+  const FindRule findRule = forest_.findRule();
+  forest_.setRules(FindRule::walk, forest_.unionRule());
   const int root = forest_.getGroup(a);
+  forest_.setRules(findRule, forest_.unionRule());
   forest_.doCompress(a, root);
   Line line(said_);
   if (record_.entries.empty()) {
@@ -371,21 +481,76 @@ void Lab::stats() {
   Line(said_) << "getParentCount " << static_cast<long long>(forest_.getParentCount)
               << ", compareCount " << static_cast<long long>(forest_.compareCount)
               << "; the tallest tree has height " << forest.tallest << "; mean depth "
-              << forest.meanDepth << '\n';
+              << forest.meanDepth;
+  // The rules, when the session chose any but the defaults: "; rules used: union size and
+  // rank, find walk, halve and split".
+  const auto count = [](const auto& used) { return std::count(used.begin(), used.end(), true); };
+  if (count(findRulesUsed_) + count(unionRulesUsed_) > 2) {
+    const auto list = [this](const auto& rules, const auto& used) {
+      const long long total = std::count(used.begin(), used.end(), true);
+      long long listed = 0;
+      for (auto rule : rules) {
+        if (used[static_cast<std::size_t>(rule)]) {
+          ++listed;
+          said_ += listed == 1 ? "" : listed == total ? " and " : ", ";
+          said_ += common::ruleName(rule);
+        }
+      }
+    };
+    said_ += "; rules used: union ";
+    list(common::kUnionRules, unionRulesUsed_);
+    said_ += ", find ";
+    list(common::kFindRules, findRulesUsed_);
+  }
+  said_ += '\n';
+}
+
+void Lab::rules() {
+  sayRules("rules: ");
+}
+
+void Lab::chooseFindRule(FindRule rule) {
+  forest_.setRules(rule, forest_.unionRule());
+  findRulesUsed_[static_cast<std::size_t>(rule)] = true;
+  sayRules("rules now: ");
+}
+
+void Lab::chooseUnionRule(UnionRule rule) {
+  forest_.setRules(forest_.findRule(), rule);
+  unionRulesUsed_[static_cast<std::size_t>(rule)] = true;
+  sayRules("rules now: ");
+}
+
+void Lab::sayRules(std::string_view lead) {
+  said_ = lead;
+  said_ += "union ";
+  said_ += common::ruleName(forest_.unionRule());
+  said_ += ", find ";
+  said_ += common::ruleName(forest_.findRule());
+  said_ += '\n';
 }
 
 void Lab::random() {
   begin("random", {}, 0, false);
   openChange();
-  const std::vector<int> before(forest_.parents.get(), forest_.parents.get() + forest_.N);
+  // Every entry noted, in node order: the notes keep the parents before, for the record too.
+  const std::size_t firstNote = changes_.back().firstEntry - droppedEntries_;
   for (int x = 0; x < forest_.N; ++x) {
     note(x);
   }
-  common::linkAtRandom(forest_);
+  constexpr int kStretch = static_cast<int>(kEntriesBetweenChecks);
+  for (int first = 0; first < forest_.N;) {  // a stretch at a time, asking between them
+    const int end = forest_.N - first > kStretch ? first + kStretch : forest_.N;
+    stopIfInterrupted();
+    common::linkAtRandom(forest_.parents.get(), forest_.N, first, end);
+    first = end;
+  }
+  stopIfInterrupted();
   forest_.recountGroups();
   for (int x = 0; x < forest_.N; ++x) {
-    if (forest_.parents[x] != before[static_cast<std::size_t>(x)]) {
-      record_.entries.push_back({x, before[static_cast<std::size_t>(x)]});
+    const int before = entries_[firstNote + static_cast<std::size_t>(x)].parent;
+    if (forest_.parents[x] != before) {
+      record_.entries.push_back({x, before});
     }
   }
   markEntries(false);
@@ -419,8 +584,9 @@ void Lab::newForest(int n) {
 
 std::optional<std::string> Lab::load(const std::string& file) {
   run::RunFault fault;
-  const std::optional<run::SavedRun> loaded = run::readSavedRun(file, nullptr, fault);
+  const std::optional<run::SavedRun> loaded = run::readSavedRun(file, nullptr, fault, interrupted_);
   if (!loaded) {
+    stopIfInterrupted();
     switch (fault.kind) {
       case run::RunFault::Kind::kUnreadable:
         return fault.message;
@@ -447,38 +613,94 @@ std::optional<std::string> Lab::load(const std::string& file) {
 
 std::optional<std::string> Lab::save(const std::string& file) {
   if (std::optional<std::string> fault = common::writeWholeFile(
-          file, [&](std::ostream& saved) { run::writeSavedRun(saved, forest_); })) {
+          file, [&](std::ostream& saved) { run::writeSavedRun(saved, forest_); }, interrupted_)) {
     return fault;
   }
   Line(said_) << "saved " << Count{forest_.N, "node", "nodes"} << " to " << file << '\n';
   return std::nullopt;
 }
 
-void Lab::picture(std::ostream& out) const {
+std::string Lab::resultNote() const {
+  const std::string_view name = lastTouching_.name;
+  const int a = lastTouching_.numbers[0];
+  const int b = lastTouching_.numbers[1];
+  const std::size_t walks = record_.walks.size();  // none after a command abandoned
+  if (name == "unify") {
+    return record_.marks.newLink ? drawing::linkNote(a, b, *record_.marks.newLink)
+                                 : std::to_string(a) + " and " + std::to_string(b) +
+                                       " are already in one group (root " +
+                                       std::to_string(forest_.rootOf(a)) + "): no link";
+  }
+  if (name == "find" && walks == 1) {
+    return drawing::walkLine(record_.walkPath(0));
+  }
+  if (name == "connected" && walks == 2) {
+    const int rootA = record_.walkPath(0).back();
+    const int rootB = record_.walkPath(1).back();
+    return rootA == rootB ? "connected (root " + std::to_string(rootA) + ")"
+                          : "not connected (roots " + std::to_string(rootA) + " and " +
+                                std::to_string(rootB) + ")";
+  }
+  if (name == "size" && walks == 1) {
+    return "the group of " + std::to_string(a) + " has " +
+           counted(forest_.groupSize[record_.walkPath(0).back()], "node", "nodes");
+  }
+  if (name == "members" && walks == 1) {
+    // A caption is one line: a large group's members are counted past the first ones.
+    constexpr std::size_t kMostNamedMembers = 20;
+    const UnionFind::Group group = forest_.groupOf(a);
+    std::string note = "root " + std::to_string(group.root) + ":";
+    for (std::size_t i = 0; i < group.members.size() && i < kMostNamedMembers; ++i) {
+      note += ' ' + std::to_string(group.members[i]);
+    }
+    if (group.members.size() > kMostNamedMembers) {
+      note += " … and " + std::to_string(group.members.size() - kMostNamedMembers) + " more";
+    }
+    return note;
+  }
+  return record_.marks.note;
+}
+
+drawing::PictureContents Lab::picture(std::ostream& out) const {
   std::string caption = "unionfind-lab: " + counted(forest_.N, "node", "nodes") + " in " +
                         counted(forest_.countGroups(), "group", "groups");
   if (!lastTouching_.name.empty()) {
     caption += ", after " + lastTouching_.text();
   }
-  // A unify's note is written only here: a script may run a million of them.
   drawing::Marks marked = record_.marks;
-  if (lastTouching_.name == "unify") {
-    const int a = lastTouching_.numbers[0];
-    const int b = lastTouching_.numbers[1];
-    marked.note = marked.newLink ? drawing::linkNote(a, b, *marked.newLink)
-                                 : std::to_string(a) + " and " + std::to_string(b) +
-                                       " are already in one group (root " +
-                                       std::to_string(forest_.rootOf(a)) + "): no link";
-  }
-  drawing::drawPicture(out, forest_.parents.get(), forest_.N, marked, caption);
+  marked.note = resultNote();
+  return drawing::drawPicture(out, forest_.parents.get(), forest_.N, marked, caption);
 }
 
 std::optional<std::string> Lab::svg(const std::string& file) {
-  if (std::optional<std::string> fault =
-          common::writeWholeFile(file, [&](std::ostream& drawn) { picture(drawn); })) {
+  drawing::PictureContents drawn;
+  if (std::optional<std::string> fault = common::writeWholeFile(
+          file, [&](std::ostream& picture) { drawn = this->picture(picture); }, interrupted_)) {
     return fault;
   }
-  Line(said_) << "drew " << Count{forest_.N, "node", "nodes"} << " to " << file << '\n';
+  Line line(said_);
+  if (!drawn.focus) {
+    line << "drew " << Count{forest_.N, "node", "nodes"} << " to " << file << '\n';
+    return std::nullopt;
+  }
+  // In focus: the nodes that the picture leaves to its boxes, and the trees it leaves out.
+  line << "drew " << drawn.nodes << " of " << Count{forest_.N, "node", "nodes"} << " to " << file
+       << " in focus";
+  char joint = ':';
+  if (drawn.boxes > 0) {
+    line << ": " << drawn.boxedNodes << " more in ";
+    if (drawn.boxes == 1) {
+      line << "a +k box";
+    } else {
+      line << drawn.boxes << " +k boxes";
+    }
+    joint = ';';
+  }
+  if (drawn.treesLeftOut > 0) {
+    line << joint << ' ' << Count{drawn.treesLeftOut, "tree", "trees"} << " not drawn ("
+         << Count{drawn.nodesLeftOut, "node", "nodes"} << ')';
+  }
+  line << '\n';
   return std::nullopt;
 }
 
@@ -509,14 +731,20 @@ bool Lab::undo() {
     takeBackLastChange(nullptr);
     markEveryEntry();  // within the room reserved
   } else {
-    // Room for the restored entries, twice: in the record, and marked.
+    // Room for the restored entries, three times: in the record, marked, and as the links
+    // taken back.
     const std::size_t entries = droppedEntries_ + entries_.size() - change.firstEntry;
     record_.entries.reserve(entries);
     record_.marks.changed.reserve(entries);
+    record_.marks.oldLinks.reserve(entries);
     takeBackLastChange(&record_.entries);
     drawing::sortByNode(record_.entries);
     for (const drawing::OldLink& entry : record_.entries) {
       record_.marks.changed.push_back(entry.node);
+      // A root's entry that the change had made points nowhere to draw.
+      if (entry.parent != entry.node) {
+        record_.marks.oldLinks.push_back(entry);
+      }
     }
   }
   const auto marked = static_cast<long long>(record_.marks.changed.size());

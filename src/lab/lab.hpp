@@ -18,13 +18,16 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <unionfind/union_find.hpp>
+#include <utility>
 #include <vector>
 
+#include "drawing/drawing.hpp"
 #include "drawing/marks.hpp"
 #include "drawing/record.hpp"
 
@@ -32,6 +35,10 @@ namespace unionfind::lab {
 
 // How much memory undo's history takes at most, by default: 256 MiB.
 inline constexpr std::size_t kDefaultUndoBudget = std::size_t{256} << 20;
+
+// Thrown by a command that its interruption question stopped half-way; abandon() then takes
+// back what it changed.
+struct Interrupted {};
 
 class Lab {
  public:
@@ -56,8 +63,8 @@ class Lab {
   // What the last command that touched nodes did; empty when nothing is touched. O(1).
   const drawing::Record& record() const { return record_; }
   // The record's marks, as the drawings show them: its walks, the link a unify made, the
-  // entries it changed (with their old links after compress) and a note. A unify's note is
-  // written only for a picture. O(1).
+  // entries it changed (with their old links after compress and undo) and a note. The notes
+  // of unify, find, connected, size and members are written only for a picture. O(1).
   const drawing::Marks& marks() const { return record_.marks; }
 
   // The memory that undo's history takes, within its budget, and the number of changes
@@ -69,21 +76,35 @@ class Lab {
   // made a change, which undo takes back unless it was dropped. O(1).
   std::size_t changesMade() const { return droppedChanges_ + changes_.size(); }
 
-  // After a command that failed half-way (std::bad_alloc), given version() before it: takes
-  // back what it changed, so the forest is as it was, and forgets what it said and touched.
+  // The question that long commands ask as they work (every kEntriesBetweenChecks entries),
+  // and save and svg as they write: true when the command is to stop (a Ctrl-C). O(1).
+  void stopWhen(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
+  // Drops the oldest changes while undo's history is over its budget, the last one too. A
+  // command's change is kept until the command has finished, whatever its size, so that an
+  // interrupted command can be taken back; the session calls this after each command.
+  // O(the dropped changes).
+  void keepWithinBudget();
+  // Drops the oldest half of undo's history, to free memory for a command that found none;
+  // false when there is no history to drop. O(the dropped changes).
+  bool dropOldestHalf();
+
+  // After a command that failed half-way (std::bad_alloc, Interrupted), given version() before it:
+  // takes back what it changed, so the forest is as it was, and forgets what it said and touched.
   // Every command notes what it changes before changing it, so this cannot fail. O(the change).
   void abandon(std::size_t version);
 
   // --- The commands. Nodes must lie in 0 to N-1. ------------------------------------------
 
-  // Union by size, as UnionFind::unify does it. O(depth of a + depth of b).
+  // UnionFind::unify under the rules in force; the entries its finds repoint are a change of
+  // the table, as the link is. O(depth of a + depth of b).
   void unify(int a, int b);
-  // The walk from a to its root. O(depth of a).
+  // The walk from a to its root, by the find rule in force, and the entries it repointed.
+  // O(depth of a).
   void find(int a);
   // Whether a and b are in one group, through isConnected. O(depth of a + depth of b).
   void connected(int a, int b);
-  // doCompress along a's walk, listing the nodes repointed; the walk to the root is getGroup's,
-  // counted in getParentCount. O(depth of a).
+  // doCompress along a's walk, listing the nodes repointed; the walk to the root is getGroup's
+  // plain walk, whatever the find rule, counted in getParentCount. O(depth of a).
   void compress(int a);
   // compressAll, saying how many entries changed. O(N).
   void compressAll();
@@ -102,6 +123,13 @@ class Lab {
   void random();
   // srand(seed). O(1).
   void seed(unsigned value);
+  // Says the rules in force. O(1).
+  void rules();
+  // Chooses the find or the union rule from now on, and says the rules; choosing rank gives
+  // each root the height of its tree as its rank (O(N)). Not a change of the table: undo does
+  // not take it back. O(1) otherwise.
+  void chooseFindRule(FindRule rule);
+  void chooseUnionRule(UnionRule rule);
   // The command new: a fresh forest of n nodes, its creation line said. Throws std::bad_alloc,
   // and then nothing has changed. O(n).
   void newForest(int n);
@@ -111,14 +139,16 @@ class Lab {
   // Writes a transcript of the forest (the creation line and the table line) to `file`, as
   // unionfind-view and load read it. Returns the reason when it cannot be written. O(N).
   std::optional<std::string> save(const std::string& file);
-  // Writes the SVG picture of the forest, the last command's nodes marked, to `file`. Returns
-  // the reason when it cannot be written. O(N).
+  // Writes the SVG picture of the forest, the last command's nodes marked, to `file`, and says
+  // what it holds. Returns the reason when it cannot be written. O(N).
   std::optional<std::string> svg(const std::string& file);
-  // The SVG picture that svg writes, written to `out`. O(N).
-  void picture(std::ostream& out) const;
-  // Takes back the last change to the table; false (and nothing said) when there is none.
-  // The counters are not taken back, except that undoing new or load brings back the whole
-  // previous structure. O(the entries the change made), O(N) for new and load.
+  // The SVG picture that svg writes, written to `out`, its caption with the last command's
+  // result; returns what it holds. O(N).
+  drawing::PictureContents picture(std::ostream& out) const;
+  // Takes back the last change to the table; false (and nothing said) when there is none. Its
+  // marks show the links taken back as old links. The counters are not taken back, except
+  // that undoing new or load brings back the whole previous structure. O(the entries the
+  // change made), O(N) for new and load.
   bool undo();
   // The text drawing, the last command's marks shown, its lines within `columns`, written to
   // the lab's stream. O(N).
@@ -138,6 +168,12 @@ class Lab {
     int node;
     int parent;
     int size;
+  };
+  // A root whose rank a unify raised by one, under union by rank, and the change's number.
+  // Kept apart from the entries, so that a change under the other rules takes no more room.
+  struct RankRaise {
+    std::size_t change;
+    int root;
   };
   // One change to the table, as undo takes it back. Small and plain, as a session keeps one
   // for every change: the command's file and a replaced structure are kept in replaced_.
@@ -161,7 +197,7 @@ class Lab {
   // it.
   class Watcher : public drawing::Recorder {
    public:
-    Watcher(Lab& lab, drawing::Record& record) : Recorder(record), lab_(lab) {}
+    Watcher(Lab& lab, drawing::Record& record) : Recorder(record, &lab.forest_), lab_(lab) {}
 
    protected:
     void changing(int node) override { lab_.note(node); }
@@ -183,16 +219,22 @@ class Lab {
   // Replaces the forest (new, load), keeping the old one for undo, and records it: every entry
   // marked, and those that differ. O(N).
   void replace(UnionFind forest);
-  // Whether the last change replaced the forest. O(1).
+  // Whether the last change replaced the forest; whether it raised a rank. O(1).
   bool lastChangeReplaced() const;
-  // Counts the open change's memory in the history, then drops the oldest changes (this one
-  // too, when it alone is larger) while the history is over its budget. O(the dropped changes).
+  bool lastChangeRaisedARank() const;
+  // Counts the open change's memory in the history, then drops the oldest changes before it
+  // while the history is over its budget; keepWithinBudget() drops this one when it alone is
+  // larger. O(the dropped changes).
   void closeChange();
   void dropOldestChange();
   // Takes back the last change, adding the entries whose parent it restores, with the parent
   // they named before, to `restored` (which has room for them) unless that is null. O(the
   // change).
   void takeBackLastChange(std::vector<drawing::OldLink>* restored);
+  // The last command's result, for a picture's caption, made only for a picture as a script
+  // may run a million commands: a unify's link, find's walk, connected's roots, size's count
+  // and members' group; the record's note for the others. O(N).
+  std::string resultNote() const;
   // Records the walk from a to its root, shown in the marks, for a command that finds a's root
   // without the structure's getGroup; returns the root. O(depth of a).
   int walk(int a);
@@ -204,8 +246,21 @@ class Lab {
   // Marks the record's entries as changed, in increasing order, their old links shown when
   // `showOldLinks`. O(entries log entries).
   void markEntries(bool showOldLinks);
+  // After a command's finds repointed entries (the first `repointed` of the record's): marks
+  // them with their old links, fits the walks shown to the table as it now is, appends
+  // "; repointed 5 from 7 to 9, ..." to the result line and closes the change. Nothing when
+  // none was repointed. O(entries log entries + the walks).
+  void finishRepointing(std::size_t repointed);
+  // Says the rules in force, after `lead`. O(1).
+  void sayRules(std::string_view lead);
+
+  // How many entries a long command notes between two questions whether it is interrupted.
+  static constexpr std::size_t kEntriesBetweenChecks = std::size_t{1} << 16;
+  // Throws Interrupted when the interruption question says so. O(1).
+  void stopIfInterrupted() const;
 
   std::ostream& out_;
+  std::function<bool()> interrupted_;
   drawing::Record record_;  // what the last command that touched nodes did
   Watcher watcher_;         // the forest's observer, filling record_
   UnionFind forest_;
@@ -214,12 +269,16 @@ class Lab {
   std::deque<Entry> entries_;
   std::deque<Change> changes_;
   std::deque<Replaced> replaced_;
+  std::deque<RankRaise> rankRaises_;
   std::size_t droppedEntries_ = 0;  // entries_[i] is entry number droppedEntries_ + i
   std::size_t droppedChanges_ = 0;  // changes_[i] is change number droppedChanges_ + i
   std::size_t historyBytes_ = 0;
   std::size_t undoBudget_;
   std::size_t version_ = 0;
   bool changeOpen_ = false;  // the running command has opened a change
+  // The rules chosen in the session, by their enum's value, the defaults from the start.
+  std::array<bool, 4> findRulesUsed_{true, false, false, false};
+  std::array<bool, 3> unionRulesUsed_{true, false, false};
   std::string said_;
   Invocation lastTouching_;  // the last command that touched nodes
 };

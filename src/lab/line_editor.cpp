@@ -5,7 +5,9 @@
 
 #if UNIONFIND_LINE_EDITING
 #include <dirent.h>
+#include <fcntl.h>
 #include <histedit.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,17 +152,36 @@ class EditedLines : public LineSource {
   EditedLines(const EditedLines&) = delete;
   EditedLines& operator=(const EditedLines&) = delete;
 
-  // Writes the history back, through a file beside it that takes its place whole.
+  // Adds the lines typed in this session to the history file as it is now, so that another
+  // session's lines, added since this one began, stay: under a lock beside the file, the file
+  // is read again, this session's lines entered after it, and the whole written to a file
+  // beside it that takes its place.
   ~EditedLines() override {
     el_end(editor_);
-    if (!historyFile_.empty()) {
+    if (!historyFile_.empty() && !typed_.empty()) {
       makeFoldersOf(historyFile_);
-      const std::string written = historyFile_ + "." + std::to_string(getpid());
+      const std::string lockName = historyFile_ + ".lock";
+      const int lock = open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      if (lock >= 0) {
+        flock(lock, LOCK_EX);
+      }
+      History* merged = history_init();
       HistEvent event;
-      if (history(history_, &event, H_SAVE, written.c_str()) >= 0) {
+      history(merged, &event, H_SETSIZE, kHistorySize);
+      history(merged, &event, H_SETUNIQUE, 1);
+      history(merged, &event, H_LOAD, historyFile_.c_str());
+      for (const std::string& line : typed_) {
+        history(merged, &event, H_ENTER, line.c_str());
+      }
+      const std::string written = historyFile_ + "." + std::to_string(getpid());
+      if (history(merged, &event, H_SAVE, written.c_str()) >= 0) {
         rename(written.c_str(), historyFile_.c_str());
       }
       unlink(written.c_str());
+      history_end(merged);
+      if (lock >= 0) {
+        close(lock);  // and with it the lock
+      }
     }
     history_end(history_);
   }
@@ -191,9 +212,12 @@ class EditedLines : public LineSource {
       // The history keeps the line without the white space around it, and no blank line.
       const auto first = std::find_if_not(line_.begin(), line_.end(), common::isSpace);
       const auto last = std::find_if_not(line_.rbegin(), line_.rend(), common::isSpace).base();
-      if (first < last) {
+      // quit, which ends the session, is not kept.
+      const std::string kept(first, last);
+      if (!kept.empty() && kept != "quit") {
         HistEvent event;
-        history(history_, &event, H_ENTER, std::string(first, last).c_str());
+        history(history_, &event, H_ENTER, kept.c_str());
+        typed_.push_back(kept);
       }
       return std::string_view(line_);
     }
@@ -261,6 +285,7 @@ class EditedLines : public LineSource {
   History* history_ = nullptr;
   EditLine* editor_ = nullptr;
   std::string line_;
+  std::vector<std::string> typed_;  // the lines kept in the history in this session
   std::error_code failure_;
 };
 

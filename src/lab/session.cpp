@@ -11,6 +11,7 @@
 #include "common/number_word.hpp"
 #include "common/version.hpp"
 #include "common/whole_file.hpp"
+#include "common/wrapping.hpp"
 #include "lab/commands.hpp"
 #include "lab/drawings.hpp"
 #include "lab/interrupts.hpp"
@@ -49,12 +50,19 @@ std::string tooManyNodes() {
 
 void Session::report(std::string_view message, bool aboutTheLine) {
   out_.flush();
+  std::string shown = common::escapeControls(message);
   if (aboutTheLine && !settings_.typed) {
-    common::writeDiagnostic(err_, kProgram,
-                            "line " + std::to_string(lineNumber_) + ": " + std::string(message));
-  } else {
-    common::writeDiagnostic(err_, kProgram, message);
+    shown = "line " + std::to_string(lineNumber_) + ": " + shown;
   }
+  if (settings_.screen) {
+    // Broken between words within the screen's width as the results are, the program's name
+    // before it counted.
+    const std::size_t named = kProgram.size() + 2;
+    shown = common::wrapWords(std::string(named, ' ') + shown, lineRoom(screenRoom()),
+                              kContinuedLineIndent)
+                .substr(named);
+  }
+  common::writeDiagnostic(err_, kProgram, shown);
 }
 
 std::string Session::typedLine() const {
@@ -86,13 +94,17 @@ std::optional<std::string> Session::perform() {
   }
   const std::size_t version = lab_->version();
   try {
-    if (std::optional<std::string> refusal = command->run(*this, arguments)) {
+    if (std::optional<std::string> refusal = runWithinMemory(*command, arguments)) {
       return refusal;
     }
-  } catch (const std::bad_alloc&) {
+  } catch (const Interrupted&) {
+    const bool changed = lab_->version() != version;
     lab_->abandon(version);
-    outOfMemory_ = true;
-    return "not enough memory for " + typedLine() + "; nothing has changed";
+    if (!changed) {
+      return std::string("interrupted");
+    }
+    return "interrupted; took back " + typedLine() + "; " +
+           counted(lab_->forest().groupCount, "group", "groups");
   }
   if (page_) {
     record(*command, arguments);
@@ -100,25 +112,34 @@ std::optional<std::string> Session::perform() {
   return std::nullopt;
 }
 
-void Session::show(bool changed) {
-  const std::string& said = lab_->said();
-  if (settings_.screen && changed) {
-    // The drawing leaves room for the result line, however many rows it wraps to, and the
-    // prompt after it.
-    const Room screen = settings_.screenRoom != nullptr ? settings_.screenRoom() : Room{24, 80};
-    const auto columns = static_cast<std::size_t>(std::max(screen.columns, 1));
-    int saidRows = 0;
-    for (std::size_t start = 0; start < said.size();) {
-      const std::size_t end = std::min(said.find('\n', start), said.size());
-      const std::size_t width = columnsOf(std::string_view(said).substr(start, end - start));
-      saidRows += static_cast<int>(std::max<std::size_t>((width + columns - 1) / columns, 1));
-      start = end + 1;
+std::optional<std::string> Session::runWithinMemory(const Command& command,
+                                                    const Arguments& arguments) {
+  const std::size_t version = lab_->version();
+  for (;;) {
+    try {
+      return command.run(*this, arguments);
+    } catch (const std::bad_alloc&) {
+      lab_->abandon(version);
     }
-    drawChange(out_, lab_->forest(), lab_->marks(), settings_.colour,
-               {screen.rows - saidRows - 1, screen.columns});
+    if (!lab_->dropOldestHalf()) {
+      outOfMemory_ = true;
+      return "not enough memory for " + typedLine() + "; nothing has changed";
+    }
+    toldOfDroppedChanges_ = true;
+    report("not enough memory for " + typedLine() +
+           "; undo forgets the older half of its changes, and it is tried again");
   }
-  // Straight to the stream's buffer, as a line is written for every command; a short write
-  // fails the stream, as ostream::write would have it.
+}
+
+void Session::show(bool changed) {
+  std::string_view said = lab_->said();
+  std::string wrapped;  // stays empty through a pipe, as a line is written for every command
+  if (settings_.screen) {
+    wrapped = fitToScreen(said, changed);
+    said = wrapped;
+  }
+  // Straight to the stream's buffer; a short write fails the stream, as ostream::write would
+  // have it.
   const auto length = static_cast<std::streamsize>(said.size());
   if (out_ && out_.rdbuf()->sputn(said.data(), length) != length) {
     out_.setstate(std::ios::badbit);
@@ -129,6 +150,32 @@ void Session::show(bool changed) {
     report("undo keeps at most " + std::to_string(lab_->undoBudget() >> 20) +
            " MiB of changes; from now on it forgets the oldest");
   }
+}
+
+std::string Session::fitToScreen(std::string_view said, bool changed) {
+  // The result breaks between its words within the screen's width, its last column left free
+  // as the drawings leave it.
+  const Room screen = screenRoom();
+  std::string wrapped = common::wrapLines(said, lineRoom(screen), kContinuedLineIndent);
+  if (changed) {
+    // The drawing leaves room for the result line, however many rows it wraps to, and the
+    // prompt after it.
+    const auto columns = static_cast<std::size_t>(std::max(screen.columns, 1));
+    int saidRows = 0;
+    for (std::size_t start = 0; start < wrapped.size();) {
+      const std::size_t end = std::min(wrapped.find('\n', start), wrapped.size());
+      const std::size_t width = columnsOf(std::string_view(wrapped).substr(start, end - start));
+      saidRows += static_cast<int>(std::max<std::size_t>((width + columns - 1) / columns, 1));
+      start = end + 1;
+    }
+    drawChange(out_, lab_->forest(), lab_->marks(), settings_.colour,
+               {screen.rows - saidRows - 1, screen.columns});
+  }
+  return wrapped;
+}
+
+Room Session::screenRoom() const {
+  return settings_.screenRoom != nullptr ? settings_.screenRoom() : Room{24, 80};
 }
 
 void Session::stopRecording(std::string why) {
@@ -161,7 +208,8 @@ std::optional<std::string> Session::writePageTo(const std::string& file) const {
   }
   try {
     return common::writeWholeFile(
-        file, [&](std::ostream& html) { page_->write(html, "unionfind-lab session"); });
+        file, [&](std::ostream& html) { page_->write(html, "unionfind-lab session"); },
+        [this] { return interrupted(); });
   } catch (const std::bad_alloc&) {
     return "not enough memory to write the page to " + file;
   }
@@ -181,16 +229,25 @@ int Session::caught() const {
   return settings_.caught == nullptr ? 0 : *settings_.caught;
 }
 
-void Session::cancel(std::size_t changes) {
+bool Session::interrupted() const {
+  return settings_.signalCount != nullptr && *settings_.signalCount != signalsSeen_;
+}
+
+void Session::cancel(std::size_t changes, std::string_view wrote) {
   *settings_.caught = 0;
   // The message starts on a line of its own: the terminal shows "^C" where the command's
-  // output stopped. A change that undo made stays: there is no taking back an undo.
+  // output stopped. A change that undo made stays: there is no taking back an undo. A file
+  // renamed into place is written: the interruption came too late to keep the old one.
   if (lab_->changesMade() > changes && lab_->undo()) {
     std::string_view said = lab_->said();
     said.remove_suffix(1);
     out_.flush();
-    common::writeDiagnostic(err_, kProgram, "interrupted; " + std::string(said), true);
+    common::writeDiagnostic(err_, kProgram, "interrupted; " + common::escapeControls(said), true);
     lab_->clearSaid();
+  } else if (wrote.ends_with('\n')) {
+    wrote.remove_suffix(1);
+    out_.flush();
+    common::writeDiagnostic(err_, kProgram, "interrupted; " + common::escapeControls(wrote), true);
   } else {
     out_.flush();
     common::writeDiagnostic(err_, kProgram, "interrupted", true);
@@ -212,15 +269,33 @@ void Session::runCommand(std::string_view line, bool cut) {
   }
   const std::size_t version = lab_->version();
   const std::size_t changes = lab_->changesMade();
-  if (const std::optional<std::string> refusal = perform()) {
+  if (settings_.signalCount != nullptr) {
+    signalsSeen_ = *settings_.signalCount;
+  }
+  const std::optional<std::string> refusal = perform();
+  if (refusal && caught() == SIGINT && settings_.typed && interrupted()) {
+    // The command stopped at the Ctrl-C and says what it kept, on a line of its own as
+    // cancel() does.
+    *settings_.caught = 0;
+    out_.flush();
+    common::writeDiagnostic(err_, kProgram, common::escapeControls(*refusal), true);
+  } else if (refusal) {
     report(*refusal);
     refused_ = true;
   } else {
+    const Command* command = findCommand(words_[0]);
+    // What a file command said, kept for a Ctrl-C that comes once its file is in place.
+    const std::string wrote =
+        command->takes == Takes::kFile && command->name != "load" ? lab_->said() : "";
     show(lab_->version() != version);
+    if (caught() == SIGINT && settings_.typed) {
+      cancel(changes, wrote);
+    }
   }
   if (caught() == SIGINT && settings_.typed) {
-    cancel(changes);
+    *settings_.caught = 0;  // a refused command has nothing to take back
   }
+  lab_->keepWithinBudget();
 }
 
 void Session::runLine(std::string_view line, bool cut) {
@@ -229,6 +304,7 @@ void Session::runLine(std::string_view line, bool cut) {
     runCommand(line, cut);
   } catch (const std::bad_alloc&) {  // past the command, which a failure leaves undone
     lab_->clearSaid();
+    lab_->keepWithinBudget();
     outOfMemory_ = true;
     report("not enough memory to go on with this line");
   }
@@ -237,6 +313,7 @@ void Session::runLine(std::string_view line, bool cut) {
 bool Session::start(int n, std::size_t undoBudget) {
   try {
     lab_.emplace(n, out_, undoBudget);
+    lab_->stopWhen([this] { return interrupted(); });
   } catch (const std::bad_alloc&) {
     report("not enough memory for " + counted(n, "node", "nodes"), false);
     return false;
@@ -260,6 +337,9 @@ int Session::finish(std::error_code inputFailure, const std::string& pageFile) {
     status = 1;
   }
   if (!pageFile.empty()) {
+    if (settings_.signalCount != nullptr) {
+      signalsSeen_ = *settings_.signalCount;  // a signal from now on gives the page up
+    }
     if (const std::optional<std::string> refusal = writePageTo(pageFile)) {
       report(*refusal, false);
       status = 1;

@@ -34,6 +34,9 @@ struct Settings {
   // Where a caught signal is kept (interrupts.hpp), or none: the session ends at an ending
   // signal, and at a terminal a Ctrl-C cancels the command that runs.
   volatile std::sig_atomic_t* caught = nullptr;
+  // How many signals have been caught (interrupts.hpp), or none: a long command, and the
+  // writing of a file, stop at a signal that comes while they work.
+  const volatile std::sig_atomic_t* signalCount = nullptr;
   // The size of the screen, asked before each drawing after a change; 24 rows of 80 columns
   // when none is given.
   Room (*screenRoom)() = nullptr;
@@ -87,6 +90,8 @@ class Session {
   Lab& lab() { return *lab_; }
   const Lab& lab() const { return *lab_; }
   const Settings& settings() const { return settings_; }
+  // The size of the screen, as the settings ask it. O(1).
+  Room screenRoom() const;
   std::ostream& out() { return out_; }
   // Ends the session after this command.
   void quit() { quit_ = true; }
@@ -107,6 +112,9 @@ class Session {
   // Writes what the command just run said, after the trees it touched when it `changed` the
   // table and the forest is shown on a screen; says once that undo forgets its oldest changes.
   void show(bool changed);
+  // On a screen: the result `said` broken to fit its width, returned, and before it, when the
+  // command `changed` the table, the trees it touched drawn. O(N).
+  std::string fitToScreen(std::string_view said, bool changed);
   // Ends the recording of the page; html and --html then say `why`.
   void stopRecording(std::string why);
   // Adds the frames of `command`, just run, to the page, from the lab's record of what it did;
@@ -116,11 +124,18 @@ class Session {
   std::optional<std::string> writePageTo(const std::string& file) const;
   // The signal caught last, or 0.
   int caught() const;
-  // After a Ctrl-C during a command that found `changes` made (Lab::changesMade): takes back
-  // the change it made, if it made one that undo keeps, and says so. O(the change).
-  void cancel(std::size_t changes);
+  // Whether a signal has been caught since the command, or the writing of the final page,
+  // began (signalsSeen_). O(1).
+  bool interrupted() const;
+  // Runs the checked command, dropping the oldest half of undo's history and trying again
+  // while it finds no memory and there is history to drop; the reason when it is refused.
+  std::optional<std::string> runWithinMemory(const Command& command, const Arguments& arguments);
+  // After a Ctrl-C during a command that found `changes` made (Lab::changesMade) and ran to
+  // its end: takes back the change it made, if it made one that undo keeps, and says so; a
+  // command that wrote a file, saying `wrote`, says that it is written. O(the change).
+  void cancel(std::size_t changes, std::string_view wrote);
   // Writes "unionfind-lab: message" on the error stream, after "line K: " for a message about
-  // a line of input that is not typed.
+  // a line of input that is not typed; on a screen broken between words within its width.
   void report(std::string_view message, bool aboutTheLine = true);
 
   std::ostream& out_;
@@ -129,6 +144,7 @@ class Session {
   std::optional<Lab> lab_;
   std::vector<std::string_view> words_;  // the line's words, as typed
   long long lineNumber_ = 0;
+  std::sig_atomic_t signalsSeen_ = 0;  // the signal count as the command began
   bool quit_ = false;
   bool refused_ = false;               // a command was refused
   bool outOfMemory_ = false;           // a command was refused for want of memory

@@ -104,7 +104,8 @@ std::string walkWhy(int node, std::int64_t steps, int at, bool atRoot) {
 }  // namespace
 
 Counters Story::addWalk(std::span<const int> path, int state, Counters counters,
-                        std::string_view operation, std::string_view phase, SourceLine caller) {
+                        std::string_view operation, std::string_view phase, SourceLine caller,
+                        std::string_view function) {
   assert(!path.empty());
   const int node = path.front();
   const auto steps = static_cast<std::int64_t>(path.size()) - 1;
@@ -121,7 +122,7 @@ Counters Story::addWalk(std::span<const int> path, int state, Counters counters,
     frame.step = walkStep(path.first(static_cast<std::size_t>(step) + 1), up, atRoot);
     frame.why = walkWhy(node, step, at, atRoot);
     frame.code.values = walkValues(node, at, up);
-    frame.code.line = atRoot ? kWalkReturn : kWalkLoop;
+    frame.code.line = {function, atRoot ? kWalkReturn.piece : kWalkLoop.piece};
     frame.question =
         atRoot ? ""
                : "The walk stands at " + std::to_string(at) + ". Which node does it go to next?";
@@ -133,6 +134,85 @@ Counters Story::addWalk(std::span<const int> path, int state, Counters counters,
     frame.walked.push_back(at);
   }
   counters.getParentCount += steps;
+  return counters;
+}
+
+Counters Story::addRepointingWalk(FindRule rule, std::span<const int> path, std::vector<int>& table,
+                                  std::span<const drawing::OldLink> entries, std::size_t& next,
+                                  Counters counters, std::string_view operation,
+                                  std::string_view phase, SourceLine caller) {
+  assert(!path.empty() && (rule == FindRule::halve || rule == FindRule::split));
+  const bool halving = rule == FindRule::halve;
+  const std::string_view function = halving ? "halveToRoot" : "splitToRoot";
+  const int node = path.front();
+  const auto steps = static_cast<std::int64_t>(path.size()) - 1;
+  Frame frame = frameOf(stateOf(table), operation, phase, node, {{node, 0}});
+  frame.code.caller = caller;
+  for (std::int64_t step = 0;; ++step) {
+    const bool atRoot = step == steps;
+    const int at = path[static_cast<std::size_t>(step)];
+    const std::string here = std::to_string(at);
+    frame.current = at;
+    frame.marks.walks.front().steps = step;
+    frame.marks.changed.clear();
+    frame.marks.oldLinks.clear();
+    frame.was.clear();
+    frame.counters = countersOf(table, counters.getParentCount + step, counters.compareCount);
+    if (atRoot) {
+      frame.state = stateOf(table);
+      frame.step = walkStep(path.first(static_cast<std::size_t>(step) + 1), at, true);
+      frame.why = walkWhy(node, step, at, true);
+      frame.code.line = {function, "return x;"};
+      frame.code.values = "a = " + std::to_string(node) + " · x = " + here;
+      frame.question.clear();
+      frame.answer = -1;
+      add(frame);
+      break;
+    }
+    const int up = table[static_cast<std::size_t>(at)];
+    const int grandparent = table[static_cast<std::size_t>(up)];
+    const bool repointed = next < entries.size() && entries[next].node == at;
+    const std::string walkSoFar = drawing::walkLine(path.first(static_cast<std::size_t>(step) + 1));
+    const std::string onward = std::to_string(path[static_cast<std::size_t>(step) + 1]);
+    if (repointed) {
+      ++next;
+      table[static_cast<std::size_t>(at)] = grandparent;
+      frame.marks.changed = {at};
+      frame.was = {up};
+      frame.marks.oldLinks = {{at, up}};
+      frame.step = walkSoFar + " · parents[" + here + "] = " + std::to_string(grandparent) +
+                   ", so " + here + " now points at its grandparent " +
+                   std::to_string(grandparent) +
+                   (halving ? ", and the walk goes on from there"
+                            : ", and the walk goes on to its old "
+                              "parent " +
+                                  onward);
+    } else {
+      frame.step = walkSoFar + " · parents[" + here + "] = " + std::to_string(up) +
+                   ", its root: nothing to repoint, so on to " + onward;
+    }
+    frame.state = stateOf(table);
+    frame.why = step != 0 ? ""
+                : halving
+                    ? "Path halving: each node of the walk is pointed at its grandparent and the "
+                      "walk goes on from there, so the path is half as long for the next find"
+                    : "Path splitting: each node of the walk is pointed at its grandparent and "
+                      "the walk goes on to its old parent, so every node of the path comes "
+                      "closer to the root";
+    frame.code.line = {function,
+                       halving ? "parent[x] = parent[parent[x]];" : "parent[x] = parent[next];"};
+    frame.code.values = halving ? "a = " + std::to_string(node) + " · x = " + here + " · parent[" +
+                                      here + "] = " + std::to_string(up) + " · parent[" +
+                                      std::to_string(up) + "] = " + std::to_string(grandparent)
+                                : "x = " + here + " · next = " + std::to_string(up) + " · parent[" +
+                                      std::to_string(up) + "] = " + std::to_string(grandparent);
+    frame.question = "The walk stands at " + here + ". Which node does it go to next?";
+    frame.answer = path[static_cast<std::size_t>(step) + 1];
+    add(frame);
+    frame.walked.push_back(at);
+  }
+  counters.getParentCount += steps;
+  counters.groups = countersOf(table, 0, 0).groups;
   return counters;
 }
 

@@ -118,11 +118,25 @@ class Story {
   // asked one to its root: one frame at the asked node and one after each parent step, the
   // last saying "find(node) = root (k steps)", each at its line of getGroup and, when `caller`
   // names one, the line that called it; each frame but the last asks where the walk goes next.
-  // The frames count the walk's steps in getParentCount from `counters`'. Returns the counters
+  // The frames count the walk's steps in getParentCount from `counters`'. The walk's lines are
+  // those of `function`, getGroup's or the same walk in compressToRoot. Returns the counters
   // after the walk. Needs a path of at least one node, its last a root of the state. O(k * k):
   // each frame's walk so far.
   Counters addWalk(std::span<const int> path, int state, Counters counters,
-                   std::string_view operation, std::string_view phase = {}, SourceLine caller = {});
+                   std::string_view operation, std::string_view phase = {}, SourceLine caller = {},
+                   std::string_view function = kWalkLoop.function);
+
+  // Appends the frames of a walk by path halving or splitting (`rule`), which repoints entries
+  // as it goes: `path` its nodes from the asked one to its root, `table` the table as the walk
+  // found it, which the frames change entry by entry and leave as the walk left it.
+  // entries[next...] are the entries the structure repointed from then on, in order; those of
+  // this walk are used, and `next` moves past them. One frame at each node of the path, saying
+  // how it is repointed or why it is not, and one at the root, each at its line of halveToRoot
+  // or splitToRoot. Returns the counters after the walk. O(k * (k + N)): a state a change.
+  Counters addRepointingWalk(FindRule rule, std::span<const int> path, std::vector<int>& table,
+                             std::span<const drawing::OldLink> entries, std::size_t& next,
+                             Counters counters, std::string_view operation,
+                             std::string_view phase = {}, SourceLine caller = {});
 
  private:
   std::string chapterName_;

@@ -26,27 +26,79 @@ constexpr std::size_t kEntriesPerRow = 10;
 // A larger table shows only the entries that its frames mark.
 constexpr std::size_t kWholeTableUpTo = 1000;
 
-// The key of the marks, with a sample of each as the picture and the table show it.
-constexpr std::string_view kKey =
-    "<ul class=\"key\" aria-label=\"Key\">\n"
-    "<li><svg class=\"forest sample\" viewBox=\"0 0 28 28\" aria-hidden=\"true\"><circle "
-    "class=\"node walk asked\" cx=\"14\" cy=\"14\" r=\"9\"/></svg>asked</li>\n"
-    "<li><svg class=\"forest sample\" viewBox=\"0 0 28 28\" aria-hidden=\"true\"><circle "
-    "class=\"node walk\" cx=\"14\" cy=\"14\" r=\"9\"/></svg>on the walk</li>\n"
-    "<li><svg class=\"forest sample\" viewBox=\"0 0 28 28\" aria-hidden=\"true\"><circle "
-    "class=\"node\" cx=\"14\" cy=\"14\" r=\"7\"/><circle class=\"current-ring\" cx=\"14\" "
-    "cy=\"14\" r=\"11\"/></svg>the step is here</li>\n"
-    "<li><svg class=\"forest sample\" viewBox=\"0 0 40 28\" aria-hidden=\"true\"><path "
-    "class=\"link new-link\" d=\"M2 14 H38\"/></svg>the link a unify made</li>\n"
-    "<li><svg class=\"forest sample\" viewBox=\"0 0 40 28\" aria-hidden=\"true\"><path "
-    "class=\"link changed\" d=\"M2 14 H38\"/></svg>changed entry, its new link</li>\n"
-    "<li><svg class=\"forest sample\" viewBox=\"0 0 40 28\" aria-hidden=\"true\"><path "
-    "class=\"old-link\" d=\"M2 14 H38\"/></svg>its old link</li>\n"
-    "<li class=\"cells\"><span class=\"cell asked\">7</span><span class=\"cell walk\">7</span>"
-    "<span class=\"cell current\">7</span><span class=\"cell new-link\"><del>3</del> 0</span>"
-    "<span class=\"cell changed\"><del>3</del> 0</span>"
-    " the same in the table</li>\n"
-    "</ul>\n";
+// The marks that a page's frames hold, for its key.
+struct MarksUsed {
+  bool walks = false;
+  bool current = false;
+  bool newLink = false;
+  bool changed = false;
+  bool oldLinks = false;
+};
+
+// Needs the story, and whether the page is live (its frames still to come may hold any mark);
+// gives the marks that its frames hold. O(frames).
+MarksUsed marksUsed(const Story& story, bool live) {
+  if (live) {
+    return {true, true, true, true, true};
+  }
+  MarksUsed used;
+  for (const Frame& frame : story.frames()) {
+    used.walks = used.walks || !frame.marks.walks.empty() || !frame.walked.empty();
+    used.current = used.current || frame.current >= 0;
+    used.newLink = used.newLink || frame.marks.newLink.has_value();
+    used.changed = used.changed || !frame.marks.changed.empty();
+    used.oldLinks = used.oldLinks || !frame.marks.oldLinks.empty();
+  }
+  return used;
+}
+
+// The key of the marks that `used` names, with a sample of each as the picture and the table
+// show it, in the words of the pictures' own keys. O(1).
+void writeKey(std::ostream& out, const MarksUsed& used) {
+  constexpr std::string_view kSample = "<li><svg class=\"forest sample\" viewBox=\"0 0 ";
+  out << "<ul class=\"key\" aria-label=\"Key\">\n";
+  if (used.walks) {
+    out << kSample << "28 28\" aria-hidden=\"true\"><circle class=\"node walk asked\" cx=\"14\" "
+        << "cy=\"14\" r=\"9\"/></svg>asked</li>\n"
+        << kSample << "28 28\" aria-hidden=\"true\"><circle class=\"node walk\" cx=\"14\" "
+        << "cy=\"14\" r=\"9\"/></svg>on a walk</li>\n";
+  }
+  if (used.current) {
+    out << kSample << "28 28\" aria-hidden=\"true\"><circle class=\"node\" cx=\"14\" cy=\"14\" "
+        << "r=\"7\"/><circle class=\"current-ring\" cx=\"14\" cy=\"14\" r=\"11\"/></svg>the step "
+        << "is here</li>\n";
+  }
+  if (used.newLink) {
+    out << kSample << "40 28\" aria-hidden=\"true\"><path class=\"link new-link\" "
+        << "d=\"M2 14 H38\"/></svg>new link (unify)</li>\n";
+  }
+  if (used.changed) {
+    out << kSample << "40 28\" aria-hidden=\"true\"><path class=\"link changed\" "
+        << "d=\"M2 14 H38\"/></svg>changed entry</li>\n";
+  }
+  if (used.oldLinks) {
+    out << kSample << "40 28\" aria-hidden=\"true\"><path class=\"old-link\" "
+        << "d=\"M2 14 H38\"/></svg>the link it had</li>\n";
+  }
+  if (!used.walks && !used.current && !used.newLink && !used.changed) {
+    out << "</ul>\n";
+    return;
+  }
+  out << "<li class=\"cells\">";
+  if (used.walks) {
+    out << "<span class=\"cell asked\">7</span><span class=\"cell walk\">7</span>";
+  }
+  if (used.current) {
+    out << "<span class=\"cell current\">7</span>";
+  }
+  if (used.newLink) {
+    out << "<span class=\"cell new-link\"><del>3</del> 0</span>";
+  }
+  if (used.changed) {
+    out << "<span class=\"cell changed\"><del>3</del> 0</span>";
+  }
+  out << " the same in the table</li>\n</ul>\n";
+}
 
 void writeList(std::ostream& out, std::string_view name, const std::vector<int>& nodes) {
   if (nodes.empty()) {
@@ -308,7 +360,6 @@ void writeWholePage(std::ostream& out, std::string_view title, const Story& stor
       << "<output id=\"position\">Frame 1 of " << frames << "</output>\n</div>\n"
       << "<div class=\"options\">\n"
       << "<label><input type=\"checkbox\" id=\"predict-mode\"> Predict each step</label>\n"
-      << "<label><input type=\"checkbox\" id=\"full-size\"> Picture at full size</label>\n"
       << "<span class=\"handout\" role=\"group\" aria-label=\"Handout\">Print frames "
       << "<input type=\"number\" id=\"print-from\" min=\"1\" max=\"" << frames
       << "\" value=\"1\" aria-label=\"First frame to print\"> to <input type=\"number\" "
@@ -331,8 +382,14 @@ void writeWholePage(std::ostream& out, std::string_view title, const Story& stor
       << "<section class=\"table-box\" aria-label=\"The parent table\"><div id=\"table\">"
          "</div></section>\n"
       << "<section class=\"picture-box\" aria-label=\"The forest\">\n"
-      << "<div id=\"picture\" class=\"forest fit\"></div>\n"
-      << kKey << "</section>\n</main>\n"
+      << "<div class=\"zoom\" role=\"group\" aria-label=\"Zoom\">\n"
+      << "<button type=\"button\" id=\"zoom-out\" aria-label=\"Zoom out\">−</button>\n"
+      << "<button type=\"button\" id=\"zoom-in\" aria-label=\"Zoom in\">+</button>\n"
+      << "<button type=\"button\" id=\"zoom-step\">The step</button>\n"
+      << "<button type=\"button\" id=\"zoom-whole\">Whole forest</button>\n</div>\n"
+      << "<div id=\"picture\" class=\"forest\"></div>\n";
+  writeKey(out, marksUsed(story, live));
+  out << "</section>\n</main>\n"
       << "<p class=\"key-page\">Keys: ← and → step, Home and End go to the ends, space plays "
          "and pauses. The address ends in #frame=K for frame K.</p>\n"
       << "<div id=\"handout\"></div>\n";

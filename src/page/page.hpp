@@ -16,7 +16,8 @@
 //   <span class="line" data-line="N"> with line N of include/unionfind/union_find.hpp;
 // - the buttons First, Previous, Next, Last and Play (Pause while playing), a speed choice and
 //   a slider; the keys ←, →, Home, End and space; the fragment #frame=K opens frame K and
-//   follows the stepping; predict mode, the picture at full size, and the range of the
+//   follows the stepping; predict mode, the zoom of the picture (buttons −, +, The step and
+//   Whole forest; the keys +, − and 0; the wheel, a pinch and a drag), and the range of the
 //   handout that printing gives.
 // The shown frame's marks become classes of the picture's nodes and links and of the table's
 // cells, the picture's own marks (drawing.hpp): walk and asked, new-link on the link a unify

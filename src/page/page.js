@@ -37,6 +37,7 @@
   let unmark = [];
   let timer = null;
   const answers = new Map();  // by frame index: whether the prediction there was right
+  let verdictAt = -1;         // the frame that shows the verdict on the last answer
 
   // The picture and table of state `index`: its template's, or for a live page, drawn by the
   // program when asked for.
@@ -95,6 +96,22 @@
       element.append(span);
       undo.push(() => span.remove());
     };
+    // Node k's entry as `kind` in the table, and its link in the picture; returns the entry.
+    const markEntry = (k, kind) => {
+      addClass(link(k), kind);
+      addClass(cell(k), kind);
+      return cell(k);
+    };
+    // The entry's old parent, struck through, before the parent it has now.
+    const strikeOut = (entry, parent) => {
+      const old = document.createElement("del");
+      old.textContent = String(parent);
+      entry.prepend(old, " ");
+      undo.push(() => {
+        old.nextSibling.remove();
+        old.remove();
+      });
+    };
     const walked = numbers(frame.dataset.walked);
     const asked = numbers(frame.dataset.asked);
     const changed = numbers(frame.dataset.changed);
@@ -113,17 +130,9 @@
     for (const k of asked) markNode(k, "asked", " (asked)");
     // The link that a unify made: the root's entry, its own parent before, struck through.
     for (const k of numbers(frame.dataset.linked)) {
-      addClass(link(k), "new-link");
-      const entry = cell(k);
+      const entry = markEntry(k, "new-link");
       if (!entry) continue;
-      addClass(entry, "new-link");
-      const old = document.createElement("del");
-      old.textContent = String(k);
-      entry.prepend(old, " ");
-      undo.push(() => {
-        old.nextSibling.remove();
-        old.remove();
-      });
+      strikeOut(entry, k);
       addText(entry, ` (new link, was ${k})`);
     }
     // The old links that the picture holds for this frame; the others the page draws itself.
@@ -131,19 +140,11 @@
     for (const k of oldLinks) addClass(svg.querySelector(`[id="old-link-${k}"]`), "shown");
     changed.forEach((k, i) => {
       addClass(node(k), "changed");
-      addClass(link(k), "changed");
-      const entry = cell(k);
+      const entry = markEntry(k, "changed");
       if (!entry) return;
-      addClass(entry, "changed");
       if (i < was.length) {
         // The old parent struck through before the new one, and an old link in the picture.
-        const old = document.createElement("del");
-        old.textContent = String(was[i]);
-        entry.prepend(old, " ");
-        undo.push(() => {
-          old.nextSibling.remove();
-          old.remove();
-        });
+        strikeOut(entry, was[i]);
         addText(entry, ` (changed, was ${was[i]})`);
         if (!oldLinks.has(k) || !svg.querySelector(`[id="old-link-${k}"]`)) {
           drawOldLink(svg, node(k), node(was[i]), undo);
@@ -224,47 +225,334 @@
     }
   }
 
+  // Splits the rows of the table `cells`, each a run of entries under their numbers, into
+  // shorter runs when it is wider than its box, so that its heading and its cells stay within
+  // the page.
+  function fitRows(cells) {
+    const room = table.clientWidth;
+    const bodies = cells.tBodies;
+    if (cells.offsetWidth <= room || bodies.length === 0) return;
+    const perRow = bodies[0].rows[1].cells.length;
+    const fewer = Math.max(1, Math.floor(perRow * room / cells.offsetWidth) - 1);
+    if (fewer >= perRow) return;
+    const heads = Array.from(bodies[0].querySelectorAll('th[scope="row"]'));
+    const labels = Array.from(cells.querySelectorAll('th[scope="col"]'));
+    const entries = Array.from(cells.querySelectorAll("td[data-node]"));
+    const rows = [];
+    for (let from = 0; from < entries.length; from += fewer) {
+      const body = document.createElement("tbody");
+      const [top, bottom] = [body.insertRow(), body.insertRow()];
+      top.append(heads[0].cloneNode(true), ...labels.slice(from, from + fewer));
+      bottom.append(heads[1].cloneNode(true), ...entries.slice(from, from + fewer));
+      rows.push(body);
+    }
+    for (const body of Array.from(bodies)) body.remove();
+    cells.append(...rows);
+  }
+
+  // A box narrowed (a scroll bar that came, a window made narrower) splits them again, after
+  // the observer's turn, whose sizes the split changes.
+  new ResizeObserver(() => requestAnimationFrame(() => {
+    if (table.firstElementChild) fitRows(table.firstElementChild);
+  })).observe(table);
+
+  // Makes `old`, a node on show, equal to `now`, a new one, changing only what differs, so that
+  // the browser styles and lays out again only the changed parts of a large picture or table.
+  // The children that differ between the equal ones at the start and at the end of a list are
+  // made equal pair by pair; the rest of them are taken out or put in.
+  function update(old, now) {
+    if (old.isEqualNode(now)) return;
+    if (old.nodeType === Node.TEXT_NODE && now.nodeType === Node.TEXT_NODE) {
+      old.data = now.data;
+      return;
+    }
+    if (old.nodeType !== Node.ELEMENT_NODE || old.nodeName !== now.nodeName) {
+      old.replaceWith(now);
+      return;
+    }
+    for (const { name } of Array.from(old.attributes)) {
+      if (!now.hasAttribute(name)) old.removeAttribute(name);
+    }
+    for (const { name, value } of now.attributes) {
+      if (old.getAttribute(name) !== value) old.setAttribute(name, value);
+    }
+    const was = Array.from(old.childNodes);
+    const is = Array.from(now.childNodes);
+    let start = 0;
+    while (start < was.length && start < is.length && was[start].isEqualNode(is[start])) ++start;
+    let [wasEnd, isEnd] = [was.length, is.length];
+    while (wasEnd > start && isEnd > start && was[wasEnd - 1].isEqualNode(is[isEnd - 1])) {
+      --wasEnd;
+      --isEnd;
+    }
+    const paired = start + Math.min(wasEnd - start, isEnd - start);
+    for (let i = start; i < paired; ++i) update(was[i], is[i]);
+    for (let i = paired; i < wasEnd; ++i) was[i].remove();
+    const kept = was[wasEnd] ?? null;
+    for (let i = paired; i < isEnd; ++i) old.insertBefore(is[i], kept);
+  }
+
+  // Shows state `index`: the shown picture and table are updated to its own, with the marks of
+  // the frame shown before taken off.
   function showState(index) {
     if (index === shownState) return;
+    for (const undo of unmark) undo();
+    unmark = [];
     const oldSvg = picture.querySelector("svg");
+    const oldExtent = oldSvg?.dataset.extent;
     const before = placesIn(picture);
     const content = stateContent(index);
     const svg = content.querySelector("svg").cloneNode(true);
     svg.setAttribute("role", "img");
-    svg.setAttribute("preserveAspectRatio", "xMidYMin meet");
+    svg.setAttribute("preserveAspectRatio", "xMinYMin meet");
+    svg.dataset.extent = svg.getAttribute("viewBox");
     const cells = content.querySelector("table").cloneNode(true);
-    svg.dataset.scale = String(Number(svg.getAttribute("width")) /
-      Number(svg.getAttribute("viewBox").split(" ")[2]));
-    picture.replaceChildren(svg);
-    table.replaceChildren(cells);
-    shownView = viewOf(svg, cells);
-    shownState = index;
-    sizePicture();
-    unmark = [];
-    if (oldSvg) {
-      animateFrom(before, oldSvg.getAttribute("viewBox") === svg.getAttribute("viewBox"));
+    const oldCells = table.querySelector("table");
+    // The view shown stays, for applySight to move, so that the picture's size does not change
+    // in between.
+    if (oldSvg && sight !== null) {
+      for (const name of ["width", "height", "viewBox"]) {
+        svg.setAttribute(name, oldSvg.getAttribute(name));
+      }
     }
+    if (oldSvg) update(oldSvg, svg);
+    else picture.replaceChildren(svg);
+    if (oldCells) update(oldCells, cells);
+    else table.replaceChildren(cells);
+    fitRows(table.querySelector("table"));
+    shownView = viewOf(picture.querySelector("svg"), table.querySelector("table"));
+    shownState = index;
+    if (sight !== null) applySight(bounded(sight));
+    if (oldSvg) animateFrom(before, oldExtent === svg.dataset.extent);
   }
 
-  // Sizes the shown picture: in its box at full size, or, with "fit", as large as its box
-  // holds it (the style sheet's --fit says whether the box's height counts, or only its width
-  // and most of the window's height), at most twice its size. The size is set in pixels, so
-  // that a step's changes elsewhere on the page do not lay the picture out again.
-  function sizePicture() {
+  // --- The picture's view: what part of the picture its box shows, and at what scale ----------
+  //
+  // The picture is drawn at the size of its box, and its viewBox is the part of the picture in
+  // view: a scale (CSS pixels for a unit of the picture) and the picture's point at the box's
+  // top left. A frame opens on what it marks at a scale where the labels are readable, or on
+  // the whole picture when that fits at such a scale; the wheel, a pinch, a drag, the keys +,
+  // − and 0 and the zoom buttons change the view, and the view then keeps its scale from frame
+  // to frame and only pans to keep the step's node in view.
+  const readable = 1;  // the scale of the picture's own size, where its labels are 12 px
+  const [zoomLeast, zoomMost, zoomStep] = [0.05, 4, 1.25];
+  let sight = null;    // the view shown: {x, y, scale}
+  let aim = null;      // the view shown at the end of the pan under way, or else sight
+  let zoomed = false;  // whether the learner chose the scale
+  let panning = null;  // the animation of a pan under way
+
+  // The picture's own extent, [width, height], in its units.
+  const extentOf = (svg) => svg.dataset.extent.split(" ").slice(2).map(Number);
+  const boxSize = () => [picture.clientWidth, picture.clientHeight];
+
+  // The view `wanted` made to show the picture well: the scale within the zoom's bounds, and
+  // the picture kept in the box, centred across where it is narrower and at the top where it
+  // is lower.
+  function bounded(wanted) {
+    const [width, height] = extentOf(shownView.svg);
+    const [boxWidth, boxHeight] = boxSize();
+    const scale = Math.min(zoomMost, Math.max(zoomLeast, wanted.scale));
+    const [seenWidth, seenHeight] = [boxWidth / scale, boxHeight / scale];
+    const x = seenWidth >= width ? (width - seenWidth) / 2
+      : Math.max(0, Math.min(width - seenWidth, wanted.x));
+    const y = seenHeight >= height ? 0 : Math.max(0, Math.min(height - seenHeight, wanted.y));
+    return { x, y, scale };
+  }
+
+  // Shows the view `to` at once.
+  function applySight(to) {
+    sight = to;
     const svg = shownView?.svg;
     if (!svg) return;
-    const [width, height] = svg.getAttribute("viewBox").split(" ").slice(2).map(Number);
-    let scale = Number(svg.dataset.scale);
-    if (picture.classList.contains("fit")) {
-      const tall = getComputedStyle(picture).getPropertyValue("--fit").trim() === "box"
-        ? picture.clientHeight : 0.7 * innerHeight;
-      scale = Math.min(2, picture.clientWidth / width, tall / height);
-    }
-    const [w, h] = [String(Math.floor(width * scale)), String(Math.floor(height * scale))];
+    const [boxWidth, boxHeight] = boxSize();
+    const [w, h] = [String(boxWidth), String(boxHeight)];
     if (svg.getAttribute("width") !== w) svg.setAttribute("width", w);
     if (svg.getAttribute("height") !== h) svg.setAttribute("height", h);
+    const box = [to.x, to.y, boxWidth / to.scale, boxHeight / to.scale]
+      .map((value) => Number(value.toFixed(2))).join(" ");
+    svg.setAttribute("viewBox", box);
   }
-  new ResizeObserver(sizePicture).observe(picture);
+
+  // Moves the view to `to`, in an animation of moveTime from the view shown when `smoothly`
+  // and motion is welcome.
+  function moveSight(to, smoothly) {
+    if (panning !== null) cancelAnimationFrame(panning);
+    panning = null;
+    const from = sight;
+    aim = to;
+    if (!smoothly || from === null || reducedMotion.matches) {
+      applySight(to);
+      return;
+    }
+    const started = performance.now();
+    const stepOf = (now) => {
+      const t = Math.min(1, (now - started) / moveTime);
+      const eased = t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+      const between = (key) => from[key] + (to[key] - from[key]) * eased;
+      applySight({ x: between("x"), y: between("y"), scale: between("scale") });
+      panning = t < 1 ? requestAnimationFrame(stepOf) : null;
+    };
+    panning = requestAnimationFrame(stepOf);
+  }
+
+  // The box of the picture's nodes `numbers` and what is written beside them, in its units,
+  // or null for none.
+  function boxOf(numbers) {
+    let box = null;
+    for (const k of numbers) {
+      const circle = shownView.nodes.get(k);
+      if (!circle) continue;
+      const [x, y, r] = ["cx", "cy", "r"].map((name) => Number(circle.getAttribute(name)));
+      const margin = r + 30;  // the ring of the step, the old parent's "was P", a find's label
+      const [left, top, right, bottom] = [x - margin, y - margin, x + margin, y + margin];
+      box = box === null ? { left, top, right, bottom } : { left: Math.min(box.left, left),
+        top: Math.min(box.top, top), right: Math.max(box.right, right),
+        bottom: Math.max(box.bottom, bottom) };
+    }
+    return box;
+  }
+
+  // Whether the box `box` (in the picture's units) is in the view `at` of the box's size.
+  function inSight(box, at) {
+    const [boxWidth, boxHeight] = boxSize();
+    return box.left >= at.x && box.top >= at.y && box.right <= at.x + boxWidth / at.scale &&
+      box.bottom <= at.y + boxHeight / at.scale;
+  }
+
+  // The view `at` moved, as little as it takes, to hold `box`, or centred on it when it is
+  // out of view.
+  function centredOn(box, at) {
+    const [boxWidth, boxHeight] = boxSize();
+    const [seenWidth, seenHeight] = [boxWidth / at.scale, boxHeight / at.scale];
+    return bounded({ scale: at.scale, x: (box.left + box.right - seenWidth) / 2,
+      y: (box.top + box.bottom - seenHeight) / 2 });
+  }
+
+  // The view the frame asks for: the scale the learner chose, or the whole picture when it
+  // fits at a readable scale, or else the readable scale; then panned as little as it takes
+  // to show what the frame marks, or, when that does not fit, its focus: the node of its step,
+  // or else the first it changed, asked for, walked or linked.
+  function frameSight(frame) {
+    const [width, height] = extentOf(shownView.svg);
+    const [boxWidth, boxHeight] = boxSize();
+    const whole = Math.min(2, boxWidth / width, boxHeight / height);
+    const scale = zoomed ? aim.scale : Math.max(whole, readable);
+    const start = aim !== null && aim.scale === scale ? aim : { x: 0, y: 0, scale };
+    const at = bounded(start);
+    const marked = ["current", "changed", "asked", "walked", "linked", "was"]
+      .flatMap((name) => numbers(frame.dataset[name]));
+    const focus = marked.slice(0, 1);
+    for (const wanted of [boxOf(marked), boxOf(focus)]) {
+      if (wanted === null) continue;
+      if (inSight(wanted, at)) return at;
+      const moved = centredOn(wanted, at);
+      if (inSight(wanted, moved)) return moved;
+    }
+    const node = boxOf(focus);
+    return node === null ? at : centredOn(node, at);
+  }
+
+  // Shows the picture of the shown frame as its frame asks, smoothly from the view shown.
+  // Nothing moves while the box is not laid out (a page in a hidden frame).
+  function followFrame(smoothly) {
+    if (!shownView || picture.clientWidth === 0) return;
+    moveSight(frameSight(frames[shown]), smoothly && sight !== null);
+  }
+  new ResizeObserver(() => {
+    if (!shownView || picture.clientWidth === 0) return;
+    moveSight(zoomed ? bounded(aim) : frameSight(frames[shown]), false);
+  }).observe(picture);
+
+  // Zooms by `factor` about the box's point (px, py), in CSS pixels from its top left.
+  function zoomAbout(factor, px, py, smoothly = false) {
+    if (aim === null) return;
+    const scale = Math.min(zoomMost, Math.max(zoomLeast, aim.scale * factor));
+    zoomed = true;
+    const [x, y] = [aim.x + px / aim.scale - px / scale, aim.y + py / aim.scale - py / scale];
+    moveSight(bounded({ x, y, scale }), smoothly);
+  }
+  const zoomCentre = (factor) => zoomAbout(factor, picture.clientWidth / 2,
+    picture.clientHeight / 2, true);
+  function wholeForest() {
+    const [width, height] = extentOf(shownView.svg);
+    const [boxWidth, boxHeight] = boxSize();
+    zoomed = true;
+    moveSight(bounded({ x: 0, y: 0, scale: Math.min(2, boxWidth / width, boxHeight / height) }),
+      true);
+  }
+  function stepSight() {
+    zoomed = false;
+    followFrame(true);
+  }
+  $("zoom-in").addEventListener("click", () => zoomCentre(zoomStep));
+  $("zoom-out").addEventListener("click", () => zoomCentre(1 / zoomStep));
+  $("zoom-step").addEventListener("click", stepSight);
+  $("zoom-whole").addEventListener("click", wholeForest);
+
+  // Where an event is in the box, in CSS pixels from its top left.
+  const inBox = (event) => {
+    const box = picture.getBoundingClientRect();
+    return [event.clientX - box.left, event.clientY - box.top];
+  };
+  picture.addEventListener("wheel", (event) => {
+    event.preventDefault();
+    const lines = event.deltaMode === WheelEvent.DOM_DELTA_LINE ? 16 : 1;
+    zoomAbout(Math.exp(-event.deltaY * lines * 0.002), ...inBox(event));
+  }, { passive: false });
+
+  // A drag pans the picture; two fingers pinch it. A drag of more than a few pixels is no
+  // click on a node.
+  const pointers = new Map();
+  let gesture = null;  // {sight: the view, points: the pointers, where they started; dragged}
+  function startGesture() {
+    gesture = { sight: aim, points: new Map([...pointers].map(([id, at]) => [id, [...at]])),
+      dragged: gesture?.dragged ?? false };
+  }
+  picture.addEventListener("pointerdown", (event) => {
+    if (event.button !== 0 || aim === null) return;
+    pointers.set(event.pointerId, inBox(event));
+    gesture = null;
+    startGesture();
+  });
+  picture.addEventListener("pointermove", (event) => {
+    if (!pointers.has(event.pointerId)) return;
+    pointers.set(event.pointerId, inBox(event));
+    const [[idA, a], [idB, b]] = [...pointers, [null, null]];
+    const [startA, startB] = [gesture.points.get(idA), gesture.points.get(idB)];
+    const start = gesture.sight;
+    if (b === null || !startB) {
+      const [dx, dy] = [a[0] - startA[0], a[1] - startA[1]];
+      if (!gesture.dragged && Math.hypot(dx, dy) < 5) return;
+      if (!gesture.dragged) picture.setPointerCapture(event.pointerId);
+      gesture.dragged = true;
+      zoomed = true;
+      moveSight(bounded({ x: start.x - dx / start.scale, y: start.y - dy / start.scale,
+        scale: start.scale }), false);
+      return;
+    }
+    gesture.dragged = true;
+    zoomed = true;
+    const apart = (p, q) => Math.max(1, Math.hypot(p[0] - q[0], p[1] - q[1]));
+    const scale = Math.min(zoomMost, Math.max(zoomLeast,
+      start.scale * apart(a, b) / apart(startA, startB)));
+    const [was, now] = [[(startA[0] + startB[0]) / 2, (startA[1] + startB[1]) / 2],
+      [(a[0] + b[0]) / 2, (a[1] + b[1]) / 2]];
+    moveSight(bounded({ x: start.x + was[0] / start.scale - now[0] / scale,
+      y: start.y + was[1] / start.scale - now[1] / scale, scale }), false);
+  });
+  const endPointer = (event) => {
+    if (!pointers.delete(event.pointerId)) return;
+    if (pointers.size > 0) startGesture();
+  };
+  picture.addEventListener("pointerup", endPointer);
+  picture.addEventListener("pointercancel", endPointer);
+  picture.addEventListener("click", (event) => {
+    if (gesture?.dragged && pointers.size === 0) {
+      event.stopPropagation();
+      event.preventDefault();
+    }
+    if (pointers.size === 0) gesture = null;
+  }, true);
 
   // Scrolls `box`, and not the page, so that `element` is in view in it.
   function keepInView(box, element) {
@@ -355,6 +643,7 @@
     !answers.has(shown);
 
   function showPrediction() {
+    if (shown !== verdictAt) verdict.textContent = "";
     const open = asking();
     document.body.classList.toggle("asking", open);
     predictBox.hidden = !predictMode.checked;
@@ -396,10 +685,8 @@
     // The reads of the layout last, after every change: one layout for the step.
     const current = numbers(frame.dataset.current);
     const focus = current.length ? current[0] : numbers(frame.dataset.changed)[0];
-    if (focus !== undefined) {
-      keepInView(tableBox, shownView.cells.get(focus));
-      if (!picture.classList.contains("fit")) keepInView(picture, shownView.nodes.get(focus));
-    }
+    if (focus !== undefined) keepInView(tableBox, shownView.cells.get(focus));
+    followFrame(true);
     keepInView(code.parentElement, codeLine);
     const fragment = "#frame=" + (index + 1);
     if (location.hash !== fragment) {
@@ -458,6 +745,7 @@
     verdict.textContent = node === wanted ? `Right: ${wanted}.`
       : `Not quite: you chose ${node}, and it is ${wanted}.`;
     guess.value = "";
+    verdictAt = shown + 1;
     const typed = guessForm.contains(document.activeElement);
     stepTo(shown + 1);
     if (typed) next.focus();  // the form hides itself: the focus goes on to Next
@@ -480,15 +768,6 @@
   table.addEventListener("click", (event) => {
     const entry = event.target.closest("td[data-node]");
     if (entry) predict(Number(entry.dataset.node));
-  });
-
-  $("full-size").addEventListener("change", (event) => {
-    picture.classList.toggle("fit", !event.target.checked);
-    sizePicture();
-    const current = numbers(frames[shown].dataset.current)[0];
-    if (event.target.checked && current !== undefined) {
-      keepInView(picture, shownView.nodes.get(current));
-    }
   });
 
   // The handout: the chosen frames one after another, each with its text, its code line, its
@@ -566,6 +845,9 @@
       case "Home": stepTo(0); break;
       case "End": stepTo(frames.length - 1); break;
       case " ": play.click(); break;
+      case "+": case "=": zoomCentre(zoomStep); break;
+      case "-": case "−": zoomCentre(1 / zoomStep); break;
+      case "0": stepSight(); break;
       default: return;
     }
     event.preventDefault();
@@ -597,7 +879,18 @@
     setEnabled(next, shown < frames.length - 1);
     setEnabled(last, shown < frames.length - 1);
   }
-  window.stepThrough = { addFrames, show: (number) => stepTo(number - 1) };
+  // Scrolls the page, where it scrolls (a narrow window stacks its parts), as little as it
+  // takes to show the picture whole, and at most to the top of the narration above it: the
+  // new frames and their picture in view.
+  function bringStepIntoView() {
+    const top = document.querySelector(".narration").getBoundingClientRect().top - 4;
+    const below = picture.getBoundingClientRect().bottom - innerHeight;
+    if (below > 0 || top < 0) scrollBy(0, Math.min(below, top));
+  }
+  window.stepThrough = { addFrames, show: (number) => {
+    stepTo(number - 1);
+    bringStepIntoView();
+  } };
 
   for (const frame of frames) frame.hidden = true;
   show(live?.openAt !== undefined ? live.openAt - 1 : fromFragment());

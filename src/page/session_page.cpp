@@ -1,6 +1,7 @@
 #include "page/session_page.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <span>
 #include <string>
@@ -57,7 +58,7 @@ std::string repointed(int x, int was, int now) {
   return "parents[" + std::to_string(x) + "]: " + std::to_string(was) + " → " + std::to_string(now);
 }
 
-// "parents[2]: 1 → 0, parents[5]: 4 → 3" for the first `most` entries, then "and 6 more".
+// "parents[2]: 1 → 0, parents[5]: 4 → 3" for the first `most` entries, then ", … and 6 more".
 // O(min(entries, most)).
 std::string repointings(const std::vector<OldLink>& entries, const UnionFind& after,
                         std::size_t most) {
@@ -67,9 +68,19 @@ std::string repointings(const std::vector<OldLink>& entries, const UnionFind& af
     text += repointed(entries[i].node, entries[i].parent, after.parents[entries[i].node]);
   }
   if (entries.size() > most) {
-    text += " and " + std::to_string(entries.size() - most) + " more";
+    text += ", … and " + std::to_string(entries.size() - most) + " more";
   }
   return text;
+}
+
+// "3 entries changed: parents[2]: 1 → 0, ...", or "no entry changed". O(min(entries, most)).
+std::string changedEntries(const std::vector<OldLink>& entries, const UnionFind& after,
+                           std::size_t most) {
+  if (entries.empty()) {
+    return "no entry changed";
+  }
+  return counted(static_cast<long long>(entries.size()), "entry", "entries") +
+         " changed: " + repointings(entries, after, most);
 }
 
 // "3, 5 and 8"
@@ -91,6 +102,8 @@ constexpr SourceLine kUnifyFindA{"unify", "int rootA = getGroup(a);"};
 constexpr SourceLine kUnifyFindB{"unify", "int rootB = getGroup(b);"};
 constexpr SourceLine kUnifySameRoot{"unify", "if (rootA == rootB)"};
 constexpr SourceLine kUnifyCompare{"unify", "if (size[rootA] < size[rootB])"};
+constexpr SourceLine kUnifyRank{"unify", "orderByRank(rootA, rootB);"};
+constexpr SourceLine kUnifyNoRule{"unify", "case UnionRule::none:"};
 constexpr SourceLine kUnifyLink{"unify", "parents.get()[rootB] = rootA;"};
 constexpr SourceLine kConnectedFinds{"isConnected", "return getGroup(a) == getGroup(b);"};
 constexpr SourceLine kCompressCall{"doCompress", "pointPathAt(parents.get(), a, root);"};
@@ -98,64 +111,18 @@ constexpr SourceLine kRepoint{"pointPathAt", "table[a] = root;"};
 constexpr SourceLine kRepointDone{"pointPathAt", "while (a != root)"};
 constexpr SourceLine kCompressAllCall{"compressAll", "flatten(parents.get(), N);"};
 constexpr SourceLine kFlattenEach{"flatten", "pointPathAt(table, x, rootIn(table, x));"};
+constexpr SourceLine kCompressRuleCall{"compressToRoot",
+                                       "pointPathAt(parents.get(), a, thisNode);"};
 
-// Marks the `entries`, in increasing node order, as changed in `frame`, with their old parents,
-// and their old links too when `oldLinksShown`. O(entries).
-void markChanged(Frame& frame, const std::vector<OldLink>& entries, bool oldLinksShown) {
-  frame.marks.changed = each(entries, &OldLink::node);
-  frame.was = each(entries, &OldLink::parent);
-  if (oldLinksShown) {
-    frame.marks.oldLinks = entries;
-  }
-}
-
-// At most this many repointed entries are named in a frame's text; the table shows them all.
-constexpr std::size_t kMostNamedEntries = 8;
-
-}  // namespace
-
-SessionPage::SessionPage(const UnionFind& start) : story_("command") {
-  story_.addFrame(
-      start, "the start",
-      counted(start.N, "node", "nodes") + " in " + counted(start.countGroups(), "group", "groups"));
-}
-
-void SessionPage::unify(const Record& record, const UnionFind& after, int a, int b,
-                        std::string_view command) {
-  story_.beginChapter();
-  const std::vector<int> before = tableBefore(record, after);
-  const int state = story_.stateOf(before);
-  Counters counters = countersBefore(before, after, record, 0);
-  counters = story_.addWalk(record.walkPath(0), state, counters, command, "find a: " + findOf(a),
-                            kUnifyFindA);
-  counters = story_.addWalk(record.walkPath(1), state, counters, command, "find b: " + findOf(b),
-                            kUnifyFindB);
-  const int rootA = record.walkPath(0).back();
-  const int rootB = record.walkPath(1).back();
-  const std::string nameA = std::to_string(rootA);
-  const std::string nameB = std::to_string(rootB);
-  Frame frame = frameOf(state, command, "", -1, record.walks);
-  frame.counters = counters;
-  if (!record.marks.newLink) {
-    frame.phase = "compare roots";
-    frame.current = rootA;
-    frame.step = std::to_string(a) + " and " + std::to_string(b) +
-                 " are already in one group (root " + nameA + "): nothing changes";
-    frame.why = findOf(a) + " and " + findOf(b) + " end at the same root, so unify returns it";
-    frame.code = {kUnifySameRoot, "rootA = " + nameA + " · rootB = " + nameB, {}};
-    frame.counters = countersOf(after);
-    story_.add(std::move(frame));
-    return;
-  }
-  const drawing::NewLink& made = *record.marks.newLink;
-  const int root = made.parent;
-  const int child = made.child;
-  const int sizeA = record.comparison->sizeA;
-  const int sizeB = record.comparison->sizeB;
+// The frame of unify's choice between two roots under union by size, by rank and with no rule:
+// its phase, step, why, line and values, and the question; `outcome` names the link made.
+void compareSizes(Frame& frame, const drawing::Comparison& roots, const std::string& outcome) {
+  const std::string nameA = std::to_string(roots.rootA);
+  const std::string nameB = std::to_string(roots.rootB);
+  const int sizeA = roots.sizeA;
+  const int sizeB = roots.sizeB;
   const std::string sizes = "size[" + nameA + "] = " + std::to_string(sizeA) + " and size[" +
                             nameB + "] = " + std::to_string(sizeB) + ": ";
-  const std::string outcome =
-      ", root " + std::to_string(child) + " under root " + std::to_string(root);
   frame.phase = "compare sizes";
   if (sizeA == sizeB) {
     frame.step = sizes + "equal sizes, so b's root goes under a's" + outcome;
@@ -177,6 +144,177 @@ void SessionPage::unify(const Record& record, const UnionFind& after, int a, int
   frame.question = "Roots " + nameA + " (size " + std::to_string(sizeA) + ") and " + nameB +
                    " (size " + std::to_string(sizeB) +
                    ") differ. Which of them becomes the parent of the other?";
+}
+
+void compareRanks(Frame& frame, const drawing::Comparison& roots, const std::string& outcome) {
+  const std::string nameA = std::to_string(roots.rootA);
+  const std::string nameB = std::to_string(roots.rootB);
+  const int rankA = roots.rankA;
+  const int rankB = roots.rankB;
+  frame.phase = "compare ranks";
+  frame.step = "rank[" + nameA + "] = " + std::to_string(rankA) + " and rank[" + nameB +
+               "] = " + std::to_string(rankB) + ": ";
+  if (rankA == rankB) {
+    frame.step += "equal ranks, so b's root goes under a's, and rank[" + nameA + "] grows to " +
+                  std::to_string(rankA + 1) + outcome;
+  } else {
+    frame.step += std::to_string(std::min(rankA, rankB)) + " < " +
+                  std::to_string(std::max(rankA, rankB)) +
+                  ", so the lower rank goes under the higher" + outcome;
+  }
+  frame.why =
+      "Union by rank: a rank grows only when two trees of equal rank meet, so a tree of rank r "
+      "has at least 2^r nodes and no walk is longer than log2 N";
+  frame.code = {kUnifyRank,
+                "rootA = " + nameA + " · rootB = " + nameB + " · rank[" + nameA + "] = " +
+                    std::to_string(rankA) + " · rank[" + nameB + "] = " + std::to_string(rankB),
+                {}};
+  frame.question = "Roots " + nameA + " (rank " + std::to_string(rankA) + ") and " + nameB +
+                   " (rank " + std::to_string(rankB) +
+                   ") differ. Which of them becomes the parent of the other?";
+}
+
+void linkAsAsked(Frame& frame, const drawing::Comparison& roots, const std::string& outcome) {
+  const std::string nameA = std::to_string(roots.rootA);
+  const std::string nameB = std::to_string(roots.rootB);
+  frame.phase = "link as asked";
+  frame.step = "no union rule: b's root goes under a's, whatever the sizes" + outcome;
+  frame.why =
+      "Without a rule a tree can grow one level deeper with each unify, up to a chain of all N "
+      "nodes";
+  frame.code = {kUnifyNoRule, "rootA = " + nameA + " · rootB = " + nameB, {}};
+  frame.question = "Roots " + nameA + " and " + nameB +
+                   " differ. Which of them becomes the parent of the other?";
+}
+
+// Marks the `entries`, in increasing node order, as changed in `frame`, with their old parents,
+// and their old links too when `oldLinksShown`. O(entries).
+void markChanged(Frame& frame, const std::vector<OldLink>& entries, bool oldLinksShown) {
+  frame.marks.changed = each(entries, &OldLink::node);
+  frame.was = each(entries, &OldLink::parent);
+  if (oldLinksShown) {
+    frame.marks.oldLinks = entries;
+  }
+}
+
+// At most this many repointed entries are named in a frame's text; the table shows them all.
+constexpr std::size_t kMostNamedEntries = 8;
+
+// Why a change of the table by other means than the structure's operations changed what it
+// did; `newForest` when the table is one of another node count.
+std::string whyOf(SessionPage::TableChange change, bool newForest) {
+  switch (change) {
+    case SessionPage::TableChange::kRandom:
+      return "Each node but the last gets a random parent from itself up, as unionfind links "
+             "its nodes, and the last stays a root, so the table is a forest; then the groups "
+             "are counted again";
+    case SessionPage::TableChange::kUndo:
+      return "Undo takes back the last change to the table: each entry it changed names its "
+             "parent from before again, and the number of groups is what it was";
+    case SessionPage::TableChange::kReplaced:
+      return newForest ? "A forest of another node count takes the place of the last one"
+                       : "A table of the same node count takes the place of the last one; the "
+                         "entries that differ are marked";
+  }
+  return "";
+}
+
+}  // namespace
+
+Counters SessionPage::addFind(const Record& record, std::size_t walk, std::vector<int>& table,
+                              std::size_t& next, Counters counters, std::string_view command,
+                              std::string_view phase, SourceLine caller) {
+  const std::span<const int> path = record.walkPath(walk);
+  switch (record.findRule) {
+    case FindRule::walk:
+      return story_.addWalk(path, story_.stateOf(table), counters, command, phase, caller);
+    case FindRule::halve:
+    case FindRule::split:
+      return story_.addRepointingWalk(record.findRule, path, table, record.entries, next, counters,
+                                      command, phase, caller);
+    case FindRule::compress:
+      break;
+  }
+  // The walk to the root, then one frame for each entry of the path that is repointed at it.
+  counters = story_.addWalk(path, story_.stateOf(table), counters, command, phase, caller,
+                            "compressToRoot");
+  const int root = path.back();
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    const int at = path[i];
+    if (next == record.entries.size() || record.entries[next].node != at) {
+      continue;  // pointing at the root already
+    }
+    const OldLink& entry = record.entries[next++];
+    table[static_cast<std::size_t>(at)] = root;
+    Frame frame = frameOf(story_.stateOf(table), command, phase, at,
+                          {{path.front(), static_cast<long long>(path.size()) - 1}});
+    frame.marks.changed = {at};
+    frame.was = {entry.parent};
+    frame.marks.oldLinks = {entry};
+    frame.counters = counters;
+    frame.counters.groups = countersOf(table, 0, 0).groups;
+    frame.step = repointed(at, entry.parent, root) + ": path compression";
+    frame.why = std::to_string(at) +
+                " now points straight at its root, so a later find from it takes one step";
+    frame.code = {kRepoint,
+                  "a = " + std::to_string(at) + " · next = " + std::to_string(entry.parent) +
+                      " · root = " + std::to_string(root),
+                  kCompressRuleCall};
+    story_.add(std::move(frame));
+  }
+  return counters;
+}
+
+SessionPage::SessionPage(const UnionFind& start) : story_("command") {
+  story_.addFrame(
+      start, "the start",
+      counted(start.N, "node", "nodes") + " in " + counted(start.countGroups(), "group", "groups"));
+}
+
+void SessionPage::unify(const Record& record, const UnionFind& after, int a, int b,
+                        std::string_view command) {
+  story_.beginChapter();
+  std::vector<int> partly = tableBefore(record, after);
+  std::size_t next = 0;  // the next of the record's entries to show
+  Counters counters = countersBefore(partly, after, record, 0);
+  counters =
+      addFind(record, 0, partly, next, counters, command, "find a: " + findOf(a), kUnifyFindA);
+  counters =
+      addFind(record, 1, partly, next, counters, command, "find b: " + findOf(b), kUnifyFindB);
+  const int state = story_.stateOf(partly);
+  const int rootA = record.walkPath(0).back();
+  const int rootB = record.walkPath(1).back();
+  const std::string nameA = std::to_string(rootA);
+  const std::string nameB = std::to_string(rootB);
+  Frame frame = frameOf(state, command, "", -1, record.walks);
+  frame.counters = counters;
+  if (!record.marks.newLink) {
+    frame.phase = "compare roots";
+    frame.current = rootA;
+    frame.step = std::to_string(a) + " and " + std::to_string(b) +
+                 " are already in one group (root " + nameA + "): nothing changes";
+    frame.why = findOf(a) + " and " + findOf(b) + " end at the same root, so unify returns it";
+    frame.code = {kUnifySameRoot, "rootA = " + nameA + " · rootB = " + nameB, {}};
+    frame.counters = countersOf(after);
+    story_.add(std::move(frame));
+    return;
+  }
+  const drawing::NewLink& made = *record.marks.newLink;
+  const int root = made.parent;
+  const int child = made.child;
+  const std::string outcome =
+      ", root " + std::to_string(child) + " under root " + std::to_string(root);
+  switch (record.unionRule) {
+    case UnionRule::size:
+      compareSizes(frame, *record.comparison, outcome);
+      break;
+    case UnionRule::rank:
+      compareRanks(frame, *record.comparison, outcome);
+      break;
+    case UnionRule::none:
+      linkAsAsked(frame, *record.comparison, outcome);
+      break;
+  }
   frame.answer = root;
   story_.add(frame);
 
@@ -201,23 +339,22 @@ void SessionPage::unify(const Record& record, const UnionFind& after, int a, int
 
 void SessionPage::find(const Record& record, const UnionFind& after, std::string_view command) {
   story_.beginChapter();
-  const std::vector<int> before = tableBefore(record, after);
-  story_.addWalk(record.walkPath(0), story_.stateOf(before),
-                 countersBefore(before, after, record, 0), command);
+  std::vector<int> partly = tableBefore(record, after);
+  std::size_t next = 0;
+  addFind(record, 0, partly, next, countersBefore(partly, after, record, 0), command);
 }
 
 void SessionPage::connected(const Record& record, const UnionFind& after,
                             std::string_view command) {
   story_.beginChapter();
-  const std::vector<int> before = tableBefore(record, after);
-  const int state = story_.stateOf(before);
+  std::vector<int> partly = tableBefore(record, after);
+  std::size_t next = 0;
   const int a = record.walks[0].from;
   const int b = record.walks[1].from;
-  Counters counters = countersBefore(before, after, record, 1);
-  counters = story_.addWalk(record.walkPath(0), state, counters, command, "find a: " + findOf(a),
-                            kConnectedFinds);
-  story_.addWalk(record.walkPath(1), state, counters, command, "find b: " + findOf(b),
-                 kConnectedFinds);
+  Counters counters = countersBefore(partly, after, record, 1);
+  counters =
+      addFind(record, 0, partly, next, counters, command, "find a: " + findOf(a), kConnectedFinds);
+  addFind(record, 1, partly, next, counters, command, "find b: " + findOf(b), kConnectedFinds);
   const int rootA = record.walkPath(0).back();
   const int rootB = record.walkPath(1).back();
   const bool connected = rootA == rootB;
@@ -243,7 +380,9 @@ void SessionPage::compress(const Record& record, const UnionFind& after, std::st
                                            "find the root: " + findOf(a));
   const int root = record.walkPath(0).back();
   const std::string rootName = std::to_string(root);
-  // One frame for each entry that doCompress's loop repoints, in the order it goes up the path.
+  // One frame for each entry that doCompress's loop repoints, in the order it goes up the path;
+  // the last of them ends the command when it is the only one.
+  const bool one = record.entries.size() == 1;
   std::vector<int> changed;
   for (const OldLink& entry : record.entries) {
     const int at = entry.node;
@@ -253,7 +392,7 @@ void SessionPage::compress(const Record& record, const UnionFind& after, std::st
     frame.marks.changed = {at};
     frame.was = {entry.parent};
     frame.marks.oldLinks = {entry};
-    frame.counters = counters;
+    frame.counters = one ? countersOf(after) : counters;
     frame.step = repointed(at, entry.parent, root);
     frame.why = std::to_string(at) +
                 " now points straight at its root, so a later find from it takes one step";
@@ -262,6 +401,9 @@ void SessionPage::compress(const Record& record, const UnionFind& after, std::st
                       " · root = " + rootName,
                   kCompressCall};
     story_.add(std::move(frame));
+  }
+  if (one) {
+    return;
   }
   const std::vector<OldLink> entries = byNode(record);
   Frame frame = frameOf(story_.stateOf(after), command, "repoint the path", root, record.walks);
@@ -298,29 +440,46 @@ void SessionPage::compressAll(const Record& record, const UnionFind& after,
   story_.add(std::move(frame));
 }
 
-void SessionPage::tableChanged(const Record& record, const UnionFind& after,
+void SessionPage::tableChanged(const Record& record, const UnionFind& after, TableChange change,
                                std::string_view command, std::string_view step) {
   story_.beginChapter();
   Frame frame;
+  std::string changes;
   if (record.newForest) {
     frame.marks.changed.resize(static_cast<std::size_t>(after.N));
     std::iota(frame.marks.changed.begin(), frame.marks.changed.end(), 0);
+    changes = "every entry is new";
   } else {
-    markChanged(frame, byNode(record), false);
+    const std::vector<OldLink> entries = byNode(record);
+    markChanged(frame, entries, false);
+    changes = changedEntries(entries, after, kMostNamedEntries);
+    // Undo shows the links it took back; an entry that was a root has none.
+    if (change == TableChange::kUndo) {
+      std::copy_if(entries.begin(), entries.end(), std::back_inserter(frame.marks.oldLinks),
+                   [](const OldLink& entry) { return entry.node != entry.parent; });
+    }
   }
   frame.state = story_.stateOf(after);
   frame.operation = command;
-  frame.step = step.empty() ? counted(static_cast<long long>(frame.marks.changed.size()), "entry",
-                                      "entries") +
-                                  " changed"
-                            : std::string(step);
+  frame.step = step.empty() ? changes : std::string(step) + " · " + changes;
+  frame.why = whyOf(change, record.newForest);
   frame.counters = countersOf(after);
   story_.add(std::move(frame));
 }
 
-void SessionPage::query(const UnionFind& now, std::string_view command, std::string_view result) {
+void SessionPage::query(const UnionFind& now, std::string_view command, std::string_view result,
+                        const Record* asked) {
   story_.beginChapter();
-  story_.addFrame(now, command, result);
+  Frame frame = frameOf(story_.stateOf(now), command, "", -1, {});
+  if (asked != nullptr) {
+    // The walk from the node asked, its links walked up to the root.
+    frame.marks.walks = asked->walks;
+    const std::span<const int> path = asked->walkPath(0);
+    frame.walked.assign(path.begin(), path.end() - 1);
+  }
+  frame.step = result;
+  frame.counters = countersOf(now);
+  story_.add(std::move(frame));
 }
 
 void SessionPage::write(std::ostream& out, std::string_view title) const {

@@ -24,12 +24,16 @@
 // - find a: the walk of find(a).
 // - connected a b: the walks of find(a) and find(b), then the answer; compareCount counts it.
 // - compress a: the walk of find(a), then one frame for each entry that doCompress repoints,
-//   in its order up the path, with its old parent and its old link, and one frame of them all.
+//   in its order up the path, with its old parent and its old link, and one frame of them all
+//   when there are two or more; or one frame saying that there is nothing to repoint.
 // - compress all: one frame of the entries that changed, with their old parents and old links.
-// - tableChanged (random, new, load, undo, ...): one frame of `after`, the record's entries
-//   marked as changed with their old parents (every entry, without old parents, for a new
-//   forest of another node count), and the caller's text of the change.
-// - query (size, members, groups, stats, ...): one frame of the structure and the result's text.
+// - tableChanged (random, new, load, undo): one frame of `after`, the record's entries marked
+//   as changed with their old parents (every entry, without old parents, for a new forest of
+//   another node count), the caller's text of the change with the entries changed
+//   ("parents[4]: 2 → 4", the first few, the others counted) and why they changed; undo's
+//   also shows the links it took back as old links.
+// - query (size, members, groups, stats, ...): one frame of the structure and the result's
+//   text, with the walk it took marked.
 // The frames of the structure's own operations stand at the lines of its source that they run.
 // Texts are kept as given and escaped on the page. Memory: one table per change of the table,
 // and the frames' marks.
@@ -37,6 +41,7 @@
 #include <ostream>
 #include <string_view>
 #include <unionfind/union_find.hpp>
+#include <vector>
 
 #include "drawing/record.hpp"
 #include "page/frames.hpp"
@@ -59,13 +64,22 @@ class SessionPage {
   void compress(const drawing::Record& record, const UnionFind& after, std::string_view command);
   void compressAll(const drawing::Record& record, const UnionFind& after, std::string_view command);
 
-  // A command that changed the table by other means, its entries in `record`, with `step` its
-  // text of the change ("K entries changed" when empty). O(N).
-  void tableChanged(const drawing::Record& record, const UnionFind& after, std::string_view command,
-                    std::string_view step);
+  // How a table was changed by other means than the structure's operations.
+  enum class TableChange {
+    kRandom,    // random links
+    kUndo,      // the last change taken back
+    kReplaced,  // a forest in the place of the last one: new, load
+  };
 
-  // A command that changes nothing, with the text of its result. O(N).
-  void query(const UnionFind& now, std::string_view command, std::string_view result);
+  // A command that changed the table by other means, its entries in `record`, with `step` its
+  // text of the change, to which the frame adds the entries changed. O(N).
+  void tableChanged(const drawing::Record& record, const UnionFind& after, TableChange change,
+                    std::string_view command, std::string_view step);
+
+  // A command that changes nothing, with the text of its result; for a question about a node
+  // (size, members), `asked` records the walk from it, which the frame marks. O(N).
+  void query(const UnionFind& now, std::string_view command, std::string_view result,
+             const drawing::Record* asked = nullptr);
 
   const Story& story() const { return story_; }
 
@@ -73,6 +87,14 @@ class SessionPage {
   void write(std::ostream& out, std::string_view title) const;
 
  private:
+  // The frames of walk `walk` of the record, by its find rule, over `table`, the table as the
+  // walk found it, which is left as the walk left it. record.entries[next...] are the entries
+  // repointed from then on; the walk's are used, and `next` moves past them. Returns the
+  // counters after the walk. O(k * (k + N)) for a walk of k steps.
+  Counters addFind(const drawing::Record& record, std::size_t walk, std::vector<int>& table,
+                   std::size_t& next, Counters counters, std::string_view command,
+                   std::string_view phase = {}, SourceLine caller = {});
+
   Story story_;
 };
 

@@ -12,13 +12,17 @@ namespace {
 
 // The functions the page's steps run, each with the start of the line that begins it.
 constexpr std::pair<std::string_view, std::string_view> kSignatures[] = {
-    {"getGroup", "int getGroup(int a) {"},
+    {"getGroup", "int findByRules(int a) {"},
     {"isConnected", "bool isConnected(int a, int b) {"},
-    {"unify", "int unify(int a, int b) {"},
+    {"unify", "int unifyByRules(int a, int b) {"},
     {"doCompress", "void doCompress(int a, int root) {"},
     {"compressAll", "void compressAll() {"},
     {"pointPathAt", "static void pointPathAt(int* table, int a, int root) {"},
     {"flatten", "static void flatten(int* table, int n) {"},
+    {"compressToRoot", "int compressToRoot(int a) {"},
+    {"halveToRoot", "int halveToRoot(int a) {"},
+    {"splitToRoot", "int splitToRoot(int a) {"},
+    {"orderByRank", "void orderByRank(int& rootA, int& rootB) {"},
 };
 
 std::vector<std::string_view> linesOf(std::string_view text) {

@@ -5,6 +5,7 @@
 //   std::optional<SavedRun> run = readSavedRun("run.txt", nullptr, fault);
 //   // run->transcript.parents is a checked forest, run->depth its nodes' depths
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -36,10 +37,12 @@ inline constexpr std::string_view kNoTableLine =
     "no table line (\"printParents(node#:parent#): ...\")";
 
 // Reads the run in `file` and checks its table; when `standardInput` is given, "-" names it
-// ("standard input" in messages). Returns the run, or none after setting `fault`. O(the
-// file's length).
+// ("standard input" in messages). Returns the run, or none after setting `fault`: also for
+// text that no run can be (a NUL byte, more than the largest table line takes), and when
+// `interrupted`, asked as the file is read, says to stop. O(the file's length).
 std::optional<SavedRun> readSavedRun(const std::string& file, std::streambuf* standardInput,
-                                     RunFault& fault);
+                                     RunFault& fault,
+                                     const std::function<bool()>& interrupted = {});
 
 // Writes `forest` as a saved run: the creation line and the table line, as unionfind writes
 // them. O(N).

@@ -21,6 +21,8 @@
   const picture = document.getElementById("picture");
   const runFile = document.getElementById("run-file");
   const fileButtons = ["save-run", "open-run", "save-page"].map((id) => document.getElementById(id));
+  const tabs = { console: document.getElementById("tab-console"),
+    steps: document.getElementById("tab-steps") };
 
   let lab = null;    // the module
   let state = null;  // the session as the module described it last: its count, seed and lines
@@ -164,6 +166,9 @@
   // shown, since it takes longer.
   function updatePage(frame) {
     const made = call("unionfind_web_make_page");
+    // The steps' tab first, so that the page lays its new frames out in view.
+    if (stepsWanted && (made.frames !== frames || made.frames === 0)) showTab("steps");
+    stepsWanted = false;
     if (made.frames === 0) {
       frames = 0;
       showPicture(made.pageRefusal);
@@ -262,6 +267,33 @@
   }
   picture.addEventListener("click", (event) => pickAt(document, event));
 
+  // --- The tabs of a narrow window: the commands, or the steps ------------------------------
+
+  // Whether the next update of the page, once it shows the frames of the lines run, shows the
+  // steps' tab: a line has run since the page was last shown.
+  let stepsWanted = false;
+
+  // Shows the tab `name` ("console" or "steps"); a wide window shows both parts whichever
+  // tab is chosen.
+  function showTab(name) {
+    document.body.classList.toggle("showing-steps", name === "steps");
+    for (const [tabName, tab] of Object.entries(tabs)) {
+      tab.setAttribute("aria-selected", String(tabName === name));
+      tab.tabIndex = tabName === name ? 0 : -1;
+    }
+  }
+  tabs.console.addEventListener("click", () => showTab("console"));
+  tabs.steps.addEventListener("click", () => showTab("steps"));
+  for (const tab of Object.values(tabs)) {
+    tab.addEventListener("keydown", (event) => {
+      if (event.key !== "ArrowLeft" && event.key !== "ArrowRight") return;
+      const other = tab === tabs.console ? "steps" : "console";
+      showTab(other);
+      tabs[other].focus();
+      event.preventDefault();
+    });
+  }
+
   // --- Running a line ----------------------------------------------------------------------
 
   // Runs `line` in the session: its result goes to the history (unscrolled when `quietly`); a
@@ -292,8 +324,8 @@
     if (outcome.refusal === null && line.trim() !== "") {
       if (outcome.written !== "") download(outcome.written);
       firstNewFrame ??= frames + 1;
-      updatePageSoon();
-      followSession();
+      stepsWanted = true;
+      updatePageSoon();  // which then makes the address follow the session
     }
     return outcome;
   }
@@ -383,7 +415,10 @@
       button, operation: button.dataset.operation, wanted: Number(button.dataset.nodes),
       picked: [],
     };
-    if (pointing !== null) button.setAttribute("aria-pressed", "true");
+    if (pointing !== null) {
+      button.setAttribute("aria-pressed", "true");
+      showTab("steps");  // where the nodes are to be clicked
+    }
     showPointing();
   }
 

@@ -79,3 +79,51 @@ export function recordFaults(page, url) {
     if (request.url().split("#")[0] !== url) page.faults.push(`request: ${request.url()}`);
   });
 }
+
+// What a step-through page's document shows of its frame, for page.evaluate or
+// frame.evaluate: the frame's number and chapter; its focus (the node of the step, or else
+// the first it marks) and whether that node is in the picture's box; the least size on screen,
+// in CSS pixels, of the labels of the marked nodes in the box (null for none); and the tops of
+// the panels, in the document; whether the table is within its box, and whether each old
+// parent struck through stands above the new one in its cell.
+export function pictureReading() {
+  const frame = document.querySelector("#frames > [data-frame]:not([hidden])");
+  const numbers = (name) => (frame.dataset[name] ?? "").split(" ").filter(Boolean).map(Number);
+  const marked = ["current", "changed", "asked", "walked", "linked"].flatMap(numbers);
+  const svg = document.querySelector("#picture svg");
+  const box = document.getElementById("picture").getBoundingClientRect();
+  const inBox = (element) => {
+    const at = element.getBoundingClientRect();
+    return at.width > 0 && at.left >= box.left - 0.5 && at.right <= box.right + 0.5 &&
+      at.top >= box.top - 0.5 && at.bottom <= box.bottom + 0.5;
+  };
+  const scale = svg.getScreenCTM().a;
+  const sizes = marked.map((k) => document.getElementById(`node-${k}`))
+    .filter((node) => node && inBox(node))
+    .map((node) => parseFloat(getComputedStyle(node.nextElementSibling).fontSize) * scale);
+  const focus = marked.length > 0 ? marked[0] : null;
+  const focusNode = focus === null ? null : document.getElementById(`node-${focus}`);
+  const top = (selector) => Math.round(document.querySelector(selector).getBoundingClientRect().top +
+    scrollY);
+  const table = document.getElementById("table");
+  // The new parent: the cell's text that is not in an element.
+  const oldAbove = [...table.querySelectorAll("td del")].every((old) => {
+    const values = [...old.parentElement.childNodes]
+      .filter((node) => node.nodeType === Node.TEXT_NODE && node.data.trim() !== "");
+    return values.every((value) => {
+      const range = document.createRange();
+      range.selectNodeContents(value);
+      return range.getBoundingClientRect().top >= old.getBoundingClientRect().bottom - 1;
+    });
+  });
+  return {
+    frame: Number(frame.dataset.frame),
+    chapter: Number(frame.dataset.chapter),
+    focus,
+    focusInBox: focusNode === null || inBox(focusNode),
+    smallest: sizes.length > 0 ? Math.min(...sizes) : null,
+    tops: [".narration", ".code-box", ".table-box", ".picture-box", "#picture"].map(top),
+    tableWithin: table.querySelector("table").offsetWidth <= table.clientWidth,
+    oldAbove,
+  };
+}

@@ -6,8 +6,9 @@
 //       unify them, and undoes; steps the session's page; restores sessions from addresses;
 //       saves a run (read back by NATIVE_BUILD/unionfind-view) and the session's page (equal to
 //       the native lab's); opens run files with the picker and by a drop; goes past the lab's
-//       limits for a page. Any console error, page error or request for anything but the page
-//       fails it. Saves screenshots in SCREENSHOT_DIR.
+//       limits for a page; at 1280×800 and 390×844, sessions of 40 and 200 nodes after random,
+//       a unify and compress all: the picture in view, readable and steady. Any console error,
+//       page error or request for anything but the page fails it. Saves screenshots in SCREENSHOT_DIR.
 //   node lab.test.mjs --measure PAGE
 //       prints the page's size and how long it takes to start; then, in headless Chromium at
 //       1,000 nodes over a mix of 1,000 commands, the time from Enter to the command's frames
@@ -18,7 +19,7 @@ import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { browsers, launch, open } from "./browsers.mjs";
+import { browsers, launch, open, pictureReading } from "./browsers.mjs";
 
 let failures = 0;
 function expect(what, got, wanted) {
@@ -264,6 +265,7 @@ async function testLivePage(browser, name, file, build, shots) {
   rmSync(scratch, { recursive: true, force: true });
 
   // Escape, and Ctrl-C with nothing selected, drop the line; Ctrl-C with a selection copies.
+  await page.click("#tab-console");  // the phone's size shows the steps after a line
   await page.focus("#command");
   for (const [keys, selected, left] of [[["Escape"], false, ""], [["Control", "c"], false, ""],
     [["Control", "c"], true, "find 3"]]) {
@@ -323,6 +325,64 @@ async function testPointing(browser, name, file, shots) {
     await page.$eval("#command", (input) => input.value), "undo");
   expect(`${name}: pointing: faults`, page.faults, []);
   await page.close();
+}
+
+// A session of 40 and one of 200 nodes, at 1280×800 and 390×844: after random, a unify and
+// compress all, the frames of each line in view (on a narrow screen, the steps' tab shown and
+// the page itself not scrolling), their focus in the picture's box, the marked nodes' labels at
+// least 12 CSS pixels on screen, and the panels in their places through the line's frames.
+async function testReadable(browser, name, file, shots) {
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+    for (const count of [40, 200]) {
+      const where = `${name}: ${count} nodes at ${viewport.width}`;
+      const page = await openLab(browser, file, `#n=${count}&seed=3`);
+      await page.setViewport(viewport);
+      for (const line of ["random", "unify 1 7", "compress all"]) {
+        if (viewport.width < 500) await (await page.$("#tab-console")).click();
+        const before = (await frameShown(page)).frames;
+        await typeLine(page, line);
+        const inView = await page.evaluate(() => {
+          const frame = document.querySelector("#pages iframe");
+          const at = frame.getBoundingClientRect();
+          const picture = frame.contentDocument.getElementById("picture").getBoundingClientRect();
+          return {
+            pageScrolls: document.documentElement.scrollHeight > innerHeight,
+            frameInView: at.top >= 0 && at.bottom <= innerHeight + 1 && at.height > 300,
+            pictureInView: picture.top >= 0 && picture.bottom <= frame.clientHeight + 1 &&
+              picture.height >= 200,
+          };
+        });
+        expect(`${where}: after ${line}, the page and its picture`, inView,
+          { pageScrolls: false, frameInView: true, pictureInView: true });
+        const frame = await shownPage(page);
+        const { frames } = await frameShown(page);
+        const [outOfBox, small, moved] = [[], [], []];
+        let tops = null;
+        for (let k = before + 1; k <= frames; ++k) {
+          if (k > before + 1) {
+            await frame.evaluate(() => document.getElementById("next").click());
+          }
+          await new Promise((done) => setTimeout(done, 400));  // the picture's pan
+          const read = await frame.evaluate(pictureReading);
+          if (!read.focusInBox) outOfBox.push(read.frame);
+          if (read.smallest !== null && read.smallest < 12 - 0.01) {
+            small.push(`${read.frame}: ${read.smallest.toFixed(1)} px`);
+          }
+          tops ??= read.tops;
+          if (JSON.stringify(tops) !== JSON.stringify(read.tops)) moved.push(`${read.frame}: ${read.tops}`);
+        }
+        expect(`${where}, ${line}: frames whose focus is out of the picture's box`, outOfBox, []);
+        expect(`${where}, ${line}: frames with marked labels under 12 px`, small, []);
+        expect(`${where}, ${line}: frames whose panels moved, from ${tops}`, moved, []);
+        if (count === 200) {
+          await page.screenshot({ path: join(shots,
+            `${name}-lab-${line.split(" ")[0]}-${count}-${viewport.width}.png`) });
+        }
+      }
+      expect(`${where}: faults`, page.faults, []);
+      await page.close();
+    }
+  }
 }
 
 // Stepping the session's page, the address following it, and addresses that restore sessions.
@@ -578,6 +638,7 @@ async function run(argv) {
       await testSteppingAndAddresses(browser, found.name, file, build);
       await testFiles(browser, found.name, file, build);
       await testPastTheLimits(browser, found.name, file, shots);
+      await testReadable(browser, found.name, file, shots);
     } catch (error) {
       failures += 1;
       console.error(`FAIL ${found.name}: ${error.stack ?? error}`);

@@ -1,10 +1,13 @@
 // Steps through the step-through pages in headless Chromium and Firefox.
 //
-//   node page.test.mjs VIEW_PAGE SESSION_PAGE RUN_200_PAGE SESSION_100_PAGE SCREENSHOT_DIR
-//       VIEW_PAGE: the dialogue guide's example run; SESSION_PAGE: the session of tools/check-page;
-//       RUN_200_PAGE: a run of 200 nodes and 20 questions; SESSION_100_PAGE: 100 commands on
-//       100 nodes. Opens them from disk and checks, failing on any console error, page error
-//       or request for anything but the page:
+//   node page.test.mjs VIEW_PAGE SESSION_PAGE RUN_200_PAGE SESSION_100_PAGE RANDOM_40_PAGE
+//       RANDOM_200_PAGE RANDOM_2000_PAGE SCREENSHOT_DIR
+//       VIEW_PAGE: the dialogue guide's example run; SESSION_PAGE: the session of
+//       tools/check-page; RUN_200_PAGE: a run of 200 nodes and 20 questions; SESSION_100_PAGE:
+//       100 commands on 100 nodes; RANDOM_40_PAGE, RANDOM_200_PAGE and RANDOM_2000_PAGE:
+//       random, a unify, a find and compress all on 40, 200 and 2,000 nodes. Opens them from
+//       disk and checks, failing on any console error, page error or request for anything but
+//       the page:
 //       - stepping with the buttons, the keys, the slider, the fragment and Play, the shown
 //         frame, its marks and the fragment after each step, focus when a button disables itself;
 //       - the narration of unify, tie, compress and compress all frames, where each frame is,
@@ -15,6 +18,12 @@
 //         and that the marks differ by more than colour;
 //       - table and picture both in view at 1280×800 for the 200-node run, the current cell
 //         kept in view; no sideways scroll at 390 px;
+//       - at 1280×800 and 390×844, for the 12-node run and the 40-, 200- and 2,000-node
+//         sessions, every frame's focus in the picture's box, the marked nodes' labels at least
+//         12 px on screen, the panels in their places through each command, the table within
+//         its box, and old parents above the new ones;
+//       - zooming and panning the picture with the buttons, the keys, the wheel and a drag;
+//         on a touch screen (Chromium's), targets of 24 px or more;
 //       - that the trees a step leaves alone keep their places, and that the rest move in an
 //         animation, none under prefers-reduced-motion;
 //       - the handout: every frame of the chosen range in print, in a PDF of one page each;
@@ -36,7 +45,7 @@ import { pathToFileURL } from "node:url";
 import { inflateSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
 
-import { browsers, recordFaults } from "./browsers.mjs";
+import { browsers, pictureReading, recordFaults } from "./browsers.mjs";
 
 const header = readFileSync(new URL("../../include/unionfind/union_find.hpp", import.meta.url),
   "utf8").split("\n");
@@ -347,7 +356,7 @@ async function testStepping(browser, browserName, file) {
 
 // The session of tools/check-page, frame by frame as SessionPage makes them.
 const sessionFrames = [
-  { k: 4, position: "Frame 4 of 35 · command 1 of 10", where: "command 1 of 10: unify 0 1",
+  { k: 4, position: "Frame 4 of 34 · command 1 of 10", where: "command 1 of 10: unify 0 1",
     phase: "compare sizes", changed: [],
     step: /^size\[0\] = 1 and size\[1\] = 1: equal sizes, so b's root goes under a's, root 1 under root 0$/,
     why: /^On a tie either way keeps the trees shallow/, shot: "tie" },
@@ -357,26 +366,29 @@ const sessionFrames = [
   { k: 19, phase: "compare sizes", changed: [],
     step: /^size\[3\] = 2 and size\[0\] = 3: 2 < 3, so the smaller tree goes under the larger, root 3 under root 0$/,
     why: /^Union by size: .* log2 N$/ },
-  { k: 20, position: "Frame 20 of 35 · command 4 of 10", phase: "link", changed: [], linked: [3],
+  { k: 20, position: "Frame 20 of 34 · command 4 of 10", phase: "link", changed: [], linked: [3],
     was: ["3"],
     step: /^root 3 \(size 2\) goes under root 0 \(size 3\): parents\[3\] = 0, size 5; 2 groups$/,
     shot: "unify" },
   { k: 23, where: "command 5 of 10: find 4", changed: [], step: /^find\(4\) = 0 \(2 steps\)$/,
     shot: "find" },
+  // The one entry that compress 4 repoints: its frame ends the command.
   { k: 27, phase: "repoint the path", changed: [4], was: ["3"], step: /^parents\[4\]: 3 → 0$/,
-    oldLinks: 1, shot: "compress" },
-  { k: 28, phase: "repoint the path", changed: [4], was: ["3"],
-    step: /^repointed 4 at 0: parents\[4\]: 3 → 0$/, why: /^Every node on the path from 4/ },
-  { k: 32, phase: "compare roots", changed: [], step: /^not connected \(roots 5 and 0\)$/ },
-  { k: 33, where: "command 8 of 10: size 0", changed: [], step: /^size 5$/ },
-  { k: 35, where: "command 10 of 10: compress all", step: /^\d+ entr(y|ies) changed: parents\[\d+\]: \d+ → \d+/,
+    why: /^4 now points straight at its root/, oldLinks: 1, shot: "compress" },
+  { k: 28, phase: "find a: find(5)", changed: [], step: /^find\(5\) = 5 \(0 steps\)$/ },
+  { k: 31, phase: "compare roots", changed: [], step: /^not connected \(roots 5 and 0\)$/ },
+  { k: 32, where: "command 8 of 10: size 0", changed: [], step: /^size 5$/ },
+  { k: 33, where: "command 9 of 10: random", changed: [0, 1, 2, 3, 4],
+    step: /^linked at random · 5 entries changed: parents\[0\]: 0 → 1, /,
+    why: /^Each node but the last gets a random parent/ },
+  { k: 34, where: "command 10 of 10: compress all", step: /^\d+ entr(y|ies) changed: parents\[\d+\]: \d+ → \d+/,
     why: /^Every node now points straight at its root/, shot: "compress-all" },
 ];
 
 async function testNarration(browser, browserName, file) {
   const name = `${browserName}: session page`;
   const page = await open(browser, file);
-  expect(`${name}: frames`, await frameCount(page), 35);
+  expect(`${name}: frames`, await frameCount(page), 34);
   const facts = await page.evaluate(() => ({
     title: document.title,
     scripts: document.scripts.length,
@@ -417,7 +429,7 @@ async function testNarration(browser, browserName, file) {
     if (anchor.oldLinks !== undefined) {
       expect(`${what}: old links drawn`, shown.oldLinks, anchor.oldLinks);
     }
-    if (anchor.k === 35) {
+    if (anchor.k === 34) {
       expect(`${what}: an old parent for each changed entry`, shown.struck.length,
         shown.changedCount);
       expectTrue(`${what}: the count of entries`, state.step.startsWith(`${shown.changedCount} `));
@@ -425,7 +437,7 @@ async function testNarration(browser, browserName, file) {
   }
   // Every frame, stepped to with the key, marks what it says.
   await page.keyboard.press("Home");
-  for (let k = 1; k <= 35; ++k) {
+  for (let k = 1; k <= 34; ++k) {
     await expectFrame(page, `${name} stepped`, k);
     await page.keyboard.press("ArrowRight");
   }
@@ -737,6 +749,35 @@ async function testSteady(browser, browserName, file) {
   const untouched = changes.reduce((sum, change) => sum + change.untouched, 0);
   console.log(`${name}: ${changes.length} changes of the table, ${moved} of ${untouched} ` +
     "untouched nodes moved");
+  // Each frame shows its state's own picture and table, the marks aside, whether it is reached
+  // step by step or by a jump back, although a new state is shown by changing the one before.
+  const shownIsOwn = () => page.evaluate(() => {
+    const frame = [...document.querySelectorAll("[data-frame]")].find((shown) => !shown.hidden);
+    const own = document.querySelector(`#states > template[data-state="${frame.dataset.state}"]`)
+      .content;
+    const of = (picture, table) => ({
+      shapes: [...picture.querySelectorAll("svg [id]")].map((element) => [element.tagName, element.id,
+        ...["cx", "cy", "r", "d", "x", "y"].map((name) => element.getAttribute(name))].join(" ")),
+      texts: [...picture.querySelectorAll("svg text")].map((text) => text.textContent),
+      // An entry's own text: the marks put the old parent and words for screen readers beside it.
+      entries: [...table.querySelectorAll("td[data-node]")].map((cell) => `${cell.dataset.node}: ` +
+        [...cell.childNodes].filter((node) => node.nodeType === Node.TEXT_NODE)
+          .map((node) => node.data).join("").trim()),
+    });
+    const [got, wanted] = [of(document.getElementById("picture"), document.getElementById("table")),
+      of(own, own)];
+    return { frame: frame.dataset.frame, same: JSON.stringify(got) === JSON.stringify(wanted) };
+  });
+  const frameCount = await page.evaluate(() => document.querySelectorAll("[data-frame]").length);
+  const jumps = [...Array(frameCount).keys()].map((k) => k + 1);
+  jumps.push(Math.ceil(frameCount / 2), 2, frameCount, 1);
+  const others = [];
+  for (const k of jumps) {
+    await goTo(page, k);
+    const { frame, same } = await shownIsOwn();
+    if (!same) others.push(Number(frame));
+  }
+  expect(`${name}: frames whose picture or table is not their state's own`, others, []);
   // The step from a unify's sizes to its link changes the table: the moves are animated.
   const link = await page.evaluate(() => [...document.querySelectorAll("#frames > section")]
     .find((frame) => frame.querySelector(".phase")?.textContent === "link").dataset.frame);
@@ -868,6 +909,7 @@ async function testPredict(browser, browserName, file) {
   // The compare frame of unify 4 2 asks which root becomes the parent; the keyboard answers.
   await goTo(page, 19);
   now = await asked();
+  expect(`${name}: the last verdict gone at the next question`, now.verdict, "");
   expectTrue(`${name}: the link's question ${now.question}`,
     /^Roots 3 \(size 2\) and 0 \(size 3\) differ\./.test(now.question));
   await page.focus("#guess");
@@ -890,6 +932,163 @@ async function testPredict(browser, browserName, file) {
   now = await asked();
   expect(`${name}: off again`, [now.stepShown, now.score], [true, ""]);
   await close(page, name);
+}
+
+// Every frame readable and steady, wide and narrow: the focus of the frame (the node of its
+// step, or else the first it marks) in the picture's box, the labels of the marked nodes in
+// the box at least 12 CSS pixels on screen, the panels in their places through each command
+// (chapter), the table within its box and each old parent above the new one. Reads the view as it stands: the browser asks for reduced motion, so that
+// the picture does not pan in an animation.
+async function testReadable(browser, browserName, files) {
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+    for (const file of files) {
+      const name = `${browserName}: ${file.replace(/.*\//, "")} at ${viewport.width}, readable`;
+      const page = await open(browser, file, "", viewport);
+      const frames = await frameCount(page);
+      const [outOfBox, small, moved, tableOut, oldBeside] = [[], [], [], [], []];
+      let smallest = Infinity;
+      const firstTops = new Map();
+      for (let k = 1; k <= frames; ++k) {
+        await goTo(page, k);
+        const read = await page.evaluate(pictureReading);
+        if (!read.focusInBox) outOfBox.push(k);
+        if (!read.tableWithin) tableOut.push(k);
+        if (!read.oldAbove) oldBeside.push(k);
+        if (read.smallest !== null) {
+          smallest = Math.min(smallest, read.smallest);
+          if (read.smallest < 12 - 0.01) small.push(`${k}: ${read.smallest.toFixed(1)} px`);
+        }
+        if (!firstTops.has(read.chapter)) firstTops.set(read.chapter, read.tops);
+        if (JSON.stringify(firstTops.get(read.chapter)) !== JSON.stringify(read.tops)) {
+          moved.push(`${k}: ${read.tops} after ${firstTops.get(read.chapter)}`);
+        }
+      }
+      expect(`${name}: frames whose focus is out of the picture's box`, outOfBox, []);
+      expect(`${name}: frames with marked labels under 12 px`, small, []);
+      expect(`${name}: frames whose panels moved within their command`, moved, []);
+      expect(`${name}: frames whose table is wider than its box`, tableOut, []);
+      expect(`${name}: frames with an old parent beside its new one`, oldBeside, []);
+      console.log(`${name}: ${frames} frames, marked labels at least ${smallest.toFixed(1)} px`);
+      await close(page, name);
+    }
+  }
+}
+
+// Zooming and panning: the buttons and the keys +, − and 0 zoom about the box's middle, the
+// wheel about the pointer, a drag pans; the chosen scale holds from frame to frame with the
+// focus in the box; The step and Whole forest show what they say.
+async function testZoom(browser, browserName, file) {
+  const name = `${browserName}: zoom`;
+  const page = await open(browser, file, "#frame=5");
+  const settle = () => new Promise((done) => setTimeout(done, 450));  // a pan's animation
+  // The view: the scale, the picture's point at the box's top left, and the whole picture's
+  // scale in the box.
+  const sight = () => page.evaluate(() => {
+    const svg = document.querySelector("#picture svg");
+    const [x, y] = svg.getAttribute("viewBox").split(" ").map(Number);
+    const [width, height] = svg.dataset.extent.split(" ").slice(2).map(Number);
+    const box = document.getElementById("picture");
+    return { x, y, scale: svg.getScreenCTM().a,
+      whole: Math.min(2, box.clientWidth / width, box.clientHeight / height) };
+  });
+  const near = (a, b, within = 0.01) => Math.abs(a - b) <= within;
+  const opened = await sight();
+  expectTrue(`${name}: opens at a readable scale (${opened.scale})`, opened.scale >= 1);
+  await page.click("#zoom-in");
+  await settle();
+  expectTrue(`${name}: + zooms in`, near((await sight()).scale, opened.scale * 1.25));
+  await page.focus("#next");
+  await page.keyboard.press("-");
+  await settle();
+  expectTrue(`${name}: − zooms out`, near((await sight()).scale, opened.scale));
+  await page.keyboard.press("+");
+  await page.keyboard.press("+");
+  await settle();
+  await page.keyboard.press("ArrowRight");
+  await settle();
+  const stepped = await sight();
+  expectTrue(`${name}: the chosen scale holds at the next frame`,
+    near(stepped.scale, opened.scale * 1.25 * 1.25));
+  expect(`${name}: the focus in the box at the chosen scale`,
+    (await page.evaluate(pictureReading)).focusInBox, true);
+  await page.keyboard.press("0");
+  await settle();
+  expectTrue(`${name}: 0 goes back to the frame's own view`, near((await sight()).scale, opened.scale));
+  await page.click("#zoom-whole");
+  await settle();
+  const whole = await sight();
+  expectTrue(`${name}: the whole forest at ${whole.scale}, wanted ${whole.whole}`,
+    near(whole.scale, whole.whole));
+  await page.click("#zoom-step");
+  await settle();
+  // The wheel zooms about the pointer: the point under it stays.
+  const box = await page.$eval("#picture", (element) => {
+    const at = element.getBoundingClientRect();
+    return { x: at.left + at.width / 2, y: at.top + at.height / 2 };
+  });
+  const pointed = async () => {
+    const at = await sight();
+    const left = await page.$eval("#picture", (element) => element.getBoundingClientRect().left);
+    const top = await page.$eval("#picture", (element) => element.getBoundingClientRect().top);
+    return [at.x + (box.x - left) / at.scale, at.y + (box.y - top) / at.scale, at.scale];
+  };
+  const [beforeX, beforeY, beforeScale] = await pointed();
+  await page.mouse.move(box.x, box.y);
+  await page.mouse.wheel({ deltaY: -200 });
+  await settle();
+  const [afterX, afterY, afterScale] = await pointed();
+  expectTrue(`${name}: the wheel zooms in (${beforeScale} to ${afterScale})`, afterScale > beforeScale);
+  expectTrue(`${name}: about the pointer (${beforeX},${beforeY} to ${afterX},${afterY})`,
+    near(beforeX, afterX, 1) && near(beforeY, afterY, 1));
+  // A drag moves the picture with the pointer.
+  const dragged = await sight();
+  await page.mouse.down();
+  await page.mouse.move(box.x + 60, box.y + 40, { steps: 4 });
+  await page.mouse.up();
+  const moved = await sight();
+  expectTrue(`${name}: a drag pans (${dragged.x},${dragged.y} to ${moved.x},${moved.y})`,
+    near(dragged.x - moved.x, 60 / dragged.scale, 0.5) &&
+    near(dragged.y - moved.y, 40 / dragged.scale, 0.5));
+  await close(page, name);
+}
+
+// On a touch screen (Chromium's emulation of one), the nodes in the picture's box, the table's
+// entries and the buttons are targets of at least 24 CSS pixels each way.
+async function testTouchTargets(browser, browserName, file) {
+  const name = `${browserName}: touch targets`;
+  const page = await open(browser, file, "#frame=5",
+    { width: 390, height: 844, hasTouch: true, isMobile: true });
+  const small = await page.evaluate(() => {
+    if (!matchMedia("(pointer: coarse)").matches) return ["no coarse pointer"];
+    const box = document.getElementById("picture").getBoundingClientRect();
+    const inBox = (at) => at.left >= box.left && at.right <= box.right && at.top >= box.top &&
+      at.bottom <= box.bottom;
+    const targets = [
+      ...[...document.querySelectorAll('#picture [id^="node-"]')]
+        .filter((node) => inBox(node.getBoundingClientRect())),
+      ...document.querySelectorAll("#table td[data-node], button")];
+    return targets.map((target) => [target, target.getBoundingClientRect()])
+      .filter(([, at]) => at.width > 0 && (at.width < 24 || at.height < 24))
+      .map(([target, at]) => `${target.id || target.dataset.node}: ${at.width.toFixed(1)}×` +
+        `${at.height.toFixed(1)}`);
+  });
+  expect(`${name}: smaller than 24 px`, small, []);
+  await close(page, name);
+}
+
+// Screenshots of the 200-node session after random: a find's walk, and compress all.
+async function takeRandomScreenshots(browser, browserName, file, theme) {
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+    const page = await open(browser, file, "", viewport);
+    const frames = await frameCount(page);
+    for (const [k, shot] of [[5, "random-find"], [frames, "random-compress-all"]]) {
+      await goTo(page, k);
+      await new Promise((done) => setTimeout(done, 400));  // the moves' animation
+      await page.screenshot({ path: join(shots,
+        `${browserName}-${theme}-${shot}-${viewport.width}.png`), fullPage: true });
+    }
+    await close(page, `${browserName}: screenshots of random at ${viewport.width}`);
+  }
 }
 
 // Screenshots of a unify, a tie, a compress, a compress all and a find frame, wide and narrow.
@@ -948,14 +1147,15 @@ async function run(argv) {
     }
     return;
   }
-  if (argv.length !== 5) {
+  if (argv.length !== 8) {
     console.error("usage: node page.test.mjs VIEW_PAGE SESSION_PAGE RUN_200_PAGE " +
-      "SESSION_100_PAGE SCREENSHOT_DIR\n       node page.test.mjs --measure PAGE...");
+      "SESSION_100_PAGE RANDOM_40_PAGE RANDOM_200_PAGE RANDOM_2000_PAGE SCREENSHOT_DIR\n" +
+      "       node page.test.mjs --measure PAGE...");
     process.exitCode = 2;
     return;
   }
-  const [viewPage, sessionPage, runPage, longSession] = argv;
-  shots = argv[4];
+  const [viewPage, sessionPage, runPage, longSession, random40, random200, random2000] = argv;
+  shots = argv[7];
   for (const found of browsers()) {
     for (const theme of ["light", "dark"]) {
       const userDataDir = mkdtempSync(join(tmpdir(), "unionfind-page-"));
@@ -975,10 +1175,15 @@ async function run(argv) {
           }
           await testHandout(browser, found.name, sessionPage);
           await testPredict(browser, found.name, sessionPage);
+          await testZoom(browser, found.name, random200);
+          if (found.name === "chromium") await testTouchTargets(browser, found.name, random200);
+        } else {
+          await testReadable(browser, found.name, [viewPage, random40, random200, random2000]);
         }
         await testMarks(browser, found.name, sessionPage, theme);
         await testSteady(browser, found.name, longSession);
         await takeScreenshots(browser, found.name, sessionPage, theme);
+        await takeRandomScreenshots(browser, found.name, random200, theme);
       } catch (error) {
         failures += 1;
         console.error(`FAIL ${found.name}, ${theme}: ${error.stack ?? error}`);

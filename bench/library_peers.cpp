@@ -1,0 +1,205 @@
+// UnionFind with its fast rules (path halving, union by size) against two peers: a plain
+// path-halving union-by-size struct, the shortest fast code we know, and Boost's
+// disjoint_sets (union by rank, full path compression). Two workloads:
+//   random: 10^7 nodes, 2x10^7 operations, each a unify or a connected query of two random
+//           nodes with even odds;
+//   deep:   2^23 nodes joined by unions of equal sizes into one tree of height 23, then 2x10^7
+//           finds of random nodes.
+// Each workload is run in interleaved rounds, the three contenders in a rotating order; the
+// median time of each is printed with the ratios of UnionFind to each peer. The operations are
+// drawn before the clock starts, and every contender must give the same answers.
+// Usage: library_peers [rounds]   (5 by default)
+
+#include <algorithm>
+#include <boost/pending/disjoint_sets.hpp>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <unionfind/union_find.hpp>
+#include <vector>
+
+namespace {
+
+// The peer written by hand: path halving and union by size, nothing else.
+struct Halving {
+  std::vector<int> parent, size;
+  explicit Halving(int n) : parent(n), size(n, 1) {
+    for (int x = 0; x < n; ++x)
+      parent[x] = x;
+  }
+  int find(int x) {
+    while (parent[x] != x) {
+      parent[x] = parent[parent[x]];
+      x = parent[x];
+    }
+    return x;
+  }
+  void unite(int a, int b) {
+    a = find(a);
+    b = find(b);
+    if (a == b)
+      return;
+    if (size[a] < size[b])
+      std::swap(a, b);
+    parent[b] = a;
+    size[a] += size[b];
+  }
+  bool connected(int a, int b) { return find(a) == find(b); }
+};
+
+// Boost's disjoint_sets over plain arrays of ranks and parents.
+struct Boost {
+  std::vector<int> rank, parent;
+  boost::disjoint_sets<int*, int*> sets;
+  explicit Boost(int n) : rank(n), parent(n), sets(rank.data(), parent.data()) {
+    for (int x = 0; x < n; ++x)
+      sets.make_set(x);
+  }
+  int find(int x) { return sets.find_set(x); }
+  void unite(int a, int b) { sets.union_set(a, b); }
+  bool connected(int a, int b) { return sets.find_set(a) == sets.find_set(b); }
+};
+
+// UnionFind as a user who wants speed sets it up.
+struct Ours {
+  unionfind::UnionFind forest;
+  explicit Ours(int n) : forest(n, unionfind::UnionFind::quiet) {
+    forest.setRules(unionfind::FindRule::halve, unionfind::UnionRule::size);
+  }
+  int find(int x) { return forest.getGroup(x); }
+  void unite(int a, int b) { forest.unify(a, b); }
+  bool connected(int a, int b) { return forest.isConnected(a, b); }
+};
+
+// One operation of the random workload: a unify when `join`, else a connected query.
+struct Operation {
+  int a;
+  int b;
+  bool join;
+};
+
+constexpr int kRandomNodes = 10'000'000;
+constexpr int kDeepNodes = 1 << 23;
+constexpr int kQueries = 20'000'000;
+
+std::vector<Operation> randomOperations() {
+  std::mt19937 random(29);
+  std::uniform_int_distribution<int> node(0, kRandomNodes - 1);
+  std::vector<Operation> operations(kQueries);
+  for (Operation& op : operations) {
+    op = {node(random), node(random), (random() & 1U) != 0};
+  }
+  return operations;
+}
+
+std::vector<int> randomNodes() {
+  std::mt19937 random(23);
+  std::uniform_int_distribution<int> node(0, kDeepNodes - 1);
+  std::vector<int> nodes(kQueries);
+  for (int& x : nodes)
+    x = node(random);
+  return nodes;
+}
+
+// The time of one run, and its answer: the number of connected pairs, or of finds that gave
+// the tree's one root.
+struct Run {
+  double seconds;
+  std::int64_t answer;
+};
+
+template <typename Sets>
+Run runRandom(const std::vector<Operation>& operations) {
+  const auto start = std::chrono::steady_clock::now();
+  Sets sets(kRandomNodes);
+  std::int64_t connected = 0;
+  for (const Operation& op : operations) {
+    if (op.join) {
+      sets.unite(op.a, op.b);
+    } else {
+      connected += sets.connected(op.a, op.b) ? 1 : 0;
+    }
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return {took.count(), connected};
+}
+
+template <typename Sets>
+Run runDeep(const std::vector<int>& nodes) {
+  const auto start = std::chrono::steady_clock::now();
+  Sets sets(kDeepNodes);
+  for (int width = 1; width < kDeepNodes; width *= 2) {
+    for (int x = 0; x < kDeepNodes; x += 2 * width) {
+      sets.unite(x, x + width);
+    }
+  }
+  const int root = sets.find(0);
+  std::int64_t atRoot = 0;
+  for (int x : nodes) {
+    atRoot += sets.find(x) == root ? 1 : 0;
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return {took.count(), atRoot};
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Runs the three contenders `rounds` times, in a rotating order, and prints the medians and
+// the ratios. Returns false when their answers differ.
+bool compare(const char* name, int rounds, const std::function<Run(int)>& run) {
+  const char* names[] = {"UnionFind", "hand-written", "Boost"};
+  std::vector<double> seconds[3];
+  std::int64_t answers[3] = {-1, -1, -1};
+  for (int round = 0; round < rounds; ++round) {
+    for (int i = 0; i < 3; ++i) {
+      const int who = (round + i) % 3;
+      const Run result = run(who);
+      seconds[who].push_back(result.seconds);
+      answers[who] = result.answer;
+    }
+  }
+  const double ours = median(seconds[0]);
+  std::printf("%-7s", name);
+  for (int who = 0; who < 3; ++who) {
+    std::printf("  %s %.0f ms", names[who], median(seconds[who]) * 1000);
+  }
+  std::printf(
+      "\n%-7s  UnionFind / hand-written %.3f (target <= 1.05)   UnionFind / Boost %.3f "
+      "(target <= 1.00)\n",
+      name, ours / median(seconds[1]), ours / median(seconds[2]));
+  if (answers[0] != answers[1] || answers[0] != answers[2]) {
+    std::printf("%-7s  the answers differ: %lld, %lld, %lld\n", name,
+                static_cast<long long>(answers[0]), static_cast<long long>(answers[1]),
+                static_cast<long long>(answers[2]));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  std::printf("medians of %d interleaved rounds\n", rounds);
+  const std::vector<Operation> operations = randomOperations();
+  const bool randomAgrees = compare("random", rounds, [&](int who) {
+    return who == 0   ? runRandom<Ours>(operations)
+           : who == 1 ? runRandom<Halving>(operations)
+                      : runRandom<Boost>(operations);
+  });
+  const std::vector<int> nodes = randomNodes();
+  const bool deepAgrees = compare("deep", rounds, [&](int who) {
+    return who == 0   ? runDeep<Ours>(nodes)
+           : who == 1 ? runDeep<Halving>(nodes)
+                      : runDeep<Boost>(nodes);
+  });
+  return randomAgrees && deepAgrees ? 0 : 1;
+}
