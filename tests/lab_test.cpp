@@ -1422,10 +1422,6 @@ TEST(Lab, StopsALongCommandAtCtrlCAndKeepsTheOldFile) {
     lab.readUntil("lab> ");
     lab.type("seed 1\r");
     lab.readUntil("lab> ");
-    if (c.command != "random") {
-      lab.type("random\r");
-      lab.readUntil("lab> ");
-    }
     lab.type(c.command + "\r");
     lab.readUntil("\n");  // the line's echo
     usleep(50000);        // into the command, which takes a third of a second or more

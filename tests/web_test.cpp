@@ -85,6 +85,7 @@ TEST_F(WebSession, EachLineGivesWhatTheLabWritesForItAndRefusalsChangeNothing) {
       EXPECT_EQ(session.livePage(), pageBefore) << line;
       EXPECT_EQ(session.picture(), pictureBefore) << line;
     }
+    EXPECT_EQ(outcome.line, outcome.refusal ? "" : session.lines().back()) << line;
     text += outcome.result;
   }
   std::string joined;
@@ -266,7 +267,7 @@ TEST_F(WebSession, TheJsonForThePageEscapesTheLabsTexts) {
   EXPECT_EQ(outcomeJson(session, outcome),
             "{\"result\": \"root 1 (1 node) goes under root 0 (1 node); 2 groups\\n\", "
             "\"refusal\": \"no \\\"such\\\"\", \"written\": \"\", \"count\": \"3\", "
-            "\"seed\": 7, \"lines\": [\"unify 0 1\"]}");
+            "\"seed\": 7, \"line\": \"unify 0 1\"}");
   EXPECT_EQ(pageJson(session), "{\"frames\": 5, \"chapters\": 1, \"pageRefusal\": \"\"}");
   // The frames to add, and the shown states that they change: none of a small forest when a
   // find marks its walk, since its picture and table show every node whatever is marked.

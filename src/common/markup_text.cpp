@@ -2,7 +2,7 @@
 
 namespace unionfind::common {
 
-std::string escapeMarkup(std::string_view text) {
+std::string escapeMarkup(std::string_view text, Quotes quotes) {
   std::string escaped;
   escaped.reserve(text.size());
   for (const char c : text) {
@@ -15,6 +15,12 @@ std::string escapeMarkup(std::string_view text) {
         break;
       case '>':
         escaped += "&gt;";
+        break;
+      case '"':
+        escaped += quotes == Quotes::kEscaped ? "&quot;" : "\"";
+        break;
+      case '\'':
+        escaped += quotes == Quotes::kEscaped ? "&#39;" : "'";
         break;
       case '\t':
       case '\n':

@@ -604,13 +604,15 @@ void Lab::random() {
   }
   stopIfInterrupted();
   forest_.recountGroups();
+  stopIfInterrupted();
   for (int x = 0; x < forest_.N; ++x) {
     const int before = entries_[firstNote + static_cast<std::size_t>(x)].parent;
     if (forest_.parents[x] != before) {
       record_.entries.push_back({x, before});
+      record_.marks.changed.push_back(x);  // in node order, as markEntries would sort them
     }
   }
-  markEntries(false);
+  stopIfInterrupted();
   record_.marks.note = "linked at random: " +
                        counted(static_cast<long long>(record_.entries.size()), "entry", "entries") +
                        " changed";

@@ -286,9 +286,13 @@ void Session::runCommand(std::string_view line, bool cut) {
     // What a file command said, kept for a Ctrl-C that comes once its file is in place.
     const std::string wrote =
         command->takes == Takes::kFile && command->name != "load" ? lab_->said() : "";
-    show(lab_->version() != version);
+    // After a Ctrl-C the change is taken back: there is nothing to draw or to say.
+    if (caught() != SIGINT || !settings_.typed) {
+      show(lab_->version() != version);
+    }
     if (caught() == SIGINT && settings_.typed) {
       cancel(changes, wrote);
+      lab_->clearSaid();
     }
   }
   if (caught() == SIGINT && settings_.typed) {

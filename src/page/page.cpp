@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/counted.hpp"
+#include "common/markup_text.hpp"
 #include "drawing/drawing.hpp"
 // The page's style, and its script (which shows frames and turns their marks into classes; it
 // computes nothing about the forest), from page.css and page.js.
@@ -302,38 +303,7 @@ void writeListings(std::ostream& out, const Story& story, bool every) {
 }  // namespace
 
 std::string escapeText(std::string_view text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '"':
-        escaped += "&quot;";
-        break;
-      case '\'':
-        escaped += "&#39;";
-        break;
-      case '\t':
-      case '\n':
-        escaped += c;
-        break;
-      default:
-        if ((c >= 0 && c < 0x20) || c == 0x7f) {
-          escaped += "\uFFFD";
-        } else {
-          escaped += c;
-        }
-    }
-  }
-  return escaped;
+  return common::escapeMarkup(text, common::Quotes::kEscaped);
 }
 
 namespace {

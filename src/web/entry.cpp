@@ -30,7 +30,7 @@ extern "C" {
 const char* unionfind_web_start(const char* count, unsigned seed) {
   session.reset();  // one session at a time: the lab's rand() is the C library's
   session.emplace(count, seed);
-  const Outcome start{session->opening(), session->startRefusal(), ""};
+  const Outcome start{session->opening(), session->startRefusal(), "", ""};
   return handOver(outcomeJson(*session, start));
 }
 

@@ -25,7 +25,7 @@
     steps: document.getElementById("tab-steps") };
 
   let lab = null;    // the module
-  let state = null;  // the session as the module described it last: its count, seed and lines
+  let state = null;  // the session: its count and seed as the module gave them, and its lines
   let frames = 0;    // the frames of the session's page shown; 0 for none (the picture instead)
   let shownFrame = 1;
   let view = null;   // the window of the session's page once it has loaded
@@ -136,7 +136,7 @@
     frames = 0;
     firstNewFrame = null;
     const seed = asked.seed ?? Math.floor(Date.now() / 1000);  // as the lab seeds itself
-    state = call("unionfind_web_start", asked.count ?? "", seed);
+    state = { ...call("unionfind_web_start", asked.count ?? "", seed), lines: [] };
     addToHistory(null, state.result, true);
     refusal.textContent = state.refusal ?? "";
     for (const line of asked.lines ?? []) {
@@ -309,7 +309,7 @@
     input.removeAttribute("aria-invalid");
     if (line.trim() === "") return outcome;
     addToHistory(line.trim().split(/\s+/).join(" "), outcome.result, quietly);
-    state = outcome;
+    state.lines.push(outcome.line);
     // Nodes picked for the next command are picked on the forest as it was.
     if (pointing !== null) pointing.picked = [];
     showPointing();

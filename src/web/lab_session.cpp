@@ -130,6 +130,7 @@ Outcome LabSession::run(std::string_view line) {
     }
     return outcome;
   }
+  outcome.line = joined;
   lines_.push_back(std::move(joined));
   for (std::string_view writer : kWritingCommands) {
     if (words.size() == 2 && words[0] == writer) {

@@ -35,6 +35,7 @@ struct Outcome {
   std::string result;                  // what the lab wrote for it
   std::optional<std::string> refusal;  // the lab's message line when it refused the line
   std::string written;                 // the file it wrote (save, svg, html FILE), or empty
+  std::string line;  // the line as lines() keeps it, or empty when it keeps none of this one
 };
 
 class LabSession {

@@ -37,16 +37,12 @@ std::string jsonString(std::string_view text) {
 }
 
 std::string outcomeJson(const LabSession& session, const Outcome& outcome) {
-  std::string lines = "[";
-  for (const std::string& line : session.lines()) {
-    lines += (lines.size() == 1 ? "" : ", ") + jsonString(line);
-  }
-  lines += ']';
   return "{\"result\": " + jsonString(outcome.result) +
          ", \"refusal\": " + (outcome.refusal ? jsonString(*outcome.refusal) : "null") +
          ", \"written\": " + jsonString(outcome.written) +
          ", \"count\": " + jsonString(session.count()) +
-         ", \"seed\": " + std::to_string(session.seed()) + ", \"lines\": " + lines + '}';
+         ", \"seed\": " + std::to_string(session.seed()) +
+         ", \"line\": " + (outcome.line.empty() ? "null" : jsonString(outcome.line)) + '}';
 }
 
 std::string pageJson(const LabSession& session) {
