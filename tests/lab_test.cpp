@@ -34,6 +34,7 @@
 #include "lab/session.hpp"
 #include "program.hpp"
 #include "program_output.hpp"
+#include "rule_model.hpp"
 #include "sanitized.hpp"
 #include "scratch.hpp"
 #include "view/viewer.hpp"
@@ -648,6 +649,103 @@ TEST(Lab, AFindThatRepointsSaysWhatItChanged) {
   }
 }
 
+// compare runs the session's commands since its forest was made, from that forest, under
+// every pair of rules; each row gives what the model of the rules gives.
+TEST(Lab, CompareGivesWhatEachPairOfRulesDoes) {
+  std::ostringstream out;
+  Lab lab(20, out);
+  std::mt19937 random(3);
+  lab.unify(0, 1);  // before random: not compared
+  std::srand(2);
+  lab.random();  // the forest compare starts from
+  const std::vector<int> made(lab.forest().parents.get(), lab.forest().parents.get() + 20);
+  std::vector<Operation> script;
+  for (int i = 0; i < 60; ++i) {
+    const int a = static_cast<int>(random() % 20);
+    const int b = static_cast<int>(random() % 20);
+    switch (i % 3) {
+      case 0:
+        lab.unify(a, b);
+        script.push_back({Operation::Kind::unify, a, b});
+        break;
+      case 1:
+        lab.find(a);
+        script.push_back({Operation::Kind::find, a});
+        break;
+      case 2:
+        lab.connected(a, b);
+        script.push_back({Operation::Kind::connected, a, b});
+        break;
+    }
+    if (i == 30) {
+      lab.chooseFindRule(FindRule::split);  // the session's rules change nothing compared
+    }
+  }
+  EXPECT_EQ(lab.compare(""), std::nullopt);
+  std::istringstream rows(lab.said());
+  std::string line;
+  std::getline(rows, line);  // the header
+  for (UnionRule join : common::kUnionRules) {
+    for (FindRule find : common::kFindRules) {
+      const std::string words =
+          std::string(common::ruleName(join)) + " " + std::string(common::ruleName(find));
+      SCOPED_TRACE(words);
+      model::Model model(20);
+      model.parent = made;
+      model.size.assign(20, 1);
+      for (int x = 0; x < 20; ++x) {  // sizes as recountGroups leaves them
+        if (model.rootOf(x) != x) {
+          ++model.size[model.rootOf(x)];
+        }
+      }
+      model.choose(find, join);
+      for (const Operation& operation : script) {
+        if (operation.kind == Operation::Kind::unify) {
+          model.unify(operation.a, operation.b);
+        } else {
+          model.getGroup(operation.a);
+          if (operation.kind == Operation::Kind::connected) {
+            model.getGroup(operation.b);
+          }
+        }
+      }
+      int tallest = 0;
+      for (int x = 0; x < 20; ++x) {
+        tallest = std::max(tallest, model.depthOf(x));
+      }
+      ASSERT_TRUE(std::getline(rows, line));
+      std::istringstream row(line);
+      std::string unionWord, findWord, mean;
+      int rowTallest = -1;
+      long long steps = -1;
+      row >> unionWord >> findWord >> rowTallest >> mean >> steps;
+      EXPECT_EQ(unionWord + " " + findWord, words);
+      EXPECT_EQ(rowTallest, tallest);
+      EXPECT_EQ(steps, model.steps);
+    }
+  }
+  EXPECT_FALSE(std::getline(rows, line));
+  // The session's forest is left as it was.
+  const std::vector<int> now(lab.forest().parents.get(), lab.forest().parents.get() + 20);
+  const std::string plot = temporary("compare.svg");
+  EXPECT_EQ(lab.compareRandom(500, plot), std::nullopt);
+  EXPECT_TRUE(lab.said().ends_with("plotted to " + plot + "\n")) << lab.said();
+  EXPECT_EQ(std::vector<int>(lab.forest().parents.get(), lab.forest().parents.get() + 20), now);
+  EXPECT_EQ(lab.forest().findRule(), FindRule::split);
+  // The plot: one line a pair, each named in the legend, and no text under 12 px.
+  std::ifstream drawn(plot);
+  const std::string svg((std::istreambuf_iterator<char>(drawn)), std::istreambuf_iterator<char>());
+  std::size_t lines = 0;
+  for (std::size_t at = svg.find("<polyline"); at != std::string::npos;
+       at = svg.find("<polyline", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 12U);
+  EXPECT_NE(svg.find(">rank halve</text>"), std::string::npos);
+  EXPECT_EQ(svg.find("font-size=\"1"), svg.find("font-size=\"14\""));
+  EXPECT_TRUE(lab.compareRandom(10, temporary("no-such-folder/x.svg")).has_value());
+}
+
 // Undo's history keeps within its budget: the oldest changes are dropped to make room, which
 // the lab says once, and undo past them says they were forgotten.
 TEST(Lab, KeepsUndoWithinItsMemoryBudget) {
@@ -874,7 +972,7 @@ TEST(Lab, ReadsScriptsWithCommentsAndNamesTheLineOfEachMessage) {
   for (std::string line; std::getline(help, line); ++lines) {
     EXPECT_LE(line.size(), 80U) << line;
   }
-  EXPECT_EQ(lines, 22);
+  EXPECT_EQ(lines, 23);
 
   // Typed at a terminal but written to a pipe (`unionfind-lab | tee log`): no prompt and no
   // drawing lands in the output, and messages name no line.
@@ -1324,10 +1422,6 @@ TEST(Lab, StopsALongCommandAtCtrlCAndKeepsTheOldFile) {
     lab.readUntil("lab> ");
     lab.type("seed 1\r");
     lab.readUntil("lab> ");
-    if (c.command != "random") {
-      lab.type("random\r");
-      lab.readUntil("lab> ");
-    }
     lab.type(c.command + "\r");
     lab.readUntil("\n");  // the line's echo
     usleep(50000);        // into the command, which takes a third of a second or more

@@ -516,7 +516,7 @@ TEST(Listing, FindsAFunctionFromItsSignatureToItsClosingBrace) {
   const std::string_view source =
       "struct S {\n"
       "  // the root\n"
-      "  int findByRules(int a) {\n"
+      "  int getGroup(int a) {\n"
       "    while (a != p[a]) {\n"
       "      a = p[a];\n"
       "    }\n"

@@ -312,6 +312,25 @@ TEST(PictureGeometryAspect, KeepsLargePicturesWithinThreeTimesAsWideAsTall) {
   }
 }
 
+// A focus on nothing is not blank: it draws the largest trees and its caption says so, without
+// speaking of questions.
+TEST(PictureGeometryFocus, ShowsTheLargestTreesWhenNothingIsMarked) {
+  const std::vector<int> parents = {0, 2, 2, 3, 3, 3};  // trees of 1, 2 and 3 nodes
+  DrawOptions options;
+  options.view = View::kFocus;
+  const PictureGeometry g = chosenGeometry(parents.data(), 6, {}, "a caption", options);
+  EXPECT_EQ(g.scene.nodeItems, 6);
+  std::vector<std::string> lines;
+  for (const PlacedText& line : g.captionLines) {
+    lines.push_back(line.text);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "a caption",
+                       "Focus: nothing is marked, so only the largest trees; +k stands for k more "
+                       "nodes.",
+                       "Not drawn: 0 trees, 0 nodes."}));
+}
+
 // Compresses the walk from x in `parents`: every node on it below its root's child now points at
 // the root. Gives the marks of that: the changed entries and their old links.
 Marks compressFrom(std::vector<int>& parents, int x) {

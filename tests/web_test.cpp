@@ -223,6 +223,9 @@ TEST_F(WebSession, LinesThatWriteFilesNameThemAndOpenedFilesKeepTheirContent) {
   EXPECT_EQ(saved.written, "run.txt");
   EXPECT_EQ(saved.result, "saved 4 nodes to run.txt\n");
   EXPECT_EQ(session.run("svg p.svg").written, "p.svg");
+  EXPECT_EQ(session.run("compare random 20 cost.svg").written, "cost.svg");
+  EXPECT_EQ(session.run("compare").written, "");
+  EXPECT_EQ(session.run("compare c.svg").written, "c.svg");
   EXPECT_EQ(session.run("save /no/such/dir/run.txt").written, "");
   EXPECT_EQ(session.run("find 1").written, "");
   // An opened file gets a name of its own, and the lab reads it as it came.

@@ -254,20 +254,11 @@ class UnionFind {
   // moves of the walk from node to node to getParentCount. Needs 0 <= a < N. O(depth of a).
   int getGroup(int a) {
     assert(0 <= a && a < N);
-    return onFastPath() ? halveToRoot(a) : findByRules(a);
-  }
-
-  // getGroup by the rules in force, with its trace line and its reports when they are asked
-  // for: the walk, or findRepointing's rules. Needs 0 <= a < N. O(depth of a).
-  int findByRules(int a) {
-    if (debug) [[unlikely]] {
-      *out << "Looking for group id (root) of node " << a << '\n';
+    if (onFastPath()) {
+      return halveToRoot(a);
     }
-    if (observer != nullptr) [[unlikely]] {
-      return findRule_ == FindRule::walk ? observedWalk(a) : observedRepointingFind(a);
-    }
-    if (findRule_ != FindRule::walk) {
-      return findRepointing(a);
+    if (debug || observer != nullptr || findRule_ != FindRule::walk) {
+      return findByRules(a);
     }
     const int* parent = parents.get();
     int thisNode = a;
@@ -276,6 +267,24 @@ class UnionFind {
       thisNode = parent[thisNode];
     }
     return thisNode;
+  }
+
+  // getGroup with its trace line, its reports or a find rule that repoints. Never inlined,
+  // so that getGroup, which calls it off its two plain paths, stays small enough to be inlined
+  // itself. Needs 0 <= a < N. O(depth of a).
+  [[gnu::noinline]] int findByRules(int a) {
+    if (debug) {
+      *out << "Looking for group id (root) of node " << a << '\n';
+    }
+    if (observer != nullptr) {
+      return findRule_ == FindRule::walk ? observedWalk(a) : observedRepointingFind(a);
+    }
+    if (findRule_ == FindRule::walk) {
+      const int root = rootIn(parents.get(), a);
+      getParentCount += depthIn(parents.get(), a);
+      return root;
+    }
+    return findRepointing(a);
   }
 
   // Whether a and b are in one group; adds one to compareCount. Its two finds are getGroup's,
@@ -377,8 +386,9 @@ class UnionFind {
   }
 
   // unify by the rules in force, each step reported to the observer when there is one: the
-  // finds, then the link. Needs nodes in range. O(depth of a + depth of b).
-  int unifyByRules(int a, int b) {
+  // finds, then the link. Never inlined, as findByRules. Needs nodes in range.
+  // O(depth of a + depth of b).
+  [[gnu::noinline]] int unifyByRules(int a, int b) {
     int rootA = getGroup(a);
     int rootB = getGroup(b);
     if (rootA == rootB) {
@@ -557,6 +567,15 @@ class UnionFind {
       a = table[a];
     }
     return a;
+  }
+
+  // The number of parent steps from a to its root in `table`. O(depth of a).
+  static std::int64_t depthIn(const int* table, int a) {
+    std::int64_t steps = 0;
+    for (; table[a] != a; a = table[a]) {
+      ++steps;
+    }
+    return steps;
   }
 
   // Points every node on the path from a to `root` in `table` at `root`. Needs root == the

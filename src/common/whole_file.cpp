@@ -41,7 +41,11 @@ std::string realFileOf(const std::string& path) {
       return file;
     }
     named.resize(static_cast<std::size_t>(length));
-    file = named.front() == '/' ? named : folderOf(file) + named;
+    if (named.front() == '/') {
+      file = named;
+    } else {
+      file = folderOf(file).append(named);
+    }
   }
   return path;
 }

@@ -43,15 +43,16 @@ constexpr int kMostTextNodes = 2000;
 // A picture that would be larger than this many pixels a side at full size shows the focus.
 constexpr double kLargestFullPicture = 4096;
 // A picture draws the old links of changed entries only when it has this many at most: more
-// cannot be told apart, and its caption says they are not drawn (a page lists them instead).
+// cannot be told apart, and its caption says they are not drawn (a page's picture, that a page
+// draws each one in its own frame). A narration that lists them can ask the same.
 constexpr std::size_t kMostOldLinksDrawn = 40;
 
 // For a page whose pictures keep each tree where it was from one table to the next, the trees'
 // boxes, and a way to set them where the page says (DrawOptions::arrangement).
 
 // A tree's box in the whole picture without marks: its root, the width it takes in a shelf (the
-// gap to the next box included: a single node's is as narrow as between nodes of a row), the height of a shelf of its rows (the gap below included),
-// and its rows.
+// gap to the next box included: a single node's is as narrow as between nodes of a row), the height
+// of a shelf of its rows (the gap below included), and its rows.
 struct TreeBox {
   int root;
   double width;

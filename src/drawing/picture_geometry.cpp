@@ -198,9 +198,12 @@ std::vector<PlacedText> captionTexts(const PictureGeometry& g, const Marks& mark
     lines.push_back({marks.note, {}});
   }
   if (g.undrawnOldLinks > 0) {
+    // A page draws each old link in the frame that marks it.
     lines.push_back({"The old links of " +
                          counted(g.undrawnOldLinks, "changed entry", "changed entries") +
-                         " are not drawn: too many to tell apart.",
+                         (g.showMarks ? " are not drawn: too many to tell apart."
+                                      : " are drawn one at a time, each in its frame: too many "
+                                        "to tell apart at once."),
                      {}});
   }
   if (scene.largest) {
@@ -338,7 +341,10 @@ void setShelves(PictureGeometry& g) {
     height.push_back(shelfHeight(g, tree.rows));
   }
   const double start = kMargin + kDepthColumn;
-  const double widest = kWidestShelf - start - kMargin;
+  // A tree wider than the widest shelf widens them all.
+  const double widest =
+      std::max(kWidestShelf - start - kMargin,
+               boxWidth.empty() ? 0 : *std::max_element(boxWidth.begin(), boxWidth.end()));
   // Old links curve below their nodes, at most this far.
   const double oldLinkRoom = g.oldParent.empty() ? 0 : oldLinkDip(g.row) + 4;
   // The widest shelves, unless they make the picture more than three times as wide as tall;

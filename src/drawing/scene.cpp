@@ -256,9 +256,10 @@ Scene focusScene(const int* parent, int n, const Marks& marks) {
 
 Scene largestTreesScene(const int* parent, int n) {
   const auto at = [](int x) { return static_cast<std::size_t>(x); };
-  // Each node's root, memoised: every walk stops at the first node whose root is known.
+  // Each node's root, memoised: every walk stops at the first node whose root is known. From
+  // the highest node down, a table whose parents lie above their nodes needs one step a node.
   std::vector<int> rootOf(at(n), -1);
-  for (int x = 0; x < n; ++x) {
+  for (int x = n - 1; x >= 0; --x) {
     int top = x;
     while (rootOf[at(top)] < 0 && parent[top] != top) {
       top = parent[top];
@@ -298,33 +299,26 @@ Scene largestTreesScene(const int* parent, int n) {
     }
   }
   if (scene.node.empty() && !trees.empty()) {
-    // The largest tree does not fit: its root, and what a few passes reach below it, at most
-    // kMostTopNodesADepth nodes a depth, so that the picture stays narrow.
-    constexpr int kMostTopNodesADepth = 12;
-    constexpr int kPasses = 4;
-    std::vector<int>& depthOf = rootOf;  // reused: the depth of a kept node, else -1
-    std::fill(depthOf.begin(), depthOf.end(), -1);
-    std::vector<int> atDepth(kPasses + 1, 0);
-    depthOf[at(trees.front().second)] = 0;
-    for (int pass = 0; pass < kPasses; ++pass) {
-      for (int x = 0; x < n; ++x) {
-        const int above = depthOf[at(parent[x])];
-        if (depthOf[at(x)] < 0 && above >= 0 && above < kPasses &&
-            atDepth[at(above + 1)] < kMostTopNodesADepth) {
-          depthOf[at(x)] = above + 1;
-          ++atDepth[at(above + 1)];
+    // The largest tree does not fit: its root, and below it, depth by depth, the first
+    // kMostTopNodesADepth children (in increasing order) of the nodes kept a depth above, so
+    // that the picture stays narrow. Each pass reads the table in order and looks the parent up
+    // among the few nodes kept so far.
+    constexpr std::size_t kMostTopNodesADepth = 12;
+    constexpr int kDepths = 4;
+    std::vector<int> kept = {trees.front().second};  // increasing
+    std::vector<int> above = kept;                   // the depth above, increasing
+    for (int depth = 1; depth <= kDepths && !above.empty(); ++depth) {
+      std::vector<int> level;
+      for (int x = 0; x < n && level.size() < kMostTopNodesADepth; ++x) {
+        if (parent[x] != x && std::binary_search(above.begin(), above.end(), parent[x])) {
+          level.push_back(x);
         }
       }
+      kept.insert(kept.end(), level.begin(), level.end());
+      above = std::move(level);
     }
-    std::vector<bool> kept(at(n), false);
-    for (int x = 0; x < n; ++x) {
-      kept[at(x)] = depthOf[at(x)] >= 0;
-    }
-    for (int x = 0; x < n; ++x) {
-      if (kept[at(x)]) {
-        scene.node.push_back(x);
-      }
-    }
+    std::sort(kept.begin(), kept.end());
+    scene.node = std::move(kept);
   }
   rootOf = {};
   finishFocus(parent, n, {}, scene);

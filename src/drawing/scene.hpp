@@ -85,9 +85,9 @@ std::vector<std::uint8_t> itemMarks(const Scene& scene, const int* parent, const
 
 // The focus for a picture of a forest without marks: the largest trees (the lower root first
 // among equals), whole while they fit in kMostFocusNodes nodes, and of the first one that does
-// not fit, when no tree is kept yet, its root and the nodes that four passes in increasing
-// order reach below it, at most 12 a depth and four depths down. Sets `largest`. parent[0, n) must
-// be a checked forest. O(n) time, about 9 bytes a node besides the scene.
+// not fit, when no tree is kept yet, its root and, four depths down, the first 12 children in
+// increasing order of the nodes kept a depth above. Sets `largest`. parent[0, n) must be a
+// checked forest. O(n) time, about 9 bytes a node besides the scene.
 Scene largestTreesScene(const int* parent, int n);
 
 // The focus scene when `focus` is set, else the whole one.

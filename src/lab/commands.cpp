@@ -145,6 +145,18 @@ Refusal runRule(Session& session, const Arguments& arguments) {
   return std::nullopt;
 }
 
+Refusal runCompare(Session& session, const Arguments& arguments) {
+  switch (arguments.comparing) {
+    case Arguments::Comparing::kSession:
+      return session.lab().compare(arguments.file);
+    case Arguments::Comparing::kRandom:
+      return session.lab().compareRandom(arguments.operations, arguments.file);
+    case Arguments::Comparing::kSizes:
+      return session.lab().compareSizes(arguments.file);
+  }
+  return std::nullopt;
+}
+
 Refusal runHtml(Session& session, const Arguments& arguments) {
   return session.writePage(arguments.file);
 }
@@ -195,6 +207,8 @@ constexpr Command kCommands[] = {
      recordQuery},
     {"rule", Takes::kRule, "[union|find R]",
      "the rules; choose size|rank|none, walk|compress|halve|split", runRule, recordQuery},
+    {"compare", Takes::kCompare, "[random M|sizes] [F]",
+     "the 12 pairs of rules side by side; F: a plot", runCompare, recordQuery},
     {"new", Takes::kCount, "N", "start again with N nodes", runNew, recordReplaced},
     {"load", Takes::kFile, "FILE", "take the table of a saved unionfind run", onLab<&Lab::load>,
      recordReplaced},
@@ -269,6 +283,39 @@ Refusal readRule(std::span<const std::string_view> words, Arguments& arguments) 
     return "no find rule " + std::string(words[2]) + "; " + std::string(kUsage);
   }
   return std::string(kUsage);
+}
+
+// The most operations that compare random runs under each pair of rules.
+constexpr long long kMostComparedOperations = 10'000'000;
+
+// The words after compare: none, "random M" or "sizes", each with the plot's file name or
+// not, or the reason they are none of these.
+Refusal readCompare(std::span<const std::string_view> words, Arguments& arguments) {
+  const std::string_view what = words.size() > 1 ? words[1] : "";
+  // The words that name what is compared; a word after them is the plot's file.
+  const std::size_t named = what == "random" ? 3 : what == "sizes" ? 2 : 1;
+  if (words.size() == named + 1) {
+    arguments.file = std::string(words.back());
+  } else if (words.size() != named) {
+    return "compare takes nothing, random M (0 to " + std::to_string(kMostComparedOperations) +
+           ") or sizes, and then a file for the plot or not";
+  }
+  if (what == "sizes") {
+    arguments.comparing = Arguments::Comparing::kSizes;
+    return std::nullopt;
+  }
+  if (what != "random") {
+    arguments.comparing = Arguments::Comparing::kSession;
+    return std::nullopt;
+  }
+  const std::optional<long long> count = common::numberIn(words[2]);
+  if (count && *count >= 0 && *count <= kMostComparedOperations) {
+    arguments.comparing = Arguments::Comparing::kRandom;
+    arguments.operations = *count;
+    return std::nullopt;
+  }
+  return "compare random takes a count of operations from 0 to " +
+         std::to_string(kMostComparedOperations) + ", not " + std::string(words[2]);
 }
 
 // How many single-character edits (an insertion, a deletion, a change, two neighbours swapped;
@@ -353,6 +400,9 @@ std::optional<std::string> readArguments(const Command& command,
     if (command.takes == Takes::kRule) {
       return readRule(words, arguments);  // none or two words, not as many as its usage has
     }
+    if (command.takes == Takes::kCompare) {
+      return readCompare(words, arguments);  // none, one or two words
+    }
     return std::string(words[0]) + " takes " +
            counted(static_cast<long long>(wanted), "argument", "arguments") + ", not " +
            std::to_string(given) + ": " + usageOf(command);
@@ -392,6 +442,8 @@ std::optional<std::string> readArguments(const Command& command,
       return std::nullopt;
     case Takes::kRule:
       return readRule(words, arguments);
+    case Takes::kCompare:
+      return readCompare(words, arguments);
   }
   return std::nullopt;
 }

@@ -33,6 +33,7 @@ enum class Takes {
   kCount,      // N, a node count
   kFile,       // FILE
   kRule,       // nothing, union R or find R
+  kCompare,    // nothing, random M or sizes
 };
 
 // A command's arguments, checked as its Takes asks.
@@ -44,6 +45,9 @@ struct Arguments {
   std::string file;
   std::optional<FindRule> findRule;    // kRule: find R
   std::optional<UnionRule> unionRule;  // kRule: union R
+  // kCompare: what is compared, and M for random.
+  enum class Comparing { kSession, kRandom, kSizes } comparing = Comparing::kSession;
+  long long operations = 0;
 };
 
 // A command just run, as its page records it.

@@ -111,7 +111,11 @@ std::string Lab::Invocation::text() const {
 }
 
 Lab::Lab(int n, std::ostream& out, std::size_t undoBudget)
-    : out_(out), watcher_(*this, record_), forest_(n, false, out), undoBudget_(undoBudget) {
+    : out_(out),
+      watcher_(*this, record_),
+      forest_(n, false, out),
+      undoBudget_(undoBudget),
+      madeNodes_(n) {
   forest_.observer = &watcher_;
 }
 
@@ -313,6 +317,7 @@ void Lab::recordReplacement(const UnionFind& before, const UnionFind& after) {
 
 void Lab::unify(int a, int b) {
   begin("unify", {a, b}, 2, true);
+  script_.push_back({Operation::Kind::unify, a, b});
   const int root = forest_.unify(a, b);
   const std::optional<drawing::NewLink>& link = record_.marks.newLink;
   if (!link) {
@@ -337,6 +342,7 @@ void Lab::unify(int a, int b) {
 
 void Lab::find(int a) {
   begin("find", {a, 0}, 1, true);
+  script_.push_back({Operation::Kind::find, a});
   forest_.getGroup(a);
   said_.clear();
   drawing::appendWalkLine(said_, record_.walkPath(0));
@@ -390,6 +396,7 @@ void Lab::finishRepointing(std::size_t repointed) {
 
 void Lab::connected(int a, int b) {
   begin("connected", {a, b}, 2, true);
+  script_.push_back({Operation::Kind::connected, a, b});
   const bool joined = forest_.isConnected(a, b);
   const int rootA = record_.walkPath(0).back();
   const int rootB = record_.walkPath(1).back();
@@ -505,6 +512,56 @@ void Lab::stats() {
   said_ += '\n';
 }
 
+void Lab::madeAnew(bool copied) {
+  made_.reset();
+  if (copied) {
+    made_.emplace(forest_);
+  }
+  madeNodes_ = forest_.N;
+  script_.clear();
+}
+
+std::optional<std::string> Lab::writePlot(const std::string& file, const std::string& plot) {
+  if (file.empty()) {
+    return std::nullopt;
+  }
+  if (std::optional<std::string> fault =
+          common::writeWholeFile(file, [&](std::ostream& drawn) { drawn << plot; })) {
+    return fault;
+  }
+  said_ += "plotted to " + file + '\n';
+  return std::nullopt;
+}
+
+std::optional<std::string> Lab::compare(const std::string& plotFile) {
+  const UnionFind start = made_ ? *made_ : UnionFind(madeNodes_, UnionFind::quiet, out_);
+  const std::vector<PairOutcome> rows = compareRules(start, script_);
+  said_ = tableOf(rows);
+  return plotFile.empty()
+             ? std::nullopt
+             : writePlot(plotFile, curvesPlot(rows, "Parent steps of the session's " +
+                                                        std::to_string(script_.size()) +
+                                                        " commands under each pair of rules"));
+}
+
+std::optional<std::string> Lab::compareRandom(std::int64_t count, const std::string& plotFile) {
+  const UnionFind fresh(forest_.N, UnionFind::quiet, out_);
+  const std::vector<Operation> script =
+      forest_.N > 0 ? randomScript(forest_.N, count, seed_) : std::vector<Operation>{};
+  const std::vector<PairOutcome> rows = compareRules(fresh, script);
+  said_ = tableOf(rows);
+  return plotFile.empty()
+             ? std::nullopt
+             : writePlot(plotFile, curvesPlot(rows, "Parent steps of " + std::to_string(count) +
+                                                        " random operations on " +
+                                                        std::to_string(forest_.N) + " nodes"));
+}
+
+std::optional<std::string> Lab::compareSizes(const std::string& plotFile) {
+  said_ = sizesTable(seed_);
+  return plotFile.empty() ? std::nullopt : writePlot(plotFile, sizesPlot(seed_));
+}
+
 void Lab::rules() {
   sayRules("rules: ");
 }
@@ -547,22 +604,26 @@ void Lab::random() {
   }
   stopIfInterrupted();
   forest_.recountGroups();
+  stopIfInterrupted();
   for (int x = 0; x < forest_.N; ++x) {
     const int before = entries_[firstNote + static_cast<std::size_t>(x)].parent;
     if (forest_.parents[x] != before) {
       record_.entries.push_back({x, before});
+      record_.marks.changed.push_back(x);  // in node order, as markEntries would sort them
     }
   }
-  markEntries(false);
+  stopIfInterrupted();
   record_.marks.note = "linked at random: " +
                        counted(static_cast<long long>(record_.entries.size()), "entry", "entries") +
                        " changed";
   Line(said_) << "linked at random; " << Count{forest_.groupCount, "group", "groups"} << '\n';
   closeChange();
+  madeAnew(true);
 }
 
 void Lab::seed(unsigned value) {
   std::srand(value);
+  seed_ = value;
   Line(said_) << "seeded with " << static_cast<long long>(value) << '\n';
 }
 
@@ -580,6 +641,7 @@ void Lab::newForest(int n) {
   record_.marks.note = "a new forest: every entry is new";
   said_ = creation.str();
   closeChange();
+  madeAnew(false);
 }
 
 std::optional<std::string> Lab::load(const std::string& file) {
@@ -608,6 +670,7 @@ std::optional<std::string> Lab::load(const std::string& file) {
   Line(said_) << "loaded " << Count{n, "node", "nodes"} << " in "
               << Count{forest_.groupCount, "group", "groups"} << " from " << file << '\n';
   closeChange();
+  madeAnew(true);
   return std::nullopt;
 }
 

@@ -30,6 +30,7 @@
 #include "drawing/drawing.hpp"
 #include "drawing/marks.hpp"
 #include "drawing/record.hpp"
+#include "lab/compare.hpp"
 
 namespace unionfind::lab {
 
@@ -130,6 +131,16 @@ class Lab {
   // not take it back. O(1) otherwise.
   void chooseFindRule(FindRule rule);
   void chooseUnionRule(UnionRule rule);
+  // The rules side by side (compare.hpp), said as a table; the forest is left as it is.
+  // compare: the session's unify, find and connected commands since its forest was last made
+  // (the start, new, load or random; undo takes none of them off), from that forest.
+  // compare random M: M random operations on a fresh forest of the lab's N nodes, from the
+  // lab's seed. compare sizes: N random operations on N nodes for N = 2^8 to 2^20.
+  // Each also writes the plot of what it compared to `plotFile` unless that is empty, and
+  // returns the reason when it cannot be written (the table is said all the same).
+  std::optional<std::string> compare(const std::string& plotFile);
+  std::optional<std::string> compareRandom(std::int64_t count, const std::string& plotFile);
+  std::optional<std::string> compareSizes(const std::string& plotFile);
   // The command new: a fresh forest of n nodes, its creation line said. Throws std::bad_alloc,
   // and then nothing has changed. O(n).
   void newForest(int n);
@@ -241,6 +252,12 @@ class Lab {
   // Records what replacing the forest `before` by `after` changed: the entries that differ,
   // when the node count is the same. O(N).
   void recordReplacement(const UnionFind& before, const UnionFind& after);
+  // Writes `plot` to `file` unless that is empty, and says so after the table. Returns the
+  // reason when it cannot be written. O(the plot's length).
+  std::optional<std::string> writePlot(const std::string& file, const std::string& plot);
+  // The forest as it now is becomes the one compare starts from, with no commands yet: kept
+  // as a copy when `copied`, else known as N single-node groups. O(N) when copied.
+  void madeAnew(bool copied);
   // Marks every entry as changed, for a forest that replaced the last one. O(N).
   void markEveryEntry();
   // Marks the record's entries as changed, in increasing order, their old links shown when
@@ -279,6 +296,12 @@ class Lab {
   // The rules chosen in the session, by their enum's value, the defaults from the start.
   std::array<bool, 4> findRulesUsed_{true, false, false, false};
   std::array<bool, 3> unionRulesUsed_{true, false, false};
+  // What compare runs again: the forest as it was last made (none when it was made of
+  // madeNodes_ single-node groups, at the start or by new), and the commands since.
+  std::optional<UnionFind> made_;
+  int madeNodes_;
+  std::vector<Operation> script_;
+  unsigned seed_ = 1;  // the last seed given, or srand's own first one
   std::string said_;
   Invocation lastTouching_;  // the last command that touched nodes
 };

@@ -82,8 +82,7 @@ void Session::split(std::string_view line) {
   words_.erase(comment, words_.end());
 }
 
-std::optional<std::string> Session::perform() {
-  const Command* command = findCommand(words_[0]);
+std::optional<std::string> Session::perform(const Command* command) {
   if (command == nullptr) {
     return unknownCommand(words_[0]);
   }
@@ -272,7 +271,8 @@ void Session::runCommand(std::string_view line, bool cut) {
   if (settings_.signalCount != nullptr) {
     signalsSeen_ = *settings_.signalCount;
   }
-  const std::optional<std::string> refusal = perform();
+  const Command* command = findCommand(words_[0]);
+  const std::optional<std::string> refusal = perform(command);
   if (refusal && caught() == SIGINT && settings_.typed && interrupted()) {
     // The command stopped at the Ctrl-C and says what it kept, on a line of its own as
     // cancel() does.
@@ -283,13 +283,16 @@ void Session::runCommand(std::string_view line, bool cut) {
     report(*refusal);
     refused_ = true;
   } else {
-    const Command* command = findCommand(words_[0]);
     // What a file command said, kept for a Ctrl-C that comes once its file is in place.
     const std::string wrote =
         command->takes == Takes::kFile && command->name != "load" ? lab_->said() : "";
-    show(lab_->version() != version);
+    // After a Ctrl-C the change is taken back: there is nothing to draw or to say.
+    if (caught() != SIGINT || !settings_.typed) {
+      show(lab_->version() != version);
+    }
     if (caught() == SIGINT && settings_.typed) {
       cancel(changes, wrote);
+      lab_->clearSaid();
     }
   }
   if (caught() == SIGINT && settings_.typed) {

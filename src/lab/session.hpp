@@ -106,9 +106,9 @@ class Session {
   void split(std::string_view line);
   // The line's words, one space apart, as the page and the messages name a command. O(line).
   std::string typedLine() const;
-  // Runs the line's command and records it; the reason when it is refused (for want of memory
-  // too), when nothing has changed.
-  std::optional<std::string> perform();
+  // Runs `command`, the line's (null when no command has its name), and records it; the reason
+  // when it is refused (for want of memory too), when nothing has changed.
+  std::optional<std::string> perform(const Command* command);
   // Writes what the command just run said, after the trees it touched when it `changed` the
   // table and the forest is shown on a screen; says once that undo forgets its oldest changes.
   void show(bool changed);

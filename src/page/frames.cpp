@@ -101,6 +101,33 @@ std::string walkWhy(int node, std::int64_t steps, int at, bool atRoot) {
                     : "";
 }
 
+// What the frame of a halving or splitting walk says at the last node of `walked`, whose
+// parent is `up` and grandparent `grandparent`: how the node is repointed, or that its parent
+// is the root; then where the walk goes, `onward`. O(the nodes walked).
+std::string repointingStep(std::span<const int> walked, int up, int grandparent, int onward,
+                           bool repointed, bool halving) {
+  const std::string here = std::to_string(walked.back());
+  std::string text = drawing::walkLine(walked) + " · parents[" + here + "] = ";
+  if (!repointed) {
+    return text + std::to_string(up) + ", its root: nothing to repoint, so on to " +
+           std::to_string(onward);
+  }
+  const std::string grandparentName = std::to_string(grandparent);
+  text += grandparentName + ", so " + here + " now points at its grandparent " + grandparentName;
+  return text + (halving ? ", and the walk goes on from there"
+                         : ", and the walk goes on to its old parent " + std::to_string(onward));
+}
+
+// halveToRoot's or splitToRoot's variables at `at`, whose parent is `up`. O(1).
+std::string repointingValues(int node, int at, int up, int grandparent, bool halving) {
+  const std::string here = std::to_string(at);
+  const std::string upper =
+      " · parent[" + std::to_string(up) + "] = " + std::to_string(grandparent);
+  return halving ? "a = " + std::to_string(node) + " · x = " + here + " · parent[" + here +
+                       "] = " + std::to_string(up) + upper
+                 : "x = " + here + " · next = " + std::to_string(up) + upper;
+}
+
 }  // namespace
 
 Counters Story::addWalk(std::span<const int> path, int state, Counters counters,
@@ -172,25 +199,16 @@ Counters Story::addRepointingWalk(FindRule rule, std::span<const int> path, std:
     const int up = table[static_cast<std::size_t>(at)];
     const int grandparent = table[static_cast<std::size_t>(up)];
     const bool repointed = next < entries.size() && entries[next].node == at;
-    const std::string walkSoFar = drawing::walkLine(path.first(static_cast<std::size_t>(step) + 1));
-    const std::string onward = std::to_string(path[static_cast<std::size_t>(step) + 1]);
+    const int onward = path[static_cast<std::size_t>(step) + 1];
     if (repointed) {
       ++next;
       table[static_cast<std::size_t>(at)] = grandparent;
       frame.marks.changed = {at};
       frame.was = {up};
       frame.marks.oldLinks = {{at, up}};
-      frame.step = walkSoFar + " · parents[" + here + "] = " + std::to_string(grandparent) +
-                   ", so " + here + " now points at its grandparent " +
-                   std::to_string(grandparent) +
-                   (halving ? ", and the walk goes on from there"
-                            : ", and the walk goes on to its old "
-                              "parent " +
-                                  onward);
-    } else {
-      frame.step = walkSoFar + " · parents[" + here + "] = " + std::to_string(up) +
-                   ", its root: nothing to repoint, so on to " + onward;
     }
+    frame.step = repointingStep(path.first(static_cast<std::size_t>(step) + 1), up, grandparent,
+                                onward, repointed, halving);
     frame.state = stateOf(table);
     frame.why = step != 0 ? ""
                 : halving
@@ -201,11 +219,7 @@ Counters Story::addRepointingWalk(FindRule rule, std::span<const int> path, std:
                       "closer to the root";
     frame.code.line = {function,
                        halving ? "parent[x] = parent[parent[x]];" : "parent[x] = parent[next];"};
-    frame.code.values = halving ? "a = " + std::to_string(node) + " · x = " + here + " · parent[" +
-                                      here + "] = " + std::to_string(up) + " · parent[" +
-                                      std::to_string(up) + "] = " + std::to_string(grandparent)
-                                : "x = " + here + " · next = " + std::to_string(up) + " · parent[" +
-                                      std::to_string(up) + "] = " + std::to_string(grandparent);
+    frame.code.values = repointingValues(node, at, up, grandparent, halving);
     frame.question = "The walk stands at " + here + ". Which node does it go to next?";
     frame.answer = path[static_cast<std::size_t>(step) + 1];
     add(frame);

@@ -344,6 +344,12 @@
   // The picture's own extent, [width, height], in its units.
   const extentOf = (svg) => svg.dataset.extent.split(" ").slice(2).map(Number);
   const boxSize = () => [picture.clientWidth, picture.clientHeight];
+  // The scale at which the whole picture fits its box, at most twice its own size.
+  function wholeScale() {
+    const [width, height] = extentOf(shownView.svg);
+    const [boxWidth, boxHeight] = boxSize();
+    return Math.min(2, boxWidth / width, boxHeight / height);
+  }
 
   // The view `wanted` made to show the picture well: the scale within the zoom's bounds, and
   // the picture kept in the box, centred across where it is narrower and at the top where it
@@ -433,10 +439,7 @@
   // to show what the frame marks, or, when that does not fit, its focus: the node of its step,
   // or else the first it changed, asked for, walked or linked.
   function frameSight(frame) {
-    const [width, height] = extentOf(shownView.svg);
-    const [boxWidth, boxHeight] = boxSize();
-    const whole = Math.min(2, boxWidth / width, boxHeight / height);
-    const scale = zoomed ? aim.scale : Math.max(whole, readable);
+    const scale = zoomed ? aim.scale : Math.max(wholeScale(), readable);
     const start = aim !== null && aim.scale === scale ? aim : { x: 0, y: 0, scale };
     const at = bounded(start);
     const marked = ["current", "changed", "asked", "walked", "linked", "was"]
@@ -473,12 +476,10 @@
   }
   const zoomCentre = (factor) => zoomAbout(factor, picture.clientWidth / 2,
     picture.clientHeight / 2, true);
+  // The whole picture in the box; and back to the view the frame asks for.
   function wholeForest() {
-    const [width, height] = extentOf(shownView.svg);
-    const [boxWidth, boxHeight] = boxSize();
     zoomed = true;
-    moveSight(bounded({ x: 0, y: 0, scale: Math.min(2, boxWidth / width, boxHeight / height) }),
-      true);
+    moveSight(bounded({ x: 0, y: 0, scale: wholeScale() }), true);
   }
   function stepSight() {
     zoomed = false;

@@ -12,9 +12,9 @@ namespace {
 
 // The functions the page's steps run, each with the start of the line that begins it.
 constexpr std::pair<std::string_view, std::string_view> kSignatures[] = {
-    {"getGroup", "int findByRules(int a) {"},
+    {"getGroup", "int getGroup(int a) {"},
     {"isConnected", "bool isConnected(int a, int b) {"},
-    {"unify", "int unifyByRules(int a, int b) {"},
+    {"unify", "[[gnu::noinline]] int unifyByRules(int a, int b) {"},
     {"doCompress", "void doCompress(int a, int root) {"},
     {"compressAll", "void compressAll() {"},
     {"pointPathAt", "static void pointPathAt(int* table, int a, int root) {"},

@@ -137,6 +137,14 @@ Outcome LabSession::run(std::string_view line) {
       outcome.written = words[1];
     }
   }
+  // compare's plot: the word after those that name what is compared.
+  if (words[0] == "compare") {
+    const std::string_view what = words.size() > 1 ? words[1] : "";
+    const std::size_t named = what == "random" ? 3 : what == "sizes" ? 2 : 1;
+    if (words.size() == named + 1) {
+      outcome.written = words.back();
+    }
+  }
   return outcome;
 }
 

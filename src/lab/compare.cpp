@@ -1,0 +1,302 @@
+#include "lab/compare.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <sstream>
+
+#include "common/rule_names.hpp"
+#include "run/forest_check.hpp"
+
+namespace unionfind::lab {
+
+namespace {
+
+// Where a copy's lines would go: nowhere, as the copies are quiet and list nothing.
+std::ostream& nowhere() {
+  static std::ostream stream(nullptr);
+  return stream;
+}
+
+// "1.75": `total / count` with two decimals, "0.00" for no count. O(1).
+std::string perOne(std::int64_t total, std::int64_t count) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f",
+                count == 0 ? 0.0 : static_cast<double>(total) / static_cast<double>(count));
+  return text;
+}
+
+// The pair's words, as the rule command takes them: "size walk". O(1).
+std::string wordsOf(UnionRule join, FindRule find) {
+  return std::string(common::ruleName(join)) + " " + std::string(common::ruleName(find));
+}
+
+// `text` padded on the left to `width`. O(width).
+std::string right(const std::string& text, std::size_t width) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+// `text` padded on the right to `width`. O(width).
+std::string left(const std::string& text, std::size_t width) {
+  return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
+}
+
+}  // namespace
+
+std::vector<PairOutcome> compareRules(const UnionFind& start, std::span<const Operation> script) {
+  std::vector<PairOutcome> rows;
+  for (UnionRule join : common::kUnionRules) {
+    for (FindRule find : common::kFindRules) {
+      UnionFind forest = start;
+      forest.out = &nowhere();
+      forest.debug = false;
+      forest.getParentCount = 0;
+      forest.compareCount = 0;
+      forest.setRules(find, join);
+      std::int64_t finds = 0;
+      std::vector<std::pair<std::int64_t, std::int64_t>> curve;
+      const auto total = static_cast<std::int64_t>(script.size());
+      const std::int64_t every = std::max<std::int64_t>(1, total / kCurvePoints);
+      std::int64_t done = 0;
+      for (const Operation& operation : script) {
+        switch (operation.kind) {
+          case Operation::Kind::unify:
+            forest.unify(operation.a, operation.b);
+            finds += 2;
+            break;
+          case Operation::Kind::find:
+            forest.getGroup(operation.a);
+            finds += 1;
+            break;
+          case Operation::Kind::connected:
+            forest.isConnected(operation.a, operation.b);
+            finds += 2;
+            break;
+        }
+        ++done;
+        if (done % every == 0 || done == total) {
+          curve.emplace_back(done, forest.getParentCount);
+        }
+      }
+      const run::DepthSummary summary =
+          run::summarize(run::checkForest(forest.parents.get(), forest.N).depth);
+      rows.push_back({join, find, summary.tallest, summary.meanDepth, forest.getParentCount, finds,
+                      std::move(curve)});
+    }
+  }
+  return rows;
+}
+
+std::vector<Operation> randomScript(int n, std::int64_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> node(0, n - 1);
+  std::vector<Operation> script;
+  script.reserve(static_cast<std::size_t>(count));
+  for (std::int64_t i = 0; i < count; ++i) {
+    if ((random() & 1U) == 0) {
+      const int a = node(random);
+      script.push_back({Operation::Kind::unify, a, node(random)});
+    } else {
+      script.push_back({Operation::Kind::find, node(random)});
+    }
+  }
+  return script;
+}
+
+std::string tableOf(const std::vector<PairOutcome>& rows) {
+  std::string table = "rules          tallest  mean depth       steps  steps per find\n";
+  for (const PairOutcome& row : rows) {
+    table += left(wordsOf(row.join, row.find), 13) + right(std::to_string(row.tallest), 9) +
+             right(row.meanDepth, 12) + right(std::to_string(row.steps), 12) +
+             right(perOne(row.steps, row.finds), 16) + '\n';
+  }
+  return table;
+}
+
+namespace {
+
+// The sizes that compare sizes runs: N = 2^8, 2^10, ..., 2^20.
+std::vector<int> comparedSizes() {
+  std::vector<int> sizes;
+  for (int n = 1 << 8; n <= 1 << 20; n *= 4) {
+    sizes.push_back(n);
+  }
+  return sizes;
+}
+
+// Each pair's outcomes at each compared size, by size. O(12 * 1.4 million operations).
+std::vector<std::vector<PairOutcome>> bySize(unsigned seed) {
+  std::vector<std::vector<PairOutcome>> columns;
+  for (int n : comparedSizes()) {
+    const UnionFind fresh(n, UnionFind::quiet, nowhere());
+    columns.push_back(compareRules(fresh, randomScript(n, n, seed)));
+  }
+  return columns;
+}
+
+// The colours and dashes of the plot's lines: four colours that stay apart for the common
+// kinds of colour blindness, and three dashes, one a union rule.
+constexpr const char* kColours[] = {"#0072b2", "#d55e00", "#009e73", "#cc79a7"};
+constexpr const char* kDashes[] = {"", "8 4", "2 3"};
+
+// `value` with at most two decimals, and none that end in zero. O(1).
+std::string shortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  std::string written = text;
+  while (written.back() == '0') {
+    written.pop_back();
+  }
+  if (written.back() == '.') {
+    written.pop_back();
+  }
+  return written;
+}
+
+// Escapes the characters of `text` that SVG's text does not take as they are. O(length).
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// One line of the legend, or of the plot: its stroke, in colour and dash. O(1).
+std::string strokeOf(std::size_t line) {
+  std::string stroke = " stroke=\"" + std::string(kColours[line % 4]) + "\" stroke-width=\"2\"";
+  const char* dash = kDashes[(line / 4) % 3];
+  if (*dash != '\0') {
+    stroke += " stroke-dasharray=\"" + std::string(dash) + "\"";
+  }
+  return stroke;
+}
+
+}  // namespace
+
+std::string plotOf(const std::vector<Series>& lines, const std::string& title,
+                   const std::string& xAxis, const std::string& yAxis, bool logX) {
+  constexpr double kWidth = 900;
+  constexpr double kHeight = 560;
+  constexpr double kLeft = 90;
+  constexpr double kRight = 210;  // room for the legend
+  constexpr double kTop = 50;
+  constexpr double kBottom = 70;
+  const auto xOf = [&](double x) { return logX ? std::log2(std::max(x, 1.0)) : x; };
+  // The ranges: x from 0 (from the smallest N on a log scale), y from 0; neither empty.
+  double xMin = logX ? xOf(lines.front().points.front().first) : 0;
+  double xMax = xMin + 1;
+  double yMax = 1;
+  for (const Series& line : lines) {
+    for (const auto& [x, y] : line.points) {
+      xMin = std::min(xMin, xOf(x));
+      xMax = std::max(xMax, xOf(x));
+      yMax = std::max(yMax, y);
+    }
+  }
+  const double plotWidth = kWidth - kLeft - kRight;
+  const double plotHeight = kHeight - kTop - kBottom;
+  const auto px = [&](double x) { return kLeft + (xOf(x) - xMin) / (xMax - xMin) * plotWidth; };
+  const auto py = [&](double y) { return kTop + plotHeight - y / yMax * plotHeight; };
+  std::ostringstream svg;
+  svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << kHeight
+      << "\" viewBox=\"0 0 " << kWidth << ' ' << kHeight
+      << "\" font-family=\"sans-serif\" font-size=\"14\">\n"
+      << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
+      << "<text x=\"" << kLeft << "\" y=\"28\" font-size=\"18\">" << escaped(title) << "</text>\n";
+  // The axes, five ticks on each, and their names.
+  svg << "<path d=\"M" << kLeft << ' ' << kTop << "V" << kTop + plotHeight << "H"
+      << kLeft + plotWidth << "\" stroke=\"#000000\" fill=\"none\"/>\n";
+  for (int tick = 0; tick <= 4; ++tick) {
+    const double y = yMax * tick / 4;
+    svg << "<text x=\"" << kLeft - 8 << "\" y=\"" << py(y) + 5 << "\" text-anchor=\"end\">"
+        << shortNumber(y) << "</text>\n";
+    const double position = xMin + (xMax - xMin) * tick / 4;
+    const double x = logX ? std::exp2(position) : position;
+    svg << "<text x=\"" << px(x) << "\" y=\"" << kTop + plotHeight + 22
+        << "\" text-anchor=\"middle\">" << shortNumber(x) << "</text>\n";
+  }
+  svg << "<text x=\"" << kLeft + plotWidth / 2 << "\" y=\"" << kHeight - 20
+      << "\" text-anchor=\"middle\">" << escaped(xAxis) << "</text>\n"
+      << "<text transform=\"translate(24 " << kTop + plotHeight / 2
+      << ") rotate(-90)\" text-anchor=\"middle\">" << escaped(yAxis) << "</text>\n";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    svg << "<polyline fill=\"none\"" << strokeOf(i) << " points=\"";
+    for (const auto& [x, y] : lines[i].points) {
+      svg << px(x) << ',' << py(y) << ' ';
+    }
+    svg << "\"/>\n";
+    const double legendY = kTop + 10 + static_cast<double>(i) * 22;
+    const double legendX = kWidth - kRight + 20;
+    svg << "<line x1=\"" << legendX << "\" y1=\"" << legendY << "\" x2=\"" << legendX + 36
+        << "\" y2=\"" << legendY << '"' << strokeOf(i) << "/>\n<text x=\"" << legendX + 44
+        << "\" y=\"" << legendY + 5 << "\">" << escaped(lines[i].name) << "</text>\n";
+  }
+  svg << "</svg>\n";
+  return svg.str();
+}
+
+std::string curvesPlot(const std::vector<PairOutcome>& rows, const std::string& title) {
+  std::vector<Series> lines;
+  for (const PairOutcome& row : rows) {
+    Series line{wordsOf(row.join, row.find), {{0, 0}}};
+    for (const auto& [operations, steps] : row.curve) {
+      line.points.emplace_back(static_cast<double>(operations), static_cast<double>(steps));
+    }
+    lines.push_back(std::move(line));
+  }
+  return plotOf(lines, title, "operations so far (unify, find, connected)", "parent steps so far",
+                false);
+}
+
+std::string sizesPlot(unsigned seed) {
+  const std::vector<int> sizes = comparedSizes();
+  const std::vector<std::vector<PairOutcome>> columns = bySize(seed);
+  std::vector<Series> lines;
+  for (std::size_t pair = 0; pair < columns.front().size(); ++pair) {
+    const PairOutcome& first = columns.front()[pair];
+    Series line{wordsOf(first.join, first.find), {}};
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      const PairOutcome& at = columns[i][pair];
+      line.points.emplace_back(
+          static_cast<double>(sizes[i]),
+          at.finds == 0 ? 0.0 : static_cast<double>(at.steps) / static_cast<double>(at.finds));
+    }
+    lines.push_back(std::move(line));
+  }
+  return plotOf(lines, "Parent steps per find: N random operations on N nodes",
+                "N, nodes (log scale)", "parent steps per find", true);
+}
+
+std::string sizesTable(unsigned seed) {
+  const std::vector<std::vector<PairOutcome>> columns = bySize(seed);
+  std::string table = "steps per find at N =\nrules        ";
+  for (int n : comparedSizes()) {
+    table += right(std::to_string(n), 9);
+  }
+  table += '\n';
+  for (std::size_t pair = 0; pair < columns.front().size(); ++pair) {
+    const PairOutcome& first = columns.front()[pair];
+    table += left(wordsOf(first.join, first.find), 13);
+    for (const std::vector<PairOutcome>& column : columns) {
+      table += right(perOne(column[pair].steps, column[pair].finds), 9);
+    }
+    table += '\n';
+  }
+  return table;
+}
+
+}  // namespace unionfind::lab

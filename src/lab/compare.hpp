@@ -1,0 +1,81 @@
+#pragma once
+// The rules side by side: one script of unify, find and connected operations run from one
+// forest under each of the twelve pairs of rules, on copies, and what each pair left behind.
+//
+//   std::vector<Operation> script = {{Operation::Kind::unify, 0, 1}, {Operation::Kind::find, 1}};
+//   std::vector<PairOutcome> rows = compareRules(forest, script);  // size walk first, none split
+//   last std::string text = tableOf(rows);                           // a header, then a row a pair
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unionfind/union_find.hpp>
+#include <vector>
+
+namespace unionfind::lab {
+
+// One operation of a script; b is not used by find.
+struct Operation {
+  enum class Kind { unify, find, connected };
+  Kind kind;
+  int a;
+  int b = 0;
+};
+
+// What a script left under one pair of rules: the tallest tree and the mean depth of the
+// forest at the end, the parent steps taken in all and the finds (getGroup calls) that took
+// them.
+struct PairOutcome {
+  UnionRule join;
+  FindRule find;
+  int tallest;
+  std::string meanDepth;  // with two decimals
+  std::int64_t steps;
+  std::int64_t finds;
+  // The parent steps so far after some of the operations, at most kCurvePoints of them
+  // evenly spread, the last included: (operations so far, steps so far).
+  std::vector<std::pair<std::int64_t, std::int64_t>> curve;
+};
+
+inline constexpr std::int64_t kCurvePoints = 200;
+
+// Runs `script` from `start` under each pair of rules, union rule by union rule (size, rank,
+// none), each with the find rules in order (walk, compress, halve, split), on a quiet copy
+// whose counters start at 0. `start` is not changed. Needs nodes of the script in range.
+// O(12 * (N + the script's steps)).
+std::vector<PairOutcome> compareRules(const UnionFind& start, std::span<const Operation> script);
+
+// `count` operations on n nodes, each a unify of two random nodes or a find of one, with even
+// odds, drawn from a generator of their own seeded with `seed`. Needs n > 0. O(count).
+std::vector<Operation> randomScript(int n, std::int64_t count, unsigned seed);
+
+// The table of `rows`: a header line, then one line a pair, which starts with the pair's rule
+// words as the rule command takes them ("size walk") and gives the tallest tree, the mean
+// depth, the steps in all and the steps per find. Each line ends in '\n'. O(rows).
+std::string tableOf(const std::vector<PairOutcome>& rows);
+
+// For N = 2^8, 2^10, ..., 2^20 a fresh forest of N nodes and N random operations (as
+// randomScript draws them from `seed`) under each pair: a header line of the N, then one line a
+// pair with its steps per find at each N. O(12 * 1.4 million operations).
+std::string sizesTable(unsigned seed);
+
+// One line of a plot: its name and its points.
+struct Series {
+  std::string name;
+  std::vector<std::pair<double, double>> points;
+};
+
+// An SVG plot of `lines`, told apart by colour and dash, with a legend, both axes named with
+// their units, and text of 12 px and more; the x axis on a log scale (base 2) when `logX`.
+// Needs a first line with a point. O(the points).
+std::string plotOf(const std::vector<Series>& lines, const std::string& title,
+                   const std::string& xAxis, const std::string& yAxis, bool logX);
+
+// The plot of the rows' curves: parent steps so far against operations so far. O(the points).
+std::string curvesPlot(const std::vector<PairOutcome>& rows, const std::string& title);
+
+// The plot that sizesTable tabulates: steps per find against N, N on a log scale. O(12 * 1.4
+// million operations), as sizesTable.
+std::string sizesPlot(unsigned seed);
+
+}  // namespace unionfind::lab
