@@ -114,6 +114,20 @@ constexpr SourceLine kFlattenEach{"flatten", "pointPathAt(table, x, rootIn(table
 constexpr SourceLine kCompressRuleCall{"compressToRoot",
                                        "pointPathAt(parents.get(), a, thisNode);"};
 
+// The line and values of unify's choice between the roots nameA and nameB by `measure` ("size"
+// or "rank"), whose values there are valueA and valueB, and the question it asks. O(1).
+void weighRoots(Frame& frame, const SourceLine& line, const std::string& measure,
+                const std::string& nameA, int valueA, const std::string& nameB, int valueB) {
+  frame.code = {line,
+                "rootA = " + nameA + " · rootB = " + nameB + " · " + measure + "[" + nameA +
+                    "] = " + std::to_string(valueA) + " · " + measure + "[" + nameB +
+                    "] = " + std::to_string(valueB),
+                {}};
+  frame.question = "Roots " + nameA + " (" + measure + " " + std::to_string(valueA) + ") and " +
+                   nameB + " (" + measure + " " + std::to_string(valueB) +
+                   ") differ. Which of them becomes the parent of the other?";
+}
+
 // The frame of unify's choice between two roots under union by size, by rank and with no rule:
 // its phase, step, why, line and values, and the question; `outcome` names the link made.
 void compareSizes(Frame& frame, const drawing::Comparison& roots, const std::string& outcome) {
@@ -137,13 +151,7 @@ void compareSizes(Frame& frame, const drawing::Comparison& roots, const std::str
         "Union by size: a node gets one step deeper only when its tree goes under one at least "
         "as large, so its tree at least doubles each time and no walk is longer than log2 N";
   }
-  frame.code = {kUnifyCompare,
-                "rootA = " + nameA + " · rootB = " + nameB + " · size[" + nameA + "] = " +
-                    std::to_string(sizeA) + " · size[" + nameB + "] = " + std::to_string(sizeB),
-                {}};
-  frame.question = "Roots " + nameA + " (size " + std::to_string(sizeA) + ") and " + nameB +
-                   " (size " + std::to_string(sizeB) +
-                   ") differ. Which of them becomes the parent of the other?";
+  weighRoots(frame, kUnifyCompare, "size", nameA, sizeA, nameB, sizeB);
 }
 
 void compareRanks(Frame& frame, const drawing::Comparison& roots, const std::string& outcome) {
@@ -165,13 +173,7 @@ void compareRanks(Frame& frame, const drawing::Comparison& roots, const std::str
   frame.why =
       "Union by rank: a rank grows only when two trees of equal rank meet, so a tree of rank r "
       "has at least 2^r nodes and no walk is longer than log2 N";
-  frame.code = {kUnifyRank,
-                "rootA = " + nameA + " · rootB = " + nameB + " · rank[" + nameA + "] = " +
-                    std::to_string(rankA) + " · rank[" + nameB + "] = " + std::to_string(rankB),
-                {}};
-  frame.question = "Roots " + nameA + " (rank " + std::to_string(rankA) + ") and " + nameB +
-                   " (rank " + std::to_string(rankB) +
-                   ") differ. Which of them becomes the parent of the other?";
+  weighRoots(frame, kUnifyRank, "rank", nameA, rankA, nameB, rankB);
 }
 
 void linkAsAsked(Frame& frame, const drawing::Comparison& roots, const std::string& outcome) {
