@@ -90,7 +90,12 @@ std::vector<PairOutcome> compareRules(const UnionFind& start, std::span<const Op
 
 std::vector<Operation> randomScript(int n, std::int64_t count, unsigned seed) {
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> node(0, n - 1);
+  // A node from the generator's next 32 bits, the same with every C++ library (its
+  // distributions are each library's own): the high bits of their product with n.
+  const auto node = [n](std::mt19937& from) {
+    return static_cast<int>((static_cast<std::uint64_t>(from()) * static_cast<std::uint64_t>(n)) >>
+                            32);
+  };
   std::vector<Operation> script;
   script.reserve(static_cast<std::size_t>(count));
   for (std::int64_t i = 0; i < count; ++i) {
@@ -217,11 +222,11 @@ std::string svgOf(const Plot& plot, double width) {
   const std::vector<std::string> title =
       wide ? std::vector<std::string>{plot.title}
            : wrapped(plot.title, static_cast<std::size_t>((kWidth - 24) / 9));
-  const double kLeft = wide ? 90 : 70;
+  constexpr double kLeft = 90;
   const double kRight = wide ? 210 : 20;
   const double kTop = 50 + static_cast<double>(title.size() - 1) * 22;
   constexpr double kBottom = 70;
-  const double plotHeight = wide ? 440 : 260;
+  const double plotHeight = wide ? 440 : 220;
   const double kHeight = kTop + plotHeight + kBottom + legendHeight;
   const auto xOf = [&](double x) { return plot.logX ? std::log2(std::max(x, 1.0)) : x; };
   // The ranges: x from 0 (from the smallest N on a log scale), y from 0; neither empty.
@@ -259,8 +264,10 @@ std::string svgOf(const Plot& plot, double width) {
     svg << "<text x=\"" << px(x) << "\" y=\"" << kTop + plotHeight + 22
         << "\" text-anchor=\"middle\">" << shortNumber(x) << "</text>\n";
   }
-  svg << "<text x=\"" << kLeft + plotWidth / 2 << "\" y=\"" << kTop + plotHeight + kBottom - 20
-      << "\" text-anchor=\"middle\">" << escaped(plot.xAxis) << "</text>\n"
+  // The x axis's name under the axes, or, narrow, in the middle of the width, which it needs.
+  svg << "<text x=\"" << (wide ? kLeft + plotWidth / 2 : kWidth / 2) << "\" y=\""
+      << kTop + plotHeight + kBottom - 20 << "\" text-anchor=\"middle\">" << escaped(plot.xAxis)
+      << "</text>\n"
       << "<text transform=\"translate(24 " << kTop + plotHeight / 2
       << ") rotate(-90)\" text-anchor=\"middle\">" << escaped(plot.yAxis) << "</text>\n";
   for (std::size_t i = 0; i < lines.size(); ++i) {
