@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "lab/compare.hpp"
 #include "lab/session.hpp"
 #include "web/lab_session.hpp"
 #include "web/outcome_json.hpp"
@@ -246,6 +247,65 @@ TEST_F(WebSession, LinesThatWriteFilesNameThemAndOpenedFilesKeepTheirContent) {
             "printParents(node#:parent#): 0:1, 1:1, 2:1, \n");
 }
 
+// The numbers that `attribute`="..." takes in `svg`, in order.
+std::vector<double> attributeValues(const std::string& svg, const std::string& attribute) {
+  std::vector<double> values;
+  const std::regex pattern(" " + attribute + "=\"([-0-9.]+)\"");
+  for (std::sregex_iterator at(svg.begin(), svg.end(), pattern), end; at != end; ++at) {
+    values.push_back(std::stod((*at)[1]));
+  }
+  return values;
+}
+
+// compare's plot is drawn again at the width the page shows it: the file's own at the width
+// it is written, and narrower with the legend under the axes, its text no smaller and inside
+// the width.
+TEST_F(WebSession, ComparesPlotIsDrawnAgainAtTheWidthThePageShowsIt) {
+  LabSession session("10", 1);
+  EXPECT_EQ(session.plot(400), "");
+  EXPECT_FALSE(session.run("compare random 50").plotted);
+  EXPECT_FALSE(session.run("svg p.svg").plotted);
+  EXPECT_EQ(session.plot(400), "");
+  const Outcome plotted = session.run("compare random 200 c.svg");
+  EXPECT_TRUE(plotted.plotted);
+  EXPECT_EQ(session.plot(lab::kPlotWidth), contentOf("c.svg"));
+  struct Case {
+    double asked;
+    double width;      // of the plot drawn
+    bool legendBelow;  // the legend under the axes, in two columns
+  };
+  for (const Case& c : {Case{900, 900, false}, Case{1200, 1200, false}, Case{480, 480, true},
+                        Case{345, 345, true}, Case{200, 300, true}}) {
+    SCOPED_TRACE(c.asked);
+    const std::string svg = session.plot(c.asked);
+    EXPECT_EQ(attributeValues(svg, "width").front(), c.width);
+    for (double size : attributeValues(svg, "font-size")) {
+      EXPECT_GE(size, 14);
+    }
+    // The legend: a line and a name a pair, right of the axes or under them, its names (about
+    // 8 px a character at 14 px) inside the width.
+    const std::vector<double> tops = attributeValues(svg, "y1");
+    ASSERT_EQ(tops.size(), 12U);
+    const double axesBottom = attributeValues(svg, "height").front() - (c.legendBelow ? 142 : 0);
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+      EXPECT_EQ(tops[i] > axesBottom, c.legendBelow) << "legend entry " << i;
+    }
+    const std::regex legendName("<text x=\"([0-9.]+)\" y=\"[0-9.]+\">([a-z]+ [a-z]+)<");
+    int names = 0;
+    for (std::sregex_iterator at(svg.begin(), svg.end(), legendName), end; at != end; ++at) {
+      ++names;
+      EXPECT_LT(std::stod((*at)[1]) + 8 * static_cast<double>((*at)[2].length()), c.width)
+          << (*at)[2];
+    }
+    EXPECT_EQ(names, 12);
+    // The title's lines, about 9 px a character at 16 px, inside the width.
+    const std::regex titleLine("font-size=\"1[68]\">([^<]*)<");
+    for (std::sregex_iterator at(svg.begin(), svg.end(), titleLine), end; at != end; ++at) {
+      EXPECT_LE(12 + 9 * static_cast<double>((*at)[1].length()), c.width) << (*at)[1];
+    }
+  }
+}
+
 TEST_F(WebSession, AnOpenedFileThatLoadRefusesIsDropped) {
   LabSession session("4", 1);
   const std::string opened = session.addFile("junk.txt", "not a run\n");
@@ -266,7 +326,8 @@ TEST_F(WebSession, TheJsonForThePageEscapesTheLabsTexts) {
   outcome.refusal = "no \"such\"";
   EXPECT_EQ(outcomeJson(session, outcome),
             "{\"result\": \"root 1 (1 node) goes under root 0 (1 node); 2 groups\\n\", "
-            "\"refusal\": \"no \\\"such\\\"\", \"written\": \"\", \"count\": \"3\", "
+            "\"refusal\": \"no \\\"such\\\"\", \"written\": \"\", \"plotted\": false, "
+            "\"count\": \"3\", "
             "\"seed\": 7, \"line\": \"unify 0 1\"}");
   EXPECT_EQ(pageJson(session), "{\"frames\": 5, \"chapters\": 1, \"pageRefusal\": \"\"}");
   // The frames to add, and the shown states that they change: none of a small forest when a

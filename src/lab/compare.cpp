@@ -90,7 +90,12 @@ std::vector<PairOutcome> compareRules(const UnionFind& start, std::span<const Op
 
 std::vector<Operation> randomScript(int n, std::int64_t count, unsigned seed) {
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> node(0, n - 1);
+  // A node from the generator's next 32 bits, the same with every C++ library (its
+  // distributions are each library's own): the high bits of their product with n.
+  const auto node = [n](std::mt19937& from) {
+    return static_cast<int>((static_cast<std::uint64_t>(from()) * static_cast<std::uint64_t>(n)) >>
+                            32);
+  };
   std::vector<Operation> script;
   script.reserve(static_cast<std::size_t>(count));
   for (std::int64_t i = 0; i < count; ++i) {
@@ -187,17 +192,45 @@ std::string strokeOf(std::size_t line) {
 
 }  // namespace
 
-std::string plotOf(const std::vector<Series>& lines, const std::string& title,
-                   const std::string& xAxis, const std::string& yAxis, bool logX) {
-  constexpr double kWidth = 900;
-  constexpr double kHeight = 560;
+namespace {
+
+// The words of `text` in lines of at most `most` characters (a longer word on its own). O(length).
+std::vector<std::string> wrapped(const std::string& text, std::size_t most) {
+  std::vector<std::string> lines(1);
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    if (!lines.back().empty() && lines.back().size() + 1 + word.size() > most) {
+      lines.emplace_back();
+    }
+    lines.back() += (lines.back().empty() ? "" : " ") + word;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string svgOf(const Plot& plot, double width) {
+  const std::vector<Series>& lines = plot.lines;
+  const bool wide = width >= kPlotWidth;
+  const double kWidth = std::max(width, 300.0);
+  constexpr double kRowHeight = 22;
+  // Wide, the legend takes a column at the right; narrow, two columns under the axes.
+  const std::size_t legendRows = wide ? lines.size() : (lines.size() + 1) / 2;
+  const double legendHeight = wide ? 0 : static_cast<double>(legendRows) * kRowHeight + 10;
+  // The title at 18 px on one line when wide; at 16 px in lines of the width when narrow
+  // (about 9 px a character).
+  const std::vector<std::string> title =
+      wide ? std::vector<std::string>{plot.title}
+           : wrapped(plot.title, static_cast<std::size_t>((kWidth - 24) / 9));
   constexpr double kLeft = 90;
-  constexpr double kRight = 210;  // room for the legend
-  constexpr double kTop = 50;
+  const double kRight = wide ? 210 : 20;
+  const double kTop = 50 + static_cast<double>(title.size() - 1) * 22;
   constexpr double kBottom = 70;
-  const auto xOf = [&](double x) { return logX ? std::log2(std::max(x, 1.0)) : x; };
+  const double plotHeight = wide ? 440 : 220;
+  const double kHeight = kTop + plotHeight + kBottom + legendHeight;
+  const auto xOf = [&](double x) { return plot.logX ? std::log2(std::max(x, 1.0)) : x; };
   // The ranges: x from 0 (from the smallest N on a log scale), y from 0; neither empty.
-  double xMin = logX ? xOf(lines.front().points.front().first) : 0;
+  double xMin = plot.logX ? xOf(lines.front().points.front().first) : 0;
   double xMax = xMin + 1;
   double yMax = 1;
   for (const Series& line : lines) {
@@ -208,15 +241,17 @@ std::string plotOf(const std::vector<Series>& lines, const std::string& title,
     }
   }
   const double plotWidth = kWidth - kLeft - kRight;
-  const double plotHeight = kHeight - kTop - kBottom;
   const auto px = [&](double x) { return kLeft + (xOf(x) - xMin) / (xMax - xMin) * plotWidth; };
   const auto py = [&](double y) { return kTop + plotHeight - y / yMax * plotHeight; };
   std::ostringstream svg;
   svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << kHeight
       << "\" viewBox=\"0 0 " << kWidth << ' ' << kHeight
       << "\" font-family=\"sans-serif\" font-size=\"14\">\n"
-      << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
-      << "<text x=\"" << kLeft << "\" y=\"28\" font-size=\"18\">" << escaped(title) << "</text>\n";
+      << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+  for (std::size_t i = 0; i < title.size(); ++i) {
+    svg << "<text x=\"" << (wide ? kLeft : 12) << "\" y=\"" << 28 + static_cast<double>(i) * 22
+        << "\" font-size=\"" << (wide ? 18 : 16) << "\">" << escaped(title[i]) << "</text>\n";
+  }
   // The axes, five ticks on each, and their names.
   svg << "<path d=\"M" << kLeft << ' ' << kTop << "V" << kTop + plotHeight << "H"
       << kLeft + plotWidth << "\" stroke=\"#000000\" fill=\"none\"/>\n";
@@ -225,47 +260,57 @@ std::string plotOf(const std::vector<Series>& lines, const std::string& title,
     svg << "<text x=\"" << kLeft - 8 << "\" y=\"" << py(y) + 5 << "\" text-anchor=\"end\">"
         << shortNumber(y) << "</text>\n";
     const double position = xMin + (xMax - xMin) * tick / 4;
-    const double x = logX ? std::exp2(position) : position;
+    const double x = plot.logX ? std::exp2(position) : position;
     svg << "<text x=\"" << px(x) << "\" y=\"" << kTop + plotHeight + 22
         << "\" text-anchor=\"middle\">" << shortNumber(x) << "</text>\n";
   }
-  svg << "<text x=\"" << kLeft + plotWidth / 2 << "\" y=\"" << kHeight - 20
-      << "\" text-anchor=\"middle\">" << escaped(xAxis) << "</text>\n"
+  // The x axis's name under the axes, or, narrow, in the middle of the width, which it needs.
+  svg << "<text x=\"" << (wide ? kLeft + plotWidth / 2 : kWidth / 2) << "\" y=\""
+      << kTop + plotHeight + kBottom - 20 << "\" text-anchor=\"middle\">" << escaped(plot.xAxis)
+      << "</text>\n"
       << "<text transform=\"translate(24 " << kTop + plotHeight / 2
-      << ") rotate(-90)\" text-anchor=\"middle\">" << escaped(yAxis) << "</text>\n";
+      << ") rotate(-90)\" text-anchor=\"middle\">" << escaped(plot.yAxis) << "</text>\n";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     svg << "<polyline fill=\"none\"" << strokeOf(i) << " points=\"";
     for (const auto& [x, y] : lines[i].points) {
       svg << px(x) << ',' << py(y) << ' ';
     }
     svg << "\"/>\n";
-    const double legendY = kTop + 10 + static_cast<double>(i) * 22;
-    const double legendX = kWidth - kRight + 20;
-    svg << "<line x1=\"" << legendX << "\" y1=\"" << legendY << "\" x2=\"" << legendX + 36
-        << "\" y2=\"" << legendY << '"' << strokeOf(i) << "/>\n<text x=\"" << legendX + 44
+    const double row = static_cast<double>(wide ? i : i % legendRows);
+    const double legendY = (wide ? kTop + 10 : kTop + plotHeight + kBottom + 10) + row * kRowHeight;
+    const double legendX = wide             ? kWidth - kRight + 20
+                           : i < legendRows ? 12
+                                            : std::floor(kWidth / 2) + 6;
+    // Its sample of the line: shorter under the axes, where two columns share the width.
+    const double sample = wide ? 36 : 28;
+    svg << "<line x1=\"" << legendX << "\" y1=\"" << legendY << "\" x2=\"" << legendX + sample
+        << "\" y2=\"" << legendY << '"' << strokeOf(i) << "/>\n<text x=\"" << legendX + sample + 8
         << "\" y=\"" << legendY + 5 << "\">" << escaped(lines[i].name) << "</text>\n";
   }
   svg << "</svg>\n";
   return svg.str();
 }
 
-std::string curvesPlot(const std::vector<PairOutcome>& rows, const std::string& title) {
-  std::vector<Series> lines;
+Plot curvesPlot(const std::vector<PairOutcome>& rows, const std::string& title) {
+  Plot plot{{}, title, "operations so far (unify, find, connected)", "parent steps so far", false};
   for (const PairOutcome& row : rows) {
     Series line{wordsOf(row.join, row.find), {{0, 0}}};
     for (const auto& [operations, steps] : row.curve) {
       line.points.emplace_back(static_cast<double>(operations), static_cast<double>(steps));
     }
-    lines.push_back(std::move(line));
+    plot.lines.push_back(std::move(line));
   }
-  return plotOf(lines, title, "operations so far (unify, find, connected)", "parent steps so far",
-                false);
+  return plot;
 }
 
-std::string sizesPlot(unsigned seed) {
+Plot sizesPlot(unsigned seed) {
   const std::vector<int> sizes = comparedSizes();
   const std::vector<std::vector<PairOutcome>> columns = bySize(seed);
-  std::vector<Series> lines;
+  Plot plot{{},
+            "Parent steps per find: N random operations on N nodes",
+            "N, nodes (log scale)",
+            "parent steps per find",
+            true};
   for (std::size_t pair = 0; pair < columns.front().size(); ++pair) {
     const PairOutcome& first = columns.front()[pair];
     Series line{wordsOf(first.join, first.find), {}};
@@ -275,10 +320,9 @@ std::string sizesPlot(unsigned seed) {
           static_cast<double>(sizes[i]),
           at.finds == 0 ? 0.0 : static_cast<double>(at.steps) / static_cast<double>(at.finds));
     }
-    lines.push_back(std::move(line));
+    plot.lines.push_back(std::move(line));
   }
-  return plotOf(lines, "Parent steps per find: N random operations on N nodes",
-                "N, nodes (log scale)", "parent steps per find", true);
+  return plot;
 }
 
 std::string sizesTable(unsigned seed) {

@@ -65,17 +65,31 @@ struct Series {
   std::vector<std::pair<double, double>> points;
 };
 
-// An SVG plot of `lines`, told apart by colour and dash, with a legend, both axes named with
-// their units, and text of 12 px and more; the x axis on a log scale (base 2) when `logX`.
+// A plot: its lines, its title, its axes' names with their units, and whether the x axis is on
+// a log scale (base 2).
+struct Plot {
+  std::vector<Series> lines;
+  std::string title;
+  std::string xAxis;
+  std::string yAxis;
+  bool logX = false;
+};
+
+// The width of a plot as compare writes it to its file.
+inline constexpr double kPlotWidth = 900;
+
+// The SVG of `plot`, `width` pixels wide (300 at least): its lines told apart by colour and
+// dash, with a legend, both axes named, and text of 12 px and more. At kPlotWidth and wider
+// the legend stands at the right of the axes; narrower, below them in two columns, and the
+// title takes as many lines as it needs, so that the text keeps its size on a narrow screen.
 // Needs a first line with a point. O(the points).
-std::string plotOf(const std::vector<Series>& lines, const std::string& title,
-                   const std::string& xAxis, const std::string& yAxis, bool logX);
+std::string svgOf(const Plot& plot, double width = kPlotWidth);
 
 // The plot of the rows' curves: parent steps so far against operations so far. O(the points).
-std::string curvesPlot(const std::vector<PairOutcome>& rows, const std::string& title);
+Plot curvesPlot(const std::vector<PairOutcome>& rows, const std::string& title);
 
 // The plot that sizesTable tabulates: steps per find against N, N on a log scale. O(12 * 1.4
 // million operations), as sizesTable.
-std::string sizesPlot(unsigned seed);
+Plot sizesPlot(unsigned seed);
 
 }  // namespace unionfind::lab

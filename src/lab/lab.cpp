@@ -521,14 +521,15 @@ void Lab::madeAnew(bool copied) {
   script_.clear();
 }
 
-std::optional<std::string> Lab::writePlot(const std::string& file, const std::string& plot) {
+std::optional<std::string> Lab::writePlot(const std::string& file, Plot plot) {
   if (file.empty()) {
     return std::nullopt;
   }
   if (std::optional<std::string> fault =
-          common::writeWholeFile(file, [&](std::ostream& drawn) { drawn << plot; })) {
+          common::writeWholeFile(file, [&](std::ostream& drawn) { drawn << svgOf(plot); })) {
     return fault;
   }
+  plotted_ = std::move(plot);
   said_ += "plotted to " + file + '\n';
   return std::nullopt;
 }

@@ -141,6 +141,9 @@ class Lab {
   std::optional<std::string> compare(const std::string& plotFile);
   std::optional<std::string> compareRandom(std::int64_t count, const std::string& plotFile);
   std::optional<std::string> compareSizes(const std::string& plotFile);
+  // The plot that compare last wrote to a file, to be drawn again at another width (svgOf);
+  // none before the first. O(1).
+  const std::optional<Plot>& plotted() const { return plotted_; }
   // The command new: a fresh forest of n nodes, its creation line said. Throws std::bad_alloc,
   // and then nothing has changed. O(n).
   void newForest(int n);
@@ -252,9 +255,10 @@ class Lab {
   // Records what replacing the forest `before` by `after` changed: the entries that differ,
   // when the node count is the same. O(N).
   void recordReplacement(const UnionFind& before, const UnionFind& after);
-  // Writes `plot` to `file` unless that is empty, and says so after the table. Returns the
-  // reason when it cannot be written. O(the plot's length).
-  std::optional<std::string> writePlot(const std::string& file, const std::string& plot);
+  // Writes `plot` to `file` (svgOf at kPlotWidth) unless that is empty, keeps it as plotted(),
+  // and says so after the table. Returns the reason when it cannot be written. O(the plot's
+  // length).
+  std::optional<std::string> writePlot(const std::string& file, Plot plot);
   // The forest as it now is becomes the one compare starts from, with no commands yet: kept
   // as a copy when `copied`, else known as N single-node groups. O(N) when copied.
   void madeAnew(bool copied);
@@ -303,6 +307,7 @@ class Lab {
   std::vector<Operation> script_;
   unsigned seed_ = 1;  // the last seed given, or srand's own first one
   std::string said_;
+  std::optional<Plot> plotted_;
   Invocation lastTouching_;  // the last command that touched nodes
 };
 

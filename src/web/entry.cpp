@@ -30,7 +30,7 @@ extern "C" {
 const char* unionfind_web_start(const char* count, unsigned seed) {
   session.reset();  // one session at a time: the lab's rand() is the C library's
   session.emplace(count, seed);
-  const Outcome start{session->opening(), session->startRefusal(), "", ""};
+  const Outcome start{session->opening(), session->startRefusal(), "", "", false};
   return handOver(outcomeJson(*session, start));
 }
 
@@ -73,6 +73,12 @@ const char* unionfind_web_state(int state) {
 // The lab's SVG picture of the forest, the last command's nodes marked. O(N).
 const char* unionfind_web_picture() {
   return handOver(session->picture());
+}
+
+// The plot that compare last wrote to a file, drawn `width` pixels wide for the page. O(its
+// points).
+const char* unionfind_web_plot(double width) {
+  return handOver(session->plot(width));
 }
 
 }  // extern "C"

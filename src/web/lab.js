@@ -131,6 +131,7 @@
   function openSession(hash) {
     const asked = readAddress(hash);
     log.replaceChildren();
+    forgetPlots();
     pages.replaceChildren();
     view = null;
     frames = 0;
@@ -309,6 +310,7 @@
     input.removeAttribute("aria-invalid");
     if (line.trim() === "") return outcome;
     addToHistory(line.trim().split(/\s+/).join(" "), outcome.result, quietly);
+    if (outcome.plotted) showPlot(outcome.written, quietly);
     state.lines.push(outcome.line);
     // Nodes picked for the next command are picked on the forest as it was.
     if (pointing !== null) pointing.picked = [];
@@ -328,6 +330,47 @@
       updatePageSoon();  // which then makes the address follow the session
     }
     return outcome;
+  }
+
+  // --- compare's plot, under its table -----------------------------------------------------
+
+  // The addresses of the plots shown in the history, given up with the history.
+  let plotAddresses = [];
+
+  // Shows the plot that the line just run wrote to `name` under its table in the history, as
+  // the module draws it for the history's width, and a link that downloads the file. The plot
+  // is an image of its own document, in which nothing runs. Once drawn, the plot's top is
+  // scrolled into view, unless `quietly`.
+  function showPlot(name, quietly) {
+    const style = getComputedStyle(log);
+    const width = log.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    const svg = lab.ccall("unionfind_web_plot", "string", ["number"],
+      [width > 0 ? Math.floor(width) : innerWidth]);
+    const address = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
+    const fileAddress = URL.createObjectURL(new Blob([lab.FS.readFile(name)],
+      { type: "image/svg+xml" }));
+    plotAddresses.push(address, fileAddress);
+    const figure = document.createElement("figure");
+    figure.className = "plot";
+    const image = document.createElement("img");
+    image.src = address;
+    image.alt = "The plot of the comparison above, as " + name + " holds it";
+    const caption = document.createElement("figcaption");
+    const link = document.createElement("a");
+    link.href = fileAddress;
+    link.download = name.split("/").pop();
+    link.textContent = "Download " + link.download;
+    caption.append(link);
+    figure.append(image, caption);
+    log.lastElementChild.append(figure);
+    if (!quietly) {
+      image.addEventListener("load", () => figure.scrollIntoView({ block: "start" }), { once: true });
+    }
+  }
+
+  function forgetPlots() {
+    for (const address of plotAddresses) URL.revokeObjectURL(address);
+    plotAddresses = [];
   }
 
   // --- Files: downloaded when a command writes them, opened from disk for load ---------------

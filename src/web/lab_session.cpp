@@ -143,6 +143,7 @@ Outcome LabSession::run(std::string_view line) {
     const std::size_t named = what == "random" ? 3 : what == "sizes" ? 2 : 1;
     if (words.size() == named + 1) {
       outcome.written = words.back();
+      outcome.plotted = true;
     }
   }
   return outcome;
@@ -211,6 +212,11 @@ std::string LabSession::picture() const {
   std::ostringstream svg;
   session_.lab().picture(svg);
   return std::move(svg).str();
+}
+
+std::string LabSession::plot(double width) const {
+  const std::optional<lab::Plot>& plotted = session_.lab().plotted();
+  return plotted ? lab::svgOf(*plotted, width) : std::string();
 }
 
 std::string LabSession::addFile(std::string_view name, std::string_view content) {

@@ -34,8 +34,9 @@ namespace unionfind::web {
 struct Outcome {
   std::string result;                  // what the lab wrote for it
   std::optional<std::string> refusal;  // the lab's message line when it refused the line
-  std::string written;                 // the file it wrote (save, svg, html FILE), or empty
-  std::string line;  // the line as lines() keeps it, or empty when it keeps none of this one
+  std::string written;   // the file it wrote (save, svg, html, compare ... FILE), or empty
+  std::string line;      // the line as lines() keeps it, or empty when it keeps none of this one
+  bool plotted = false;  // whether `written` is compare's plot, which plot() draws again
 };
 
 class LabSession {
@@ -97,6 +98,9 @@ class LabSession {
   // The lab's SVG picture of the forest as it stands, the last command's nodes marked, with
   // the focus view of a large forest (its svg command). O(N).
   std::string picture() const;
+  // The plot that compare last wrote to a file, drawn `width` pixels wide (lab::svgOf) for the
+  // page to show; empty before the first. O(the plot's points).
+  std::string plot(double width) const;
 
  private:
   // Takes what the lab wrote to its output since the last call. O(its length).

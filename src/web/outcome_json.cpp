@@ -40,6 +40,7 @@ std::string outcomeJson(const LabSession& session, const Outcome& outcome) {
   return "{\"result\": " + jsonString(outcome.result) +
          ", \"refusal\": " + (outcome.refusal ? jsonString(*outcome.refusal) : "null") +
          ", \"written\": " + jsonString(outcome.written) +
+         ", \"plotted\": " + (outcome.plotted ? "true" : "false") +
          ", \"count\": " + jsonString(session.count()) +
          ", \"seed\": " + std::to_string(session.seed()) +
          ", \"line\": " + (outcome.line.empty() ? "null" : jsonString(outcome.line)) + '}';

@@ -4,7 +4,7 @@
 // blank line, a refusal), which the script adds to the lines it holds,
 //
 //   {"result": "root 2 (1 node) goes under root 1 (1 node); 11 groups\n", "refusal": null,
-//    "written": "", "count": "12", "seed": 5, "line": "unify 1 2"}
+//    "written": "", "plotted": false, "count": "12", "seed": 5, "line": "unify 1 2"}
 //
 // and, when it asks for the session's page, how many frames and commands the page has, or why
 // there is none:

@@ -65,7 +65,8 @@ export async function open(browser, file, fragment = "", beforeLoad = undefined)
 }
 
 // Records in page.faults every console error or warning, uncaught error, failed load, and
-// request for anything but `url` (a file's address), in the page and in its frames.
+// request for anything but `url` (a file's address) and the page's own blob: data, in the page
+// and in its frames.
 export function recordFaults(page, url) {
   page.faults = [];
   page.on("console", (message) => {
@@ -76,7 +77,11 @@ export function recordFaults(page, url) {
   page.on("pageerror", (error) => page.faults.push(`page error: ${error.message}`));
   page.on("requestfailed", (request) => page.faults.push(`failed: ${request.url()}`));
   page.on("request", (request) => {
-    if (request.url().split("#")[0] !== url) page.faults.push(`request: ${request.url()}`);
+    // A blob: address is the page's own data (a plot it shows), not a request to anyone.
+    const asked = request.url();
+    if (asked.split("#")[0] !== url && !asked.startsWith("blob:")) {
+      page.faults.push(`request: ${asked}`);
+    }
   });
 }
 

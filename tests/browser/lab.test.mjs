@@ -7,7 +7,8 @@
 //       saves a run (read back by NATIVE_BUILD/unionfind-view) and the session's page (equal to
 //       the native lab's); opens run files with the picker and by a drop; goes past the lab's
 //       limits for a page; at 1280×800 and 390×844, sessions of 40 and 200 nodes after random,
-//       a unify and compress all: the picture in view, readable and steady. Any console error,
+//       a unify and compress all: the picture in view, readable and steady; compare's plot
+//       shown under its table, scrolled into view, readable, and downloaded. Any console error,
 //       page error or request for anything but the page fails it. Saves screenshots in SCREENSHOT_DIR.
 //   node lab.test.mjs --measure PAGE
 //       prints the page's size and how long it takes to start; then, in headless Chromium at
@@ -185,6 +186,74 @@ async function testTyped(browser, name, file, build, shots) {
   rmSync(scratch, { recursive: true, force: true });
   expect(`${name}: typed: faults`, page.faults, []);
   await page.close();
+}
+
+// compare's plot, at 1280×800 and 390×844: shown under its table, its top scrolled into view,
+// scaled to the history's width, its legend a line a pair, its text at least 12 CSS pixels on screen; the file still
+// downloaded, the native lab's byte for byte, and offered again by a link under the plot.
+async function testPlot(browser, name, file, build, shots) {
+  const scratch = mkdtempSync(join(tmpdir(), "unionfind-lab-"));
+  const nativePlot = join(scratch, "native.svg");
+  nativeLab(build, ["seed 3", `compare random 200 ${nativePlot}`], ["10"]);
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+    const where = `${name}: the plot at ${viewport.width}`;
+    const page = await openLab(browser, file, "#n=10&seed=3");
+    await page.setViewport(viewport);
+    await typeLine(page, "seed 3");  // compare random draws from the lab's seed
+    if (viewport.width < 500) await (await page.$("#tab-console")).click();
+    await typeLine(page, "compare random 200 c.svg");
+    if (viewport.width < 500) await (await page.$("#tab-console")).click();
+    const [line, result] = await lastEntry(page);
+    expect(`${where}: the table`, [line, result.split("\n")[0].split(/\s+/)[0]],
+      ["lab> compare random 200 c.svg", "rules"]);
+    try {
+      await page.waitForFunction(() => {
+        const image = document.querySelector("#history > li:last-child .plot img");
+        return image !== null && image.complete && image.naturalWidth > 0;
+      }, { timeout: 5000 });
+    } catch {
+      expect(`${where}: a plot shown under the table`, false, true);
+      await page.close();
+      continue;
+    }
+    const shown = await page.evaluate(async () => {
+      const image = document.querySelector("#history > li:last-child .plot img");
+      const drawn = new DOMParser().parseFromString(await (await fetch(image.src)).text(),
+        "image/svg+xml").documentElement;
+      const at = image.getBoundingClientRect();
+      const history = document.getElementById("history").getBoundingClientRect();
+      const sizes = [...drawn.querySelectorAll("[font-size]"), drawn]
+        .map((element) => Number(element.getAttribute("font-size")));
+      const scale = at.width / Number(drawn.getAttribute("width"));
+      return {
+        legend: drawn.querySelectorAll("line").length,
+        lines: drawn.querySelectorAll("polyline").length,
+        inWidth: at.width > 200 && at.left >= history.left && at.right <= history.right,
+        // Its top in view, in the history's box and the window, and 150 px of it below.
+        inView: at.top >= Math.max(history.top, 0) - 1 &&
+          at.top + 150 <= Math.min(history.bottom, innerHeight),
+        smallest: Math.min(...sizes) * scale,
+        link: document.querySelector("#history > li:last-child .plot a[download]")?.download,
+      };
+    });
+    expect(`${where}: its legend, lines and place`, [shown.legend, shown.lines, shown.inWidth,
+      shown.inView], [12, 12, true, true]);
+    if (shown.smallest < 12 - 0.01) {
+      expect(`${where}: its smallest text on screen`, `${shown.smallest.toFixed(1)} px`, "≥ 12 px");
+    }
+    await page.screenshot({ path: join(shots, `${name}-lab-plot-${viewport.width}.png`) });
+    // The file, downloaded as the line ran, and again by the link under the plot.
+    await page.$eval("#history > li:last-child .plot a[download]", (link) => link.click());
+    await page.waitForFunction(() => window.downloads.length === 2);
+    const wanted = readFileSync(nativePlot, "utf8");
+    expect(`${where}: the downloads are the native lab's plot`,
+      (await downloads(page)).map((saved) => [saved.name, saved.text === wanted]),
+      [["c.svg", true], ["c.svg", true]]);
+    expect(`${where}: the link`, shown.link, "c.svg");
+    expect(`${where}: faults`, page.faults, []);
+    await page.close();
+  }
+  rmSync(scratch, { recursive: true, force: true });
 }
 
 // Where every node of the shown picture is drawn, by number.
@@ -633,6 +702,7 @@ async function run(argv) {
     const browser = await launch(found, userDataDir);
     try {
       await testTyped(browser, found.name, file, build, shots);
+      await testPlot(browser, found.name, file, build, shots);
       await testPointing(browser, found.name, file, shots);
       await testLivePage(browser, found.name, file, build, shots);
       await testSteppingAndAddresses(browser, found.name, file, build);
