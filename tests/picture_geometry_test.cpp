@@ -365,9 +365,9 @@ Arrangement inOneShelf(const std::vector<int>& parents) {
   return arrangement;
 }
 
-// No label's box meets a circle, a stub or another label: "was P" moves beside, below, left of
-// or above its node, or goes where there is no room, and the footnote counts it; past
-// kMostOldLinksDrawn old links none is drawn, and the caption says so.
+// No label's box meets a circle, a stub, a walk's arrowhead or another label: "was P" moves beside,
+// below, left of or above its node, or goes where there is no room, and the footnote counts it;
+// past kMostOldLinksDrawn old links none is drawn, and the caption says so.
 TEST(PictureGeometryLabels, CoverNoNodeAndNoOtherLabel) {
   std::mt19937 random(9);
   for (int round = 0; round < 60; ++round) {
@@ -386,6 +386,9 @@ TEST(PictureGeometryLabels, CoverNoNodeAndNoOtherLabel) {
     sortByNode(marks.oldLinks);
     // Where the old parents' links were walked, the walk's labels take part too.
     marks.walks.push_back({static_cast<int>(random() % n), 0});
+    // And a walk of its steps, whose arrowheads no label covers.
+    const Marks walk = walksFrom(parents, {static_cast<int>(random() % n)});
+    marks.walks.push_back(walk.walks.front());
     const Arrangement arranged = inOneShelf(parents);
     for (const bool page : {false, true}) {
       const PictureGeometry g =
@@ -399,6 +402,20 @@ TEST(PictureGeometryLabels, CoverNoNodeAndNoOtherLabel) {
         }
         for (std::size_t b = a + 1; b < labels.size(); ++b) {
           EXPECT_FALSE(overlap(labels[a], labels[b])) << "labels " << a << " and " << b;
+        }
+      }
+      for (const Lane& lane : g.lanes) {
+        if (!lane.arrowhead) {
+          continue;
+        }
+        const Box head = {lane.parentX - 5, lane.parentY, 10, 10};
+        for (const Box& label : labels) {
+          EXPECT_FALSE(overlap(head, label)) << "the arrowhead into the parent of " << lane.child;
+        }
+        for (int v = 0; v < g.scene.size(); ++v) {
+          if (v != g.scene.parent[static_cast<std::size_t>(lane.child)]) {
+            EXPECT_FALSE(overlap(head, items[static_cast<std::size_t>(v)])) << "item " << v;
+          }
         }
       }
       EXPECT_EQ(g.unlabelledOldLinks > 0, !g.footnote.text.empty());

@@ -198,12 +198,12 @@ std::vector<PlacedText> captionTexts(const PictureGeometry& g, const Marks& mark
     lines.push_back({marks.note, {}});
   }
   if (g.undrawnOldLinks > 0) {
-    // A page draws each old link in the frame that marks it.
+    // A page's frames name each changed entry whose old link is not drawn.
     lines.push_back({"The old links of " +
                          counted(g.undrawnOldLinks, "changed entry", "changed entries") +
                          (g.showMarks ? " are not drawn: too many to tell apart."
-                                      : " are drawn one at a time, each in its frame: too many "
-                                        "to tell apart at once."),
+                                      : " are not drawn: too many to tell apart; the text of "
+                                        "each frame names its entries' old parents."),
                      {}});
   }
   if (scene.largest) {
@@ -589,15 +589,18 @@ class BoxGrid {
 };
 
 // Needs the placed items, sizes, find labels and old links; moves each "was P" to the first
-// place that meets no circle, stub or other label: after the node's find label, below the
-// node, left of it, above it to the right, or below it to the right; drops it where none is
-// free, and counts it in unlabelledOldLinks and the footnote. O(items + labels).
+// place that meets no circle, stub, walk's arrowhead or other label: after the node's find label,
+// below the node, left of it, above it to the right, or below it to the right; drops it where none
+// is free, and counts it in unlabelledOldLinks and the footnote. O(items + labels).
 void settleOldLabels(PictureGeometry& g) {
   if (g.oldLinks.empty()) {
     return;
   }
   BoxGrid taken;
   for (const Box& box : itemBoxes(g)) {
+    taken.add(box);
+  }
+  for (const Box& box : arrowheadBoxes(g)) {
     taken.add(box);
   }
   for (const SizeLabel& size : g.sizeLabels) {
@@ -986,6 +989,17 @@ std::vector<Box> itemBoxes(const PictureGeometry& g) {
     const Point c = g.centres[at(v)];
     const double half = g.scene.isStub(v) ? kStubHeight / 2 : g.radius;
     boxes.push_back({c.x - g.radius, c.y - half, 2 * g.radius, 2 * half});
+  }
+  return boxes;
+}
+
+std::vector<Box> arrowheadBoxes(const PictureGeometry& g) {
+  // The walks' arrowheads are 10 px long and wide, and point up into the parent.
+  std::vector<Box> boxes;
+  for (const Lane& lane : g.lanes) {
+    if (lane.arrowhead) {
+      boxes.push_back({lane.parentX - 5, lane.parentY, 10, 10});
+    }
   }
   return boxes;
 }

@@ -283,6 +283,9 @@ std::vector<Box> itemBoxes(const PictureGeometry& g);
 // Needs the labels; gives the boxes of every label: "size S", the badges, the find texts and
 // "was P". O(labels).
 std::vector<Box> labelBoxes(const PictureGeometry& g);
+// Needs the lanes; gives the box of each lane's arrowhead, its tip at the lane's end, in the
+// order of the lanes that have one. O(lanes).
+std::vector<Box> arrowheadBoxes(const PictureGeometry& g);
 // Whether two boxes share more than an edge. O(1).
 constexpr bool overlap(const Box& a, const Box& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
