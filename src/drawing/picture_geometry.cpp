@@ -429,7 +429,7 @@ void finishLanes(PictureGeometry& g) {
     lane.childY = child.y - edge(lane.childX - child.x);
     lane.parentY = up.y + edge(lane.parentX - up.x);
     lane.arrowhead = reaching[at(parent)] == 1;
-    if (!g.trunkOf.empty() && g.trunkOf[at(lane.child)] != 0) {
+    if (lane.trunkX == 0 && !g.trunkOf.empty() && g.trunkOf[at(lane.child)] != 0) {
       // Up the trunk beside the others, and along the first row's bar at this lane's height.
       lane.trunkX = g.trunkOf[at(lane.child)] + (lane.childX - child.x);
       lane.topBarY = lane.barY - (child.y - up.y) + g.row;
@@ -439,19 +439,70 @@ void finishLanes(PictureGeometry& g) {
                    [](const Lane& a, const Lane& b) { return a.walk < b.walk; });
 }
 
-// Needs g.scene, g.slot, g.centres and the layout's parents; sets g.trunkOf: for each leaf in
-// a grid's lower rows, half a slot left of its column, where the layout keeps the nodes beside
-// the column a slot away. O(items).
-void setTrunks(PictureGeometry& g, const std::vector<int>& placedParents) {
+// Needs g.scene, g.slot, g.centres, g.trees, the layout's parents, the layout and each item's
+// tree; sets g.trunkOf: for each leaf in a grid's lower rows, half a slot left of its column,
+// where the layout keeps the nodes beside the column a slot away; for each child in a lower
+// band, the trunk left of its bands. O(items).
+void setTrunks(PictureGeometry& g, const std::vector<int>& placedParents, const Layout& layout,
+               const std::vector<int>& treeOf) {
   const Scene& scene = g.scene;
-  if (std::equal(placedParents.begin(), placedParents.end(), scene.parent.begin())) {
+  if (std::equal(placedParents.begin(), placedParents.end(), scene.parent.begin()) &&
+      layout.trunk.empty()) {
     return;
   }
   g.trunkOf.assign(at(scene.size()), 0);
   for (int v = 0; v < scene.size(); ++v) {
     if (placedParents[at(v)] != scene.parent[at(v)]) {
       g.trunkOf[at(v)] = g.centres[at(v)].x - g.slot / 2;
+    } else if (!layout.trunk.empty() && layout.trunk[at(v)] >= 0) {
+      g.trunkOf[at(v)] = g.trees[at(treeOf[at(v)])].origin.x + layout.trunk[at(v)] * g.slot;
     }
+  }
+}
+
+// Needs g.scene, g.centres, g.row, g.trunkOf, the layout and g.lanes; sets, for each lane from
+// a child in a lower band, its trunk and its bar below: the trunks of one parent's lanes side
+// by side kLaneGap apart, those from deeper rows further left and, in a row, in the order of
+// their children (lanes by child and walk, as lanesOf gives them); in a row, the bar of a lane from
+// further right higher. So no lane's bar or trunk crosses another's. O(lanes log lanes).
+void placeBandLanes(PictureGeometry& g, const Layout& layout) {
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < g.lanes.size(); ++i) {
+    if (!layout.trunk.empty() && layout.trunk[at(g.lanes[i].child)] >= 0) {
+      order.push_back(i);
+    }
+  }
+  const auto parentOf = [&](std::size_t i) { return g.scene.parent[at(g.lanes[i].child)]; };
+  const auto y = [&](std::size_t i) { return g.centres[at(g.lanes[i].child)].y; };
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (parentOf(a) != parentOf(b)) {
+      return parentOf(a) < parentOf(b);
+    }
+    const double xa = g.centres[at(g.lanes[a].child)].x;
+    const double xb = g.centres[at(g.lanes[b].child)].x;
+    return y(a) != y(b) ? y(a) > y(b) : xa != xb ? xa < xb : a < b;
+  });
+  for (std::size_t i = 0; i < order.size();) {
+    std::size_t end = i;
+    for (; end < order.size() && parentOf(order[end]) == parentOf(order[i]); ++end) {
+    }
+    for (std::size_t k = i; k < end; ++k) {
+      Lane& lane = g.lanes[order[k]];
+      lane.trunkX = g.trunkOf[at(lane.child)] +
+                    (static_cast<double>(k - i) - static_cast<double>(end - i - 1) / 2) * kLaneGap;
+    }
+    for (std::size_t k = i; k < end;) {
+      std::size_t rowEnd = k;
+      for (; rowEnd < end && y(order[rowEnd]) == y(order[k]); ++rowEnd) {
+      }
+      for (std::size_t r = k; r < rowEnd; ++r) {
+        const auto rank = static_cast<double>(rowEnd - 1 - r);  // the rightmost highest
+        g.lanes[order[r]].barY =
+            y(order[r]) - g.row / 2 + (rank - static_cast<double>(rowEnd - k - 1) / 2) * kLaneGap;
+      }
+      k = rowEnd;
+    }
+    i = end;
   }
 }
 
@@ -744,9 +795,12 @@ void placeLanes(const Scene& scene, std::span<const Point> centres, double row,
   std::vector<std::size_t> order(lanes.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   const auto parentOf = [&](std::size_t i) { return scene.parent[at(lanes[i].child)]; };
+  // A lane up a band's trunk comes to its parent's bar from the trunk.
+  const auto entryX = [&](std::size_t i) {
+    return lanes[i].trunkX != 0 ? lanes[i].trunkX : lanes[i].childX;
+  };
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return parentOf(a) != parentOf(b) ? parentOf(a) < parentOf(b)
-                                      : lanes[a].childX < lanes[b].childX;
+    return parentOf(a) != parentOf(b) ? parentOf(a) < parentOf(b) : entryX(a) < entryX(b);
   });
   for (std::size_t i = 0; i < order.size();) {
     std::size_t end = i;
@@ -760,7 +814,7 @@ void placeLanes(const Scene& scene, std::span<const Point> centres, double row,
     for (std::size_t k = i; k < end; ++k) {
       Lane& lane = lanes[order[k]];
       lane.parentX = first + static_cast<double>(k - i) * kLaneGap;
-      if (lane.parentX > lane.childX) {
+      if (lane.parentX > entryX(order[k])) {
         right.push_back(order[k]);
       } else {
         left.insert(left.begin(), order[k]);  // the rightmost first
@@ -770,9 +824,13 @@ void placeLanes(const Scene& scene, std::span<const Point> centres, double row,
     for (const std::vector<std::size_t>* side : {&right, &left}) {
       for (std::size_t rank = 0; rank < side->size(); ++rank) {
         Lane& lane = lanes[(*side)[rank]];
-        // Half a row above the child: below the parent's row, or above a grid's lower row.
-        const double middle = centres[at(lane.child)].y - row / 2;
-        lane.barY = middle - band / 2 + static_cast<double>(rank) * kLaneGap;
+        // Half a row above the child: below the parent's row, or above a grid's lower row; for
+        // a lane up a trunk, its top bar half a row below the parent.
+        const bool trunk = lane.trunkX != 0;
+        const double middle =
+            trunk ? centres[at(parent)].y + row / 2 : centres[at(lane.child)].y - row / 2;
+        (trunk ? lane.topBarY : lane.barY) =
+            middle - band / 2 + static_cast<double>(rank) * kLaneGap;
       }
     }
     i = end;
@@ -905,7 +963,7 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
       }
     }
     placedParents = gridParents(g.scene, items, g.slot, g.row);
-    layout = layOut(Children(placedParents.data(), g.scene.size()), room);
+    layout = layOutBanded(Children(placedParents.data(), g.scene.size()), room, g.row / g.slot);
     depthOf.assign(at(g.scene.size()), 0);
     inPreorder(items, [&](const Visit& visit) { depthOf[at(visit.item)] = visit.depth; });
   }
@@ -928,7 +986,8 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
     g.centres[at(v)] = {tree.origin.x + layout.places[at(v)].x * g.slot,
                         tree.origin.y + layout.places[at(v)].row * g.row};
   }
-  setTrunks(g, placedParents);
+  setTrunks(g, placedParents, layout, treeOf);
+  placeBandLanes(g, layout);
   placeLanes(g.scene, g.centres, g.row, g.lanes);
   finishLanes(g);
   placeKey(g.keyRows, placeCaption(g) + kKeyLine / 2);

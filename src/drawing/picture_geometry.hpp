@@ -331,7 +331,8 @@ int widestBundle(const Scene& scene, std::span<const Lane> lanes);
 // child side by side around its centre, kLaneGap apart; those that reach one parent side by side
 // in the order they leave their children; a lane going right has its bar above those that start
 // right of it, and one going left above those that start left of it, so that no bar crosses
-// another lane's upright part. O(lanes log lanes).
+// another lane's upright part. A lane with a trunk (trunkX set) comes to its parent from there,
+// its top bar (topBarY) half a row below the parent. O(lanes log lanes).
 void placeLanes(const Scene& scene, std::span<const Point> centres, double row,
                 std::span<Lane> lanes);
 
