@@ -280,9 +280,9 @@ TEST_F(PictureGeometryTest, WrapsTheLeavesOfAStarIntoAGrid) {
 }
 
 // From 50 nodes on no picture is more than three times as wide as it is tall, for forests of
-// single nodes, stars (as compress all leaves them), random links, and union by size at 50
-// nodes. (A larger union by size can make a tree too wide, with many children that are not
-// leaves, and its focus keeps it whole.)
+// single nodes, stars (as compress all leaves them), chains, random links, union by size, and
+// each of those last two compressed: wide trees with many children that are not leaves have
+// bands.
 TEST(PictureGeometryAspect, KeepsLargePicturesWithinThreeTimesAsWideAsTall) {
   std::mt19937 random(5);
   for (const int n : {50, 200, 2000}) {
@@ -292,15 +292,31 @@ TEST(PictureGeometryAspect, KeepsLargePicturesWithinThreeTimesAsWideAsTall) {
     for (int x = 0; x < n; ++x) {
       stars[static_cast<std::size_t>(x)] = x % 5;
     }
-    std::vector<std::pair<const char*, std::vector<int>>> forests = {
+    std::vector<int> chains(static_cast<std::size_t>(n));  // four chains
+    for (int x = 0; x < n; ++x) {
+      chains[static_cast<std::size_t>(x)] = x < 4 ? x : x - 4;
+    }
+    const std::vector<int> links = randomForest(random, n, ForestKind::kRandomLinks);
+    const std::vector<int> bySize = randomForest(random, n, ForestKind::kUnionBySize);
+    // Each entry points at its root, as compress all leaves it.
+    const auto compressed = [](std::vector<int> parents) {
+      for (int& p : parents) {
+        while (parents[static_cast<std::size_t>(p)] != p) {
+          p = parents[static_cast<std::size_t>(p)];
+        }
+      }
+      return parents;
+    };
+    const std::vector<std::pair<const char*, std::vector<int>>> forests = {
         {"single nodes", singles},
         {"one star", std::vector<int>(static_cast<std::size_t>(n), n - 1)},
         {"five stars", stars},
-        {"random links", randomForest(random, n, ForestKind::kRandomLinks)},
+        {"four chains", chains},
+        {"random links", links},
+        {"random links, compressed", compressed(links)},
+        {"union by size", bySize},
+        {"union by size, compressed", compressed(bySize)},
     };
-    if (n == 50) {
-      forests.emplace_back("union by size", randomForest(random, n, ForestKind::kUnionBySize));
-    }
     for (const auto& [name, parents] : forests) {
       SCOPED_TRACE(std::string(name) + ", " + std::to_string(n) + " nodes");
       const PictureGeometry g = chosenGeometry(parents.data(), n, {}, "a caption", {});
