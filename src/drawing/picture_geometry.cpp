@@ -319,18 +319,66 @@ double topHeight(const PictureGeometry& g) {
          kKeyLine * static_cast<double>(g.keyRows.size());
 }
 
+// "12–199: one node each"
+std::string runText(int first, int last) {
+  return std::to_string(first) + "–" + std::to_string(last) + ": one node each";
+}
+
+// Needs g.scene, g.bits, g.radius and the trees' nodes and boxes; gathers each kShortestRun or
+// more single-node trees of consecutive nodes, unmarked and without labels, into a run: g.inRun
+// marks their items, g.runs holds the run's text (not placed), and the first tree's box becomes
+// the text's. Gives by tree the tree whose box holds it: itself, or its run's first. O(trees).
+std::vector<int> gatherRuns(PictureGeometry& g) {
+  std::vector<int> holder(g.trees.size());
+  std::iota(holder.begin(), holder.end(), 0);
+  const auto plain = [&](std::size_t t) {
+    const TreePlace& tree = g.trees[t];
+    return tree.nodes == 1 && !g.scene.isStub(tree.root) && tree.boxWidth <= 2 * g.radius &&
+           (g.bits.empty() || g.bits[at(tree.root)] == 0);
+  };
+  const auto nodeOf = [&](std::size_t t) { return g.scene.node[at(g.trees[t].root)]; };
+  for (std::size_t t = 0; t < g.trees.size();) {
+    std::size_t end = t;
+    while (end < g.trees.size() && plain(end) && (end == t || nodeOf(end) == nodeOf(end - 1) + 1)) {
+      ++end;
+    }
+    if (end - t < static_cast<std::size_t>(kShortestRun)) {
+      t = std::max(end, t + 1);
+      continue;
+    }
+    if (g.inRun.empty()) {
+      g.inRun.assign(at(g.scene.size()), 0);
+    }
+    g.runs.push_back({runText(nodeOf(t), nodeOf(end - 1)), {}});
+    g.trees[t].boxWidth = textWidth(g.runs.back().text);
+    for (std::size_t k = t; k < end; ++k) {
+      g.inRun[at(g.trees[k].root)] = 1;
+      holder[k] = static_cast<int>(t);
+    }
+    t = end;
+  }
+  return holder;
+}
+
 // Needs the trees' boxes and rows, g.radius, g.slot, g.row, g.oldParent, the caption and the
-// key; sets the trees in shelves, left to right in root order, single nodes close together, each
+// key and each tree's holder (gatherRuns); sets the trees in shelves, left to right in root
+// order, a run's trees where its text starts, single nodes close together, each
 // shelf no wider than kWidestShelf (or shelvesLimit, where that would make the picture more than
 // three times as wide as tall) or than its one tree, and the picture's size.
 // O(trees).
-void setShelves(PictureGeometry& g) {
-  std::vector<double> boxWidth;
+void setShelves(PictureGeometry& g, const std::vector<int>& holder) {
+  std::vector<double> boxWidth;  // by box: a tree's, or a run's
   std::vector<int> rows;
   std::vector<double> gapAfter;
-  std::vector<double> taken;  // by tree: its box and the gap after it
+  std::vector<double> taken;  // by box: the box and the gap after it
   std::vector<double> height;
+  std::vector<std::size_t> boxOf;  // by tree
   for (std::size_t t = 0; t < g.trees.size(); ++t) {
+    if (holder[t] != static_cast<int>(t)) {
+      boxOf.push_back(boxOf[at(holder[t])]);
+      continue;
+    }
+    boxOf.push_back(boxWidth.size());
     const TreePlace& tree = g.trees[t];
     boxWidth.push_back(tree.boxWidth);
     rows.push_back(tree.rows);
@@ -368,9 +416,10 @@ void setShelves(PictureGeometry& g) {
     g.width = std::max(g.width, shelving.rightOf[s] + kMargin);
   }
   for (std::size_t t = 0; t < g.trees.size(); ++t) {
-    g.trees[t].shelf = shelving.shelfOf[t];
-    g.trees[t].origin = {shelving.leftOf[t] + g.trees[t].boxLeft,
-                         g.shelves[at(shelving.shelfOf[t])].top + kSizeStrip + g.radius};
+    const std::size_t box = boxOf[t];
+    g.trees[t].shelf = shelving.shelfOf[box];
+    g.trees[t].origin = {shelving.leftOf[box] + g.trees[t].boxLeft,
+                         g.shelves[at(shelving.shelfOf[box])].top + kSizeStrip + g.radius};
   }
   g.width = std::max({g.width, captionWidth(g), keyWidth(g) + 2 * kMargin});
   g.width = std::ceil(g.width);
@@ -503,6 +552,19 @@ void placeBandLanes(PictureGeometry& g, const Layout& layout) {
       k = rowEnd;
     }
     i = end;
+  }
+}
+
+// Needs g.runs, g.inRun and the centres; places each run's text where its first node's circle
+// would stand, from the left of that circle, on its middle line. O(items).
+void placeRuns(PictureGeometry& g) {
+  std::size_t run = 0;
+  for (int v = 0; v < g.scene.size() && run < g.runs.size(); ++v) {
+    if (!g.inRun.empty() && g.inRun[at(v)] != 0 &&
+        (v == 0 || g.inRun[at(v - 1)] == 0 || g.scene.node[at(v)] != g.scene.node[at(v - 1)] + 1)) {
+      const Point c = g.centres[at(v)];
+      g.runs[run++].at = {c.x - g.radius, baselineOf(c.y)};
+    }
   }
 }
 
@@ -653,6 +715,9 @@ void settleOldLabels(PictureGeometry& g) {
   }
   for (const Box& box : arrowheadBoxes(g)) {
     taken.add(box);
+  }
+  for (const PlacedText& run : g.runs) {
+    taken.add(textBox(run, false));
   }
   for (const SizeLabel& size : g.sizeLabels) {
     taken.add(textBox(size.label, true));
@@ -978,7 +1043,13 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
   if (arrangement != nullptr) {
     setArranged(g, *arrangement);
   } else {
-    setShelves(g);
+    // A page's pictures (without marks) draw every node, for its frames to mark.
+    std::vector<int> holder(g.trees.size());
+    std::iota(holder.begin(), holder.end(), 0);
+    if (showMarks) {
+      holder = gatherRuns(g);
+    }
+    setShelves(g, holder);
   }
   g.centres.resize(at(g.scene.size()));
   for (int v = 0; v < g.scene.size(); ++v) {
@@ -995,6 +1066,7 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
   placeStubs(g);
   placeOldLinks(g);
   placeSizes(g);
+  placeRuns(g);
   placeFindLabels(g);
   settleOldLabels(g);
   g.shownWidth = g.width * g.scale;
@@ -1046,6 +1118,10 @@ std::vector<Box> itemBoxes(const PictureGeometry& g) {
   std::vector<Box> boxes;
   for (int v = 0; v < g.scene.size(); ++v) {
     const Point c = g.centres[at(v)];
+    if (!g.inRun.empty() && g.inRun[at(v)] != 0) {
+      boxes.push_back({c.x, c.y, 0, 0});  // drawn in its run's text, a label
+      continue;
+    }
     const double half = g.scene.isStub(v) ? kStubHeight / 2 : g.radius;
     boxes.push_back({c.x - g.radius, c.y - half, 2 * g.radius, 2 * half});
   }
@@ -1065,6 +1141,9 @@ std::vector<Box> arrowheadBoxes(const PictureGeometry& g) {
 
 std::vector<Box> labelBoxes(const PictureGeometry& g) {
   std::vector<Box> boxes;
+  for (const PlacedText& run : g.runs) {
+    boxes.push_back(textBox(run, false));
+  }
   for (const SizeLabel& size : g.sizeLabels) {
     boxes.push_back(textBox(size.label, true));
   }
