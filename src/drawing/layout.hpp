@@ -39,7 +39,7 @@ Layout layOut(const Children& items, std::span<const double> room = {});
 // join the first band's bar. The band width gives the tree about 1.5 times as much width as
 // height. Other trees are laid out as layOut lays them out. O(items × the depth of the banded
 // nodes).
-inline constexpr double kMostBandSlots = 24;
+inline constexpr double kMostBandSlots = 36;
 Layout layOutBanded(const Children& items, std::span<const double> room, double rowSlots);
 
 }  // namespace unionfind::drawing
