@@ -431,15 +431,22 @@ TEST(Lab, ItsPicturesSayWhatTheCommandDidAndSvgWhatTheyHold) {
        {"id=\"node-2\" class=\"node root changed\"", "<g id=\"old-link-2\"", ">was 0</text>",
         ">took back unify 1 3: 1 entry changed</text>"},
        ""},
-      {"2000",
-       "unify 1 1994\nunify 5 1994\nfind 5\n",
+      // Too many nodes for a whole picture: the focus.
+      {"7000",
+       "unify 1 6994\nunify 5 6994\nfind 5\n",
        {">5 → 1 (1 step)</text>"},
-       "drew 2 of 2000 nodes to " + file +
-           " in focus: 1 more in a +k box; 1997 trees not drawn (1997 nodes)"},
-      {"2000",
+       "drew 2 of 7000 nodes to " + file +
+           " in focus: 1 more in a +k box; 6997 trees not drawn (6997 nodes)"},
+      {"7000",
        "count\n",
        {},
-       "drew 200 of 2000 nodes to " + file + " in focus: 1800 trees not drawn (1800 nodes)"},
+       "drew 200 of 7000 nodes to " + file + " in focus: 6800 trees not drawn (6800 nodes)"},
+      // Single nodes in runs: the whole forest fits.
+      {"2000",
+       "unify 1 1994\nfind 5\n",
+       {">6–1993: one node each</text>", ">find(5) = 5 (0 steps)</text>"},
+       "drew 2000 nodes to " + file},
+      {"2000", "count\n", {">0–1999: one node each</text>"}, "drew 2000 nodes to " + file},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.nodes) + " nodes: " + c.script);

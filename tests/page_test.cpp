@@ -475,6 +475,52 @@ TEST(Session, EveryFrameStandsAtALineOfTheStructure) {
   }
 }
 
+// Where a frame changes more entries than a picture draws old links for, its text names every
+// one of them, old parent and new: the picture's caption sends the reader there.
+TEST(Session, AFrameWithTooManyOldLinksToDrawNamesEveryEntry) {
+  constexpr int kNodes = static_cast<int>(drawing::kMostOldLinksDrawn) + 12;
+  std::vector<int> chain(kNodes, 0);  // 0 ← 1 ← 2 ← …
+  for (int x = 1; x < kNodes; ++x) {
+    chain[static_cast<std::size_t>(x)] = x - 1;
+  }
+  struct Case {
+    const char* name;
+    std::function<void(SessionPage&, const UnionFind&)> command;
+  };
+  const std::vector<Case> cases = {
+      {"compress all",
+       [](SessionPage& page, const UnionFind& before) {
+         recordCompressAll(page, before, "compress all");
+       }},
+      {"compress",
+       [](SessionPage& page, const UnionFind& before) {
+         recordCompress(page, before, kNodes - 1, "compress");
+       }},
+      {"undo",
+       [&](SessionPage& page, const UnionFind& /*before*/) {
+         drawing::Record record;
+         for (int x = 2; x < kNodes; ++x) {
+           record.entries.push_back({x, 0});  // each entry set back, with what it named before
+         }
+         page.tableChanged(record, forestOf(chain), SessionPage::TableChange::kUndo, "undo", "");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UnionFind before = std::string_view(c.name) == "undo"
+                                 ? forestOf(std::vector<int>(kNodes, 0))
+                                 : forestOf(chain);
+    SessionPage page(before);
+    c.command(page, before);
+    const std::string& step = page.story().frames().back().step;
+    for (int x = 2; x < kNodes; ++x) {
+      const std::string entry = "parents[" + std::to_string(x) + "]: ";
+      EXPECT_NE(step.find(entry), std::string::npos) << entry;
+    }
+    EXPECT_EQ(step.find("more"), std::string::npos) << step;
+  }
+}
+
 TEST(Session, CountsTheStartInWordsOfTheRightNumber) {
   struct Case {
     int n;

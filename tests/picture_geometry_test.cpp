@@ -230,7 +230,9 @@ TEST(PictureGeometryShelves, WrapsTreesIntoShelves) {
 TEST_F(PictureGeometryTest, WrapsManyTreesIntoShelvesWithinTheWidestShelf) {
   std::vector<int> singles(60);
   std::iota(singles.begin(), singles.end(), 0);
-  const PictureGeometry& g = geometryOf(singles);
+  // As a page draws them: every node a circle, for its frames to mark.
+  const PictureGeometry g =
+      pictureGeometry(singles.data(), {}, wholeScene(singles.data(), 60), "a caption", false);
   ASSERT_EQ(g.shelves.size(), 5U);
   for (std::size_t s = 1; s < g.shelves.size(); ++s) {
     EXPECT_DOUBLE_EQ(g.shelves[s].top - g.shelves[s - 1].top,
@@ -249,6 +251,75 @@ TEST_F(PictureGeometryTest, WrapsManyTreesIntoShelvesWithinTheWidestShelf) {
   EXPECT_EQ(perShelf, (std::vector<int>{13, 13, 13, 13, 8}));
   EXPECT_EQ(g.centres[13].x, g.centres[0].x);
   EXPECT_EQ(g.centres[1].x - g.centres[0].x, 30 + kSingleGap);
+}
+
+// Single nodes of consecutive numbers, kShortestRun or more of them, unmarked and without a
+// label, are drawn as one run, "6–19: one node each", in order among the trees, and their
+// circles are left out; marked ones stay circles and split the runs.
+TEST(PictureGeometryRuns, DrawsManySingleNodesAsRunsInOrder) {
+  struct Case {
+    const char* name;
+    std::vector<int> parents;
+    std::vector<int> changed;       // marked as changed entries, without a label
+    std::vector<std::string> runs;  // in order
+    std::vector<int> circles;       // the nodes still drawn as circles, in order
+  };
+  const auto singles = [](int n) {
+    std::vector<int> parents(static_cast<std::size_t>(n));
+    std::iota(parents.begin(), parents.end(), 0);
+    return parents;
+  };
+  std::vector<int> twoTrees = singles(20);  // 1 under 0, 19 under 18
+  twoTrees[1] = 0;
+  twoTrees[19] = 18;
+  const std::vector<Case> cases = {
+      {"twenty single nodes", singles(20), {}, {"0–19: one node each"}, {}},
+      {"too few for a run", singles(kShortestRun - 1), {}, {}, {0, 1, 2, 3, 4}},
+      {"a changed entry splits the run",
+       singles(20),
+       {7},
+       {"0–6: one node each", "8–19: one node each"},
+       {7}},
+      {"between trees", twoTrees, {}, {"2–17: one node each"}, {0, 1, 18, 19}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.parents.size());
+    Marks marks;
+    marks.changed = c.changed;
+    const PictureGeometry g = pictureGeometry(c.parents.data(), marks,
+                                              wholeScene(c.parents.data(), n), "a caption", true);
+    std::vector<std::string> runs;
+    for (const PlacedText& run : g.runs) {
+      runs.push_back(run.text);
+    }
+    EXPECT_EQ(runs, c.runs);
+    std::vector<int> circles;
+    for (int v = 0; v < n; ++v) {
+      if (g.inRun.empty() || g.inRun[static_cast<std::size_t>(v)] == 0) {
+        circles.push_back(g.scene.node[static_cast<std::size_t>(v)]);
+      }
+    }
+    EXPECT_EQ(circles, c.circles);
+    // In order: each run starts right of, or below, what comes before it in node order.
+    for (std::size_t r = 0; r < g.runs.size(); ++r) {
+      const Box box = textBox(g.runs[r], false);
+      for (std::size_t other = 0; other < g.runs.size(); ++other) {
+        EXPECT_TRUE(other == r || !overlap(box, textBox(g.runs[other], false)));
+      }
+      for (const Box& item : itemBoxes(g)) {
+        EXPECT_FALSE(overlap(box, item));
+      }
+    }
+    for (int v = 1; v < n; ++v) {
+      const Point a = g.centres[static_cast<std::size_t>(v - 1)];
+      const Point b = g.centres[static_cast<std::size_t>(v)];
+      if (c.parents[static_cast<std::size_t>(v)] == v &&
+          c.parents[static_cast<std::size_t>(v - 1)] == v - 1) {
+        EXPECT_TRUE(a.y < b.y || (a.y == b.y && a.x <= b.x)) << "node " << v;
+      }
+    }
+  }
 }
 
 // A star of 30 leaves has them in a grid of 12 columns, row by row in order below its root; the
@@ -280,9 +351,9 @@ TEST_F(PictureGeometryTest, WrapsTheLeavesOfAStarIntoAGrid) {
 }
 
 // From 50 nodes on no picture is more than three times as wide as it is tall, for forests of
-// single nodes, stars (as compress all leaves them), random links, and union by size at 50
-// nodes. (A larger union by size can make a tree too wide, with many children that are not
-// leaves, and its focus keeps it whole.)
+// single nodes, stars (as compress all leaves them), chains, random links, union by size, and
+// each of those last two compressed: wide trees with many children that are not leaves have
+// bands.
 TEST(PictureGeometryAspect, KeepsLargePicturesWithinThreeTimesAsWideAsTall) {
   std::mt19937 random(5);
   for (const int n : {50, 200, 2000}) {
@@ -292,15 +363,31 @@ TEST(PictureGeometryAspect, KeepsLargePicturesWithinThreeTimesAsWideAsTall) {
     for (int x = 0; x < n; ++x) {
       stars[static_cast<std::size_t>(x)] = x % 5;
     }
-    std::vector<std::pair<const char*, std::vector<int>>> forests = {
+    std::vector<int> chains(static_cast<std::size_t>(n));  // four chains
+    for (int x = 0; x < n; ++x) {
+      chains[static_cast<std::size_t>(x)] = x < 4 ? x : x - 4;
+    }
+    const std::vector<int> links = randomForest(random, n, ForestKind::kRandomLinks);
+    const std::vector<int> bySize = randomForest(random, n, ForestKind::kUnionBySize);
+    // Each entry points at its root, as compress all leaves it.
+    const auto compressed = [](std::vector<int> parents) {
+      for (int& p : parents) {
+        while (parents[static_cast<std::size_t>(p)] != p) {
+          p = parents[static_cast<std::size_t>(p)];
+        }
+      }
+      return parents;
+    };
+    const std::vector<std::pair<const char*, std::vector<int>>> forests = {
         {"single nodes", singles},
         {"one star", std::vector<int>(static_cast<std::size_t>(n), n - 1)},
         {"five stars", stars},
-        {"random links", randomForest(random, n, ForestKind::kRandomLinks)},
+        {"four chains", chains},
+        {"random links", links},
+        {"random links, compressed", compressed(links)},
+        {"union by size", bySize},
+        {"union by size, compressed", compressed(bySize)},
     };
-    if (n == 50) {
-      forests.emplace_back("union by size", randomForest(random, n, ForestKind::kUnionBySize));
-    }
     for (const auto& [name, parents] : forests) {
       SCOPED_TRACE(std::string(name) + ", " + std::to_string(n) + " nodes");
       const PictureGeometry g = chosenGeometry(parents.data(), n, {}, "a caption", {});
@@ -365,9 +452,9 @@ Arrangement inOneShelf(const std::vector<int>& parents) {
   return arrangement;
 }
 
-// No label's box meets a circle, a stub or another label: "was P" moves beside, below, left of
-// or above its node, or goes where there is no room, and the footnote counts it; past
-// kMostOldLinksDrawn old links none is drawn, and the caption says so.
+// No label's box meets a circle, a stub, a walk's arrowhead or another label: "was P" moves beside,
+// below, left of or above its node, or goes where there is no room, and the footnote counts it;
+// past kMostOldLinksDrawn old links none is drawn, and the caption says so.
 TEST(PictureGeometryLabels, CoverNoNodeAndNoOtherLabel) {
   std::mt19937 random(9);
   for (int round = 0; round < 60; ++round) {
@@ -386,6 +473,9 @@ TEST(PictureGeometryLabels, CoverNoNodeAndNoOtherLabel) {
     sortByNode(marks.oldLinks);
     // Where the old parents' links were walked, the walk's labels take part too.
     marks.walks.push_back({static_cast<int>(random() % n), 0});
+    // And a walk of its steps, whose arrowheads no label covers.
+    const Marks walk = walksFrom(parents, {static_cast<int>(random() % n)});
+    marks.walks.push_back(walk.walks.front());
     const Arrangement arranged = inOneShelf(parents);
     for (const bool page : {false, true}) {
       const PictureGeometry g =
@@ -399,6 +489,20 @@ TEST(PictureGeometryLabels, CoverNoNodeAndNoOtherLabel) {
         }
         for (std::size_t b = a + 1; b < labels.size(); ++b) {
           EXPECT_FALSE(overlap(labels[a], labels[b])) << "labels " << a << " and " << b;
+        }
+      }
+      for (const Lane& lane : g.lanes) {
+        if (!lane.arrowhead) {
+          continue;
+        }
+        const Box head = {lane.parentX - 5, lane.parentY, 10, 10};
+        for (const Box& label : labels) {
+          EXPECT_FALSE(overlap(head, label)) << "the arrowhead into the parent of " << lane.child;
+        }
+        for (int v = 0; v < g.scene.size(); ++v) {
+          if (v != g.scene.parent[static_cast<std::size_t>(lane.child)]) {
+            EXPECT_FALSE(overlap(head, items[static_cast<std::size_t>(v)])) << "item " << v;
+          }
         }
       }
       EXPECT_EQ(g.unlabelledOldLinks > 0, !g.footnote.text.empty());

@@ -369,8 +369,10 @@ TEST(Viewer, DrawsNoLinkThroughANode) {
 
 // Many small trees make a block of shelves about 1600 pixels wide, in root order.
 TEST(Viewer, SetsManyTreesInShelves) {
-  std::vector<int> parents(300);
-  std::iota(parents.begin(), parents.end(), 0);
+  std::vector<int> parents(300);  // 150 trees of two nodes: 2k + 1 under 2k
+  for (int x = 0; x < 300; ++x) {
+    parents[static_cast<std::size_t>(x)] = x - x % 2;
+  }
   const Outcome r = view(tableLine(parents), {"--svg"});
   ASSERT_EQ(r.status, 0) << r.err;
   static const std::regex size("<svg [^>]*width=\"([0-9.]+)\" height=\"([0-9.]+)\"");
@@ -378,12 +380,12 @@ TEST(Viewer, SetsManyTreesInShelves) {
   ASSERT_TRUE(std::regex_search(r.out, found, size));
   EXPECT_LE(std::stod(found[1]), 1600);
   static const std::regex circle(
-      "<circle id=\"node-([0-9]+)\"[^>]*cx=\"([0-9.]+)\" cy=\"([0-9.]+)\"");
-  std::vector<std::pair<double, double>> places;  // (y, x) in node order
+      "<circle id=\"node-([0-9]+)\" class=\"node root\"[^>]*cx=\"([0-9.]+)\" cy=\"([0-9.]+)\"");
+  std::vector<std::pair<double, double>> places;  // of the roots: (y, x) in node order
   for (std::sregex_iterator it(r.out.begin(), r.out.end(), circle), end; it != end; ++it) {
     places.emplace_back(std::stod((*it)[3]), std::stod((*it)[2]));
   }
-  ASSERT_EQ(places.size(), 300u);
+  ASSERT_EQ(places.size(), 150u);
   EXPECT_TRUE(std::is_sorted(places.begin(), places.end())) << "shelf by shelf, left to right";
   EXPECT_GT(places.back().first, places.front().first) << "more than one shelf";
 }

@@ -1,6 +1,7 @@
 #include "drawing/layout.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numeric>
@@ -234,6 +235,171 @@ Layout layOut(const Children& items, std::span<const double> room) {
     }
     layout.width.push_back(right - left);
     layout.rows.push_back(rows);
+  }
+  return layout;
+}
+
+namespace {
+
+// A banded subtree as a block: its width and rows, and where its root stands in it.
+struct Block {
+  double width = 0;
+  int rows = 0;
+  double rootX = 0;
+};
+
+// Needs the items and each one's parent among them; gives them in preorder. O(items).
+std::vector<int> preorder(const Children& items) {
+  std::vector<int> order;
+  std::vector<int> stack(items.roots().rbegin(), items.roots().rend());
+  while (!stack.empty()) {
+    const int v = stack.back();
+    stack.pop_back();
+    order.push_back(v);
+    const std::span<const int> below = items.of(v);
+    stack.insert(stack.end(), below.rbegin(), below.rend());
+  }
+  return order;
+}
+
+}  // namespace
+
+Layout layOutBanded(const Children& items, std::span<const double> room, double rowSlots) {
+  Layout whole = layOut(items, room);
+  const auto count = static_cast<std::size_t>(items.size());
+  const auto at = [](int v) { return static_cast<std::size_t>(v); };
+  const std::vector<int> order = preorder(items);
+  // The band width of each item's tree, or 0 for a tree without bands.
+  std::vector<double> bandWidth(count, 0);
+  std::vector<char> banded(count, 0);  // the nodes whose children go in bands
+  bool any = false;
+  for (std::size_t t = 0; t < items.roots().size(); ++t) {
+    const double width = whole.width[t];
+    const double tall = whole.rows[t] * rowSlots;
+    if (width > kMostBandSlots && width > 1.5 * tall) {
+      bandWidth[at(items.roots()[t])] = std::max(kMostBandSlots, std::sqrt(1.5 * width * tall));
+      banded[at(items.roots()[t])] = 1;
+      any = true;
+    }
+  }
+  if (!any) {
+    return whole;
+  }
+  for (int v : order) {
+    for (int c : items.of(v)) {
+      bandWidth[at(c)] = bandWidth[at(v)];
+    }
+  }
+  // Lay out the subtrees below banded nodes on their own, and band those still too wide, until
+  // every one fits or is a leaf.
+  std::vector<int> parent(count);
+  Layout parts;
+  std::vector<int> treeAt(count, -1);  // by root item of parts
+  for (bool more = true; more;) {
+    for (int v : order) {
+      for (int c : items.of(v)) {
+        parent[at(c)] = banded[at(v)] != 0 ? c : v;
+      }
+    }
+    for (int r : items.roots()) {
+      parent[at(r)] = r;
+    }
+    const Children detached(parent.data(), items.size());
+    parts = layOut(detached, room);
+    for (std::size_t t = 0; t < detached.roots().size(); ++t) {
+      treeAt[at(detached.roots()[t])] = static_cast<int>(t);
+    }
+    more = false;
+    for (int v : order) {
+      for (int c : banded[at(v)] != 0 ? items.of(v) : std::span<const int>{}) {
+        if (banded[at(c)] == 0 && !items.of(c).empty() &&
+            parts.width[at(treeAt[at(c)])] > bandWidth[at(c)]) {
+          banded[at(c)] = 1;
+          more = true;
+        }
+      }
+    }
+  }
+  // Each banded node's block from its children's, deepest first: bands left to right a slot
+  // apart, each below the deepest row of the one above, the node centred over its first band.
+  std::vector<Block> block(count);
+  std::vector<Place> offset(count, {0, 0});  // by child of a banded node: its block's place
+  std::vector<char> lower(count, 0);         // by child of a banded node: in a lower band
+  for (auto v = order.rbegin(); v != order.rend(); ++v) {
+    const std::span<const int> below = items.of(*v);
+    if (banded[at(*v)] == 0) {
+      const int tree = treeAt[at(*v)];
+      if (tree >= 0) {
+        block[at(*v)] = {parts.width[at(tree)], parts.rows[at(tree)], parts.places[at(*v)].x};
+      }
+      continue;
+    }
+    double x = 0;
+    int rowStart = 1;
+    int bandRows = 0;
+    int band = 0;
+    for (int c : below) {
+      const Block& b = block[at(c)];
+      if (x > 0 && x + b.width > bandWidth[at(c)]) {
+        rowStart += bandRows;
+        x = 0;
+        bandRows = 0;
+        ++band;
+      }
+      offset[at(c)] = {x, rowStart};
+      lower[at(c)] = band > 0 ? 1 : 0;
+      x += b.width + 1;
+      bandRows = std::max(bandRows, b.rows);
+    }
+    // The trunk of the lower bands takes the first half slot.
+    const double trunkRoom = band > 0 ? 0.5 : 0;
+    double firstX = 0;
+    double lastX = 0;
+    double width = 0;
+    for (int c : below) {
+      offset[at(c)].x += trunkRoom;
+      const double rootX = offset[at(c)].x + block[at(c)].rootX;
+      if (lower[at(c)] == 0) {
+        firstX = c == below.front() ? rootX : firstX;
+        lastX = rootX;
+      }
+      width = std::max(width, offset[at(c)].x + block[at(c)].width);
+    }
+    const double rootX = (firstX + lastX) / 2;
+    const double ownRoom = room.empty() ? 0 : room[at(*v)];
+    block[at(*v)] = {std::max(width, rootX + ownRoom), rowStart + bandRows, rootX};
+  }
+  // Every item's place: its own in its block, moved by the blocks that hold it.
+  Layout layout;
+  layout.places.resize(count);
+  layout.trunk.assign(count, -1);
+  struct Frame {
+    int item;
+    Place frame;  // where the block that the item's place is measured in stands
+  };
+  for (std::size_t t = 0; t < items.roots().size(); ++t) {
+    const int root = items.roots()[t];
+    std::vector<Frame> stack = {{root, {0, 0}}};
+    while (!stack.empty()) {
+      const Frame f = stack.back();
+      stack.pop_back();
+      const bool bands = banded[at(f.item)] != 0;
+      const Place own = bands ? Place{block[at(f.item)].rootX, 0} : parts.places[at(f.item)];
+      layout.places[at(f.item)] = {f.frame.x + own.x, f.frame.row + own.row};
+      for (int c : items.of(f.item)) {
+        if (!bands) {
+          stack.push_back({c, f.frame});
+          continue;
+        }
+        stack.push_back({c, {f.frame.x + offset[at(c)].x, f.frame.row + offset[at(c)].row}});
+        if (lower[at(c)] != 0) {
+          layout.trunk[at(c)] = f.frame.x;
+        }
+      }
+    }
+    const bool bands = banded[at(root)] != 0;
+    layout.width.push_back(bands ? block[at(root)].width : whole.width[t]);
+    layout.rows.push_back(bands ? block[at(root)].rows : whole.rows[t]);
   }
   return layout;
 }

@@ -113,6 +113,7 @@ void writeStyle(Svg& svg, const PictureGeometry& g) {
          "  .find-text { font-size: 12px; fill: #1f2933; }\n"
          "  .old-parent { font-size: 12px; fill: #52606d; font-style: italic; }\n"
          "  .size { font-size: 12px; text-anchor: middle; fill: #1f2933; font-style: italic; }\n"
+         "  .run { font-size: 12px; fill: #1f2933; }\n"
          "  .depth { font-size: 12px; fill: #52606d; }\n"
          "  .caption { font-size: 14px; fill: #1f2933; }\n"
          "  .key-text { font-size: 12px; fill: #1f2933; }\n";
@@ -310,7 +311,7 @@ void writeNodes(Svg& svg, const PictureGeometry& g) {
   const Scene& scene = g.scene;
   svg << "<g class=\"nodes\">\n";
   for (int v = 0; v < scene.size(); ++v) {
-    if (scene.isStub(v)) {
+    if (scene.isStub(v) || (!g.inRun.empty() && g.inRun[at(v)] != 0)) {
       continue;
     }
     const bool root = scene.parent[at(v)] == v;
@@ -329,9 +330,13 @@ void writeNodes(Svg& svg, const PictureGeometry& g) {
   svg << "</g>\n";
 }
 
-// The sizes at the roots, then the find labels.
+// The runs of single nodes, the sizes at the roots, then the find labels.
 void writeLabels(Svg& svg, const PictureGeometry& g) {
   svg << "<g class=\"labels\">\n";
+  for (const PlacedText& run : g.runs) {
+    svg << "<text class=\"run\" x=\"" << coordinate(run.at.x) << "\" y=\"" << coordinate(run.at.y)
+        << "\">" << run.text << "</text>\n";
+  }
   for (const SizeLabel& size : g.sizeLabels) {
     svg << "<text class=\"size\" x=\"" << coordinate(size.label.at.x) << "\" y=\""
         << coordinate(size.label.at.y) << "\">" << size.label.text << "</text>\n";

@@ -198,12 +198,12 @@ std::vector<PlacedText> captionTexts(const PictureGeometry& g, const Marks& mark
     lines.push_back({marks.note, {}});
   }
   if (g.undrawnOldLinks > 0) {
-    // A page draws each old link in the frame that marks it.
+    // A page's frames name each changed entry whose old link is not drawn.
     lines.push_back({"The old links of " +
                          counted(g.undrawnOldLinks, "changed entry", "changed entries") +
                          (g.showMarks ? " are not drawn: too many to tell apart."
-                                      : " are drawn one at a time, each in its frame: too many "
-                                        "to tell apart at once."),
+                                      : " are not drawn: too many to tell apart; the text of "
+                                        "each frame names its entries' old parents."),
                      {}});
   }
   if (scene.largest) {
@@ -319,18 +319,66 @@ double topHeight(const PictureGeometry& g) {
          kKeyLine * static_cast<double>(g.keyRows.size());
 }
 
+// "12–199: one node each"
+std::string runText(int first, int last) {
+  return std::to_string(first) + "–" + std::to_string(last) + ": one node each";
+}
+
+// Needs g.scene, g.bits, g.radius and the trees' nodes and boxes; gathers each kShortestRun or
+// more single-node trees of consecutive nodes, unmarked and without labels, into a run: g.inRun
+// marks their items, g.runs holds the run's text (not placed), and the first tree's box becomes
+// the text's. Gives by tree the tree whose box holds it: itself, or its run's first. O(trees).
+std::vector<int> gatherRuns(PictureGeometry& g) {
+  std::vector<int> holder(g.trees.size());
+  std::iota(holder.begin(), holder.end(), 0);
+  const auto plain = [&](std::size_t t) {
+    const TreePlace& tree = g.trees[t];
+    return tree.nodes == 1 && !g.scene.isStub(tree.root) && tree.boxWidth <= 2 * g.radius &&
+           (g.bits.empty() || g.bits[at(tree.root)] == 0);
+  };
+  const auto nodeOf = [&](std::size_t t) { return g.scene.node[at(g.trees[t].root)]; };
+  for (std::size_t t = 0; t < g.trees.size();) {
+    std::size_t end = t;
+    while (end < g.trees.size() && plain(end) && (end == t || nodeOf(end) == nodeOf(end - 1) + 1)) {
+      ++end;
+    }
+    if (end - t < static_cast<std::size_t>(kShortestRun)) {
+      t = std::max(end, t + 1);
+      continue;
+    }
+    if (g.inRun.empty()) {
+      g.inRun.assign(at(g.scene.size()), 0);
+    }
+    g.runs.push_back({runText(nodeOf(t), nodeOf(end - 1)), {}});
+    g.trees[t].boxWidth = textWidth(g.runs.back().text);
+    for (std::size_t k = t; k < end; ++k) {
+      g.inRun[at(g.trees[k].root)] = 1;
+      holder[k] = static_cast<int>(t);
+    }
+    t = end;
+  }
+  return holder;
+}
+
 // Needs the trees' boxes and rows, g.radius, g.slot, g.row, g.oldParent, the caption and the
-// key; sets the trees in shelves, left to right in root order, single nodes close together, each
+// key and each tree's holder (gatherRuns); sets the trees in shelves, left to right in root
+// order, a run's trees where its text starts, single nodes close together, each
 // shelf no wider than kWidestShelf (or shelvesLimit, where that would make the picture more than
 // three times as wide as tall) or than its one tree, and the picture's size.
 // O(trees).
-void setShelves(PictureGeometry& g) {
-  std::vector<double> boxWidth;
+void setShelves(PictureGeometry& g, const std::vector<int>& holder) {
+  std::vector<double> boxWidth;  // by box: a tree's, or a run's
   std::vector<int> rows;
   std::vector<double> gapAfter;
-  std::vector<double> taken;  // by tree: its box and the gap after it
+  std::vector<double> taken;  // by box: the box and the gap after it
   std::vector<double> height;
+  std::vector<std::size_t> boxOf;  // by tree
   for (std::size_t t = 0; t < g.trees.size(); ++t) {
+    if (holder[t] != static_cast<int>(t)) {
+      boxOf.push_back(boxOf[at(holder[t])]);
+      continue;
+    }
+    boxOf.push_back(boxWidth.size());
     const TreePlace& tree = g.trees[t];
     boxWidth.push_back(tree.boxWidth);
     rows.push_back(tree.rows);
@@ -368,9 +416,10 @@ void setShelves(PictureGeometry& g) {
     g.width = std::max(g.width, shelving.rightOf[s] + kMargin);
   }
   for (std::size_t t = 0; t < g.trees.size(); ++t) {
-    g.trees[t].shelf = shelving.shelfOf[t];
-    g.trees[t].origin = {shelving.leftOf[t] + g.trees[t].boxLeft,
-                         g.shelves[at(shelving.shelfOf[t])].top + kSizeStrip + g.radius};
+    const std::size_t box = boxOf[t];
+    g.trees[t].shelf = shelving.shelfOf[box];
+    g.trees[t].origin = {shelving.leftOf[box] + g.trees[t].boxLeft,
+                         g.shelves[at(shelving.shelfOf[box])].top + kSizeStrip + g.radius};
   }
   g.width = std::max({g.width, captionWidth(g), keyWidth(g) + 2 * kMargin});
   g.width = std::ceil(g.width);
@@ -429,7 +478,7 @@ void finishLanes(PictureGeometry& g) {
     lane.childY = child.y - edge(lane.childX - child.x);
     lane.parentY = up.y + edge(lane.parentX - up.x);
     lane.arrowhead = reaching[at(parent)] == 1;
-    if (!g.trunkOf.empty() && g.trunkOf[at(lane.child)] != 0) {
+    if (lane.trunkX == 0 && !g.trunkOf.empty() && g.trunkOf[at(lane.child)] != 0) {
       // Up the trunk beside the others, and along the first row's bar at this lane's height.
       lane.trunkX = g.trunkOf[at(lane.child)] + (lane.childX - child.x);
       lane.topBarY = lane.barY - (child.y - up.y) + g.row;
@@ -439,18 +488,82 @@ void finishLanes(PictureGeometry& g) {
                    [](const Lane& a, const Lane& b) { return a.walk < b.walk; });
 }
 
-// Needs g.scene, g.slot, g.centres and the layout's parents; sets g.trunkOf: for each leaf in
-// a grid's lower rows, half a slot left of its column, where the layout keeps the nodes beside
-// the column a slot away. O(items).
-void setTrunks(PictureGeometry& g, const std::vector<int>& placedParents) {
+// Needs g.scene, g.slot, g.centres, g.trees, the layout's parents, the layout and each item's
+// tree; sets g.trunkOf: for each leaf in a grid's lower rows, half a slot left of its column,
+// where the layout keeps the nodes beside the column a slot away; for each child in a lower
+// band, the trunk left of its bands. O(items).
+void setTrunks(PictureGeometry& g, const std::vector<int>& placedParents, const Layout& layout,
+               const std::vector<int>& treeOf) {
   const Scene& scene = g.scene;
-  if (std::equal(placedParents.begin(), placedParents.end(), scene.parent.begin())) {
+  if (std::equal(placedParents.begin(), placedParents.end(), scene.parent.begin()) &&
+      layout.trunk.empty()) {
     return;
   }
   g.trunkOf.assign(at(scene.size()), 0);
   for (int v = 0; v < scene.size(); ++v) {
     if (placedParents[at(v)] != scene.parent[at(v)]) {
       g.trunkOf[at(v)] = g.centres[at(v)].x - g.slot / 2;
+    } else if (!layout.trunk.empty() && layout.trunk[at(v)] >= 0) {
+      g.trunkOf[at(v)] = g.trees[at(treeOf[at(v)])].origin.x + layout.trunk[at(v)] * g.slot;
+    }
+  }
+}
+
+// Needs g.scene, g.centres, g.row, g.trunkOf, the layout and g.lanes; sets, for each lane from
+// a child in a lower band, its trunk and its bar below: the trunks of one parent's lanes side
+// by side kLaneGap apart, those from deeper rows further left and, in a row, in the order of
+// their children (lanes by child and walk, as lanesOf gives them); in a row, the bar of a lane from
+// further right higher. So no lane's bar or trunk crosses another's. O(lanes log lanes).
+void placeBandLanes(PictureGeometry& g, const Layout& layout) {
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < g.lanes.size(); ++i) {
+    if (!layout.trunk.empty() && layout.trunk[at(g.lanes[i].child)] >= 0) {
+      order.push_back(i);
+    }
+  }
+  const auto parentOf = [&](std::size_t i) { return g.scene.parent[at(g.lanes[i].child)]; };
+  const auto y = [&](std::size_t i) { return g.centres[at(g.lanes[i].child)].y; };
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (parentOf(a) != parentOf(b)) {
+      return parentOf(a) < parentOf(b);
+    }
+    const double xa = g.centres[at(g.lanes[a].child)].x;
+    const double xb = g.centres[at(g.lanes[b].child)].x;
+    return y(a) != y(b) ? y(a) > y(b) : xa != xb ? xa < xb : a < b;
+  });
+  for (std::size_t i = 0; i < order.size();) {
+    std::size_t end = i;
+    for (; end < order.size() && parentOf(order[end]) == parentOf(order[i]); ++end) {
+    }
+    for (std::size_t k = i; k < end; ++k) {
+      Lane& lane = g.lanes[order[k]];
+      lane.trunkX = g.trunkOf[at(lane.child)] +
+                    (static_cast<double>(k - i) - static_cast<double>(end - i - 1) / 2) * kLaneGap;
+    }
+    for (std::size_t k = i; k < end;) {
+      std::size_t rowEnd = k;
+      for (; rowEnd < end && y(order[rowEnd]) == y(order[k]); ++rowEnd) {
+      }
+      for (std::size_t r = k; r < rowEnd; ++r) {
+        const auto rank = static_cast<double>(rowEnd - 1 - r);  // the rightmost highest
+        g.lanes[order[r]].barY =
+            y(order[r]) - g.row / 2 + (rank - static_cast<double>(rowEnd - k - 1) / 2) * kLaneGap;
+      }
+      k = rowEnd;
+    }
+    i = end;
+  }
+}
+
+// Needs g.runs, g.inRun and the centres; places each run's text where its first node's circle
+// would stand, from the left of that circle, on its middle line. O(items).
+void placeRuns(PictureGeometry& g) {
+  std::size_t run = 0;
+  for (int v = 0; v < g.scene.size() && run < g.runs.size(); ++v) {
+    if (!g.inRun.empty() && g.inRun[at(v)] != 0 &&
+        (v == 0 || g.inRun[at(v - 1)] == 0 || g.scene.node[at(v)] != g.scene.node[at(v - 1)] + 1)) {
+      const Point c = g.centres[at(v)];
+      g.runs[run++].at = {c.x - g.radius, baselineOf(c.y)};
     }
   }
 }
@@ -589,9 +702,9 @@ class BoxGrid {
 };
 
 // Needs the placed items, sizes, find labels and old links; moves each "was P" to the first
-// place that meets no circle, stub or other label: after the node's find label, below the
-// node, left of it, above it to the right, or below it to the right; drops it where none is
-// free, and counts it in unlabelledOldLinks and the footnote. O(items + labels).
+// place that meets no circle, stub, walk's arrowhead or other label: after the node's find label,
+// below the node, left of it, above it to the right, or below it to the right; drops it where none
+// is free, and counts it in unlabelledOldLinks and the footnote. O(items + labels).
 void settleOldLabels(PictureGeometry& g) {
   if (g.oldLinks.empty()) {
     return;
@@ -599,6 +712,12 @@ void settleOldLabels(PictureGeometry& g) {
   BoxGrid taken;
   for (const Box& box : itemBoxes(g)) {
     taken.add(box);
+  }
+  for (const Box& box : arrowheadBoxes(g)) {
+    taken.add(box);
+  }
+  for (const PlacedText& run : g.runs) {
+    taken.add(textBox(run, false));
   }
   for (const SizeLabel& size : g.sizeLabels) {
     taken.add(textBox(size.label, true));
@@ -741,9 +860,12 @@ void placeLanes(const Scene& scene, std::span<const Point> centres, double row,
   std::vector<std::size_t> order(lanes.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   const auto parentOf = [&](std::size_t i) { return scene.parent[at(lanes[i].child)]; };
+  // A lane up a band's trunk comes to its parent's bar from the trunk.
+  const auto entryX = [&](std::size_t i) {
+    return lanes[i].trunkX != 0 ? lanes[i].trunkX : lanes[i].childX;
+  };
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return parentOf(a) != parentOf(b) ? parentOf(a) < parentOf(b)
-                                      : lanes[a].childX < lanes[b].childX;
+    return parentOf(a) != parentOf(b) ? parentOf(a) < parentOf(b) : entryX(a) < entryX(b);
   });
   for (std::size_t i = 0; i < order.size();) {
     std::size_t end = i;
@@ -757,7 +879,7 @@ void placeLanes(const Scene& scene, std::span<const Point> centres, double row,
     for (std::size_t k = i; k < end; ++k) {
       Lane& lane = lanes[order[k]];
       lane.parentX = first + static_cast<double>(k - i) * kLaneGap;
-      if (lane.parentX > lane.childX) {
+      if (lane.parentX > entryX(order[k])) {
         right.push_back(order[k]);
       } else {
         left.insert(left.begin(), order[k]);  // the rightmost first
@@ -767,9 +889,13 @@ void placeLanes(const Scene& scene, std::span<const Point> centres, double row,
     for (const std::vector<std::size_t>* side : {&right, &left}) {
       for (std::size_t rank = 0; rank < side->size(); ++rank) {
         Lane& lane = lanes[(*side)[rank]];
-        // Half a row above the child: below the parent's row, or above a grid's lower row.
-        const double middle = centres[at(lane.child)].y - row / 2;
-        lane.barY = middle - band / 2 + static_cast<double>(rank) * kLaneGap;
+        // Half a row above the child: below the parent's row, or above a grid's lower row; for
+        // a lane up a trunk, its top bar half a row below the parent.
+        const bool trunk = lane.trunkX != 0;
+        const double middle =
+            trunk ? centres[at(parent)].y + row / 2 : centres[at(lane.child)].y - row / 2;
+        (trunk ? lane.topBarY : lane.barY) =
+            middle - band / 2 + static_cast<double>(rank) * kLaneGap;
       }
     }
     i = end;
@@ -902,7 +1028,7 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
       }
     }
     placedParents = gridParents(g.scene, items, g.slot, g.row);
-    layout = layOut(Children(placedParents.data(), g.scene.size()), room);
+    layout = layOutBanded(Children(placedParents.data(), g.scene.size()), room, g.row / g.slot);
     depthOf.assign(at(g.scene.size()), 0);
     inPreorder(items, [&](const Visit& visit) { depthOf[at(visit.item)] = visit.depth; });
   }
@@ -917,7 +1043,13 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
   if (arrangement != nullptr) {
     setArranged(g, *arrangement);
   } else {
-    setShelves(g);
+    // A page's pictures (without marks) draw every node, for its frames to mark.
+    std::vector<int> holder(g.trees.size());
+    std::iota(holder.begin(), holder.end(), 0);
+    if (showMarks) {
+      holder = gatherRuns(g);
+    }
+    setShelves(g, holder);
   }
   g.centres.resize(at(g.scene.size()));
   for (int v = 0; v < g.scene.size(); ++v) {
@@ -925,7 +1057,8 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
     g.centres[at(v)] = {tree.origin.x + layout.places[at(v)].x * g.slot,
                         tree.origin.y + layout.places[at(v)].row * g.row};
   }
-  setTrunks(g, placedParents);
+  setTrunks(g, placedParents, layout, treeOf);
+  placeBandLanes(g, layout);
   placeLanes(g.scene, g.centres, g.row, g.lanes);
   finishLanes(g);
   placeKey(g.keyRows, placeCaption(g) + kKeyLine / 2);
@@ -933,6 +1066,7 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
   placeStubs(g);
   placeOldLinks(g);
   placeSizes(g);
+  placeRuns(g);
   placeFindLabels(g);
   settleOldLabels(g);
   g.shownWidth = g.width * g.scale;
@@ -984,14 +1118,32 @@ std::vector<Box> itemBoxes(const PictureGeometry& g) {
   std::vector<Box> boxes;
   for (int v = 0; v < g.scene.size(); ++v) {
     const Point c = g.centres[at(v)];
+    if (!g.inRun.empty() && g.inRun[at(v)] != 0) {
+      boxes.push_back({c.x, c.y, 0, 0});  // drawn in its run's text, a label
+      continue;
+    }
     const double half = g.scene.isStub(v) ? kStubHeight / 2 : g.radius;
     boxes.push_back({c.x - g.radius, c.y - half, 2 * g.radius, 2 * half});
   }
   return boxes;
 }
 
+std::vector<Box> arrowheadBoxes(const PictureGeometry& g) {
+  // The walks' arrowheads are 10 px long and wide, and point up into the parent.
+  std::vector<Box> boxes;
+  for (const Lane& lane : g.lanes) {
+    if (lane.arrowhead) {
+      boxes.push_back({lane.parentX - 5, lane.parentY, 10, 10});
+    }
+  }
+  return boxes;
+}
+
 std::vector<Box> labelBoxes(const PictureGeometry& g) {
   std::vector<Box> boxes;
+  for (const PlacedText& run : g.runs) {
+    boxes.push_back(textBox(run, false));
+  }
   for (const SizeLabel& size : g.sizeLabels) {
     boxes.push_back(textBox(size.label, true));
   }

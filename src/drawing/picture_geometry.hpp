@@ -214,6 +214,8 @@ struct PictureGeometry {
   std::vector<double> trunkOf;     // by item: the x of its grid's trunk for a leaf in a star
                                    // grid's lower row, else 0 (empty without such rows)
   std::string title;               // the caption as given
+  std::vector<char> inRun;         // by item: a single node drawn in a run's text, not as a
+                                   // circle (empty without runs)
 
   // The sizes of the nodes' cells.
   double radius = 15;  // of a node's circle
@@ -236,6 +238,7 @@ struct PictureGeometry {
   PlacedText footnote;                 // below the trees: what was left out, or ""
   std::vector<SizeLabel> sizeLabels;   // by tree
   std::vector<FindLabel> findLabels;   // by walk
+  std::vector<PlacedText> runs;        // "12–199: one node each", in the order of their nodes
   double width = 0;                    // the picture's own size, its viewBox
   double height = 0;
   double scale = 1;       // at most 1: the document shows the picture scaled down by this,
@@ -278,14 +281,19 @@ std::vector<TreeBox> treeBoxes(const PictureGeometry& g);
 // Needs a text and whether it is anchored at its middle; gives its box, at 12 px, from its
 // estimated width. O(1).
 Box textBox(const PlacedText& text, bool middle);
-// Needs the centres, radius and stubs; gives the box of each item's circle or stub. O(items).
+// Needs the centres, radius, stubs and runs; gives the box of each item's circle or stub, an
+// empty one for a node drawn in a run's text. O(items).
 std::vector<Box> itemBoxes(const PictureGeometry& g);
-// Needs the labels; gives the boxes of every label: "size S", the badges, the find texts and
-// "was P". O(labels).
+// Needs the labels; gives the boxes of every label: the runs, "size S", the badges, the find texts
+// and "was P". O(labels).
 std::vector<Box> labelBoxes(const PictureGeometry& g);
-// Whether two boxes share more than an edge. O(1).
+// Needs the lanes; gives the box of each lane's arrowhead, its tip at the lane's end, in the
+// order of the lanes that have one. O(lanes).
+std::vector<Box> arrowheadBoxes(const PictureGeometry& g);
+// Whether two boxes share more than an edge; an empty box meets nothing. O(1).
 constexpr bool overlap(const Box& a, const Box& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x < b.x + b.width &&
+         b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 // Needs the scene, radius, row, centres and trunks; gives non-root item v's link. O(1).
@@ -328,7 +336,8 @@ int widestBundle(const Scene& scene, std::span<const Lane> lanes);
 // child side by side around its centre, kLaneGap apart; those that reach one parent side by side
 // in the order they leave their children; a lane going right has its bar above those that start
 // right of it, and one going left above those that start left of it, so that no bar crosses
-// another lane's upright part. O(lanes log lanes).
+// another lane's upright part. A lane with a trunk (trunkX set) comes to its parent from there,
+// its top bar (topBarY) half a row below the parent. O(lanes log lanes).
 void placeLanes(const Scene& scene, std::span<const Point> centres, double row,
                 std::span<Lane> lanes);
 
@@ -357,6 +366,10 @@ inline constexpr double kSingleGap = 12;
 
 // Needs a key entry's meaning; gives its width in a row of the key. O(its length).
 double keyEntryWidth(std::string_view meaning);
+
+// At least this many single-node trees of consecutive nodes, unmarked and without labels, are
+// drawn as one run, "12–199: one node each", in place of their circles.
+inline constexpr int kShortestRun = 6;
 
 // Needs the key's entries and the widest row; gives them in rows, each as wide as `limit` at
 // most unless it holds one entry, not placed. O(entries).

@@ -202,6 +202,13 @@ void markChanged(Frame& frame, const std::vector<OldLink>& entries, bool oldLink
 // At most this many repointed entries are named in a frame's text; the table shows them all.
 constexpr std::size_t kMostNamedEntries = 8;
 
+// Needs a frame's count of repointed entries; gives how many of them its text names: all of
+// them where there are more old links than a picture draws, so that the text holds the links
+// the picture leaves out, else at most kMostNamedEntries. O(1).
+std::size_t namedEntries(std::size_t entries) {
+  return entries > drawing::kMostOldLinksDrawn ? entries : kMostNamedEntries;
+}
+
 // Why a change of the table by other means than the structure's operations changed what it
 // did; `newForest` when the table is one of another node count.
 std::string whyOf(SessionPage::TableChange change, bool newForest) {
@@ -415,7 +422,7 @@ void SessionPage::compress(const Record& record, const UnionFind& after, std::st
     frame.step = "nothing to repoint: the walk from " + std::to_string(a) + " is at most one step";
   } else {
     frame.step = "repointed " + listed(changed) + " at " + rootName + ": " +
-                 repointings(record.entries, after, kMostNamedEntries);
+                 repointings(record.entries, after, namedEntries(record.entries.size()));
     frame.why = "Every node on the path from " + std::to_string(a) +
                 " now points straight at root " + rootName +
                 "; the groups stay as they were, only the walks get shorter";
@@ -433,7 +440,7 @@ void SessionPage::compressAll(const Record& record, const UnionFind& after,
   frame.counters = countersOf(after);
   frame.step = counted(static_cast<long long>(entries.size()), "entry", "entries") + " changed";
   if (!entries.empty()) {
-    frame.step += ": " + repointings(entries, after, kMostNamedEntries);
+    frame.step += ": " + repointings(entries, after, namedEntries(entries.size()));
   }
   frame.why =
       "Every node now points straight at its root; the roots, and so the groups, stay "
@@ -454,7 +461,7 @@ void SessionPage::tableChanged(const Record& record, const UnionFind& after, Tab
   } else {
     const std::vector<OldLink> entries = byNode(record);
     markChanged(frame, entries, false);
-    changes = changedEntries(entries, after, kMostNamedEntries);
+    changes = changedEntries(entries, after, namedEntries(entries.size()));
     // Undo shows the links it took back; an entry that was a root has none.
     if (change == TableChange::kUndo) {
       std::copy_if(entries.begin(), entries.end(), std::back_inserter(frame.marks.oldLinks),
