@@ -701,10 +701,11 @@ class UnionFind {
 
   // Whether a call can take the fast path: path halving and union by size, with no trace and
   // no observer, so that unify and isConnected test the rules and the observer once a call,
-  // not once a find. O(1).
+  // not once a find. The four conditions are joined with & rather than &&, so that they are one
+  // test and one branch, not four. O(1).
   bool onFastPath() const {
-    return findRule_ == FindRule::halve && unionRule_ == UnionRule::size && observer == nullptr &&
-           !debug;
+    return (findRule_ == FindRule::halve) & (unionRule_ == UnionRule::size) &
+           (observer == nullptr) & !debug;
   }
 
   // unify on the fast path: the same finds, comparison and link, none of them reported.
