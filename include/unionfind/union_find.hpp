@@ -254,7 +254,7 @@ class UnionFind {
   // moves of the walk from node to node to getParentCount. Needs 0 <= a < N. O(depth of a).
   int getGroup(int a) {
     assert(0 <= a && a < N);
-    if (onFastPath()) {
+    if (onFastPathInOneBranch()) {
       return halveToRoot(a);
     }
     if (debug || observer != nullptr || findRule_ != FindRule::walk) {
@@ -701,9 +701,16 @@ class UnionFind {
 
   // Whether a call can take the fast path: path halving and union by size, with no trace and
   // no observer, so that unify and isConnected test the rules and the observer once a call,
-  // not once a find. The four conditions are joined with & rather than &&, so that they are one
-  // test and one branch, not four. O(1).
+  // not once a find. O(1).
   bool onFastPath() const {
+    return findRule_ == FindRule::halve && unionRule_ == UnionRule::size && observer == nullptr &&
+           !debug;
+  }
+
+  // onFastPath with its four conditions joined by & rather than &&: one branch, not four. For
+  // getGroup only: in bench/library_peers a loop of finds ran about a tenth faster with it,
+  // while unify and isConnected, which branch on more, ran slower with it. O(1).
+  bool onFastPathInOneBranch() const {
     return (findRule_ == FindRule::halve) & (unionRule_ == UnionRule::size) &
            (observer == nullptr) & !debug;
   }
