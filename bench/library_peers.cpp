@@ -3,12 +3,17 @@
 // disjoint_sets (union by rank, full path compression). Two workloads:
 //   random: 10^7 nodes, 2x10^7 operations, each a unify or a connected query of two random
 //           nodes with even odds;
-//   deep:   2^23 nodes joined by unions of equal sizes into one tree of height 23, then 2x10^7
-//           finds of random nodes.
+//   deep:   2^23 nodes joined by unions of equal sizes, root to root, into one tree of height
+//           23 for every contender (the height is checked), then 2x10^7 finds of random nodes.
 // Each workload is run in interleaved rounds, the three contenders in a rotating order; the
 // median time of each is printed with the ratios of UnionFind to each peer. The operations are
 // drawn before the clock starts, and every contender must give the same answers.
-// Usage: library_peers [rounds]   (5 by default)
+// Usage: library_peers [rounds]   (11 by default)
+//        library_peers once random|deep 0|1|2
+// The second form runs one workload once for one contender (0 UnionFind, 1 the hand-written
+// struct, 2 Boost) and prints its answer, for counting its instructions, which a shared machine
+// does not disturb. valgrind --tool=callgrind counts the run alone with the options
+//   --collect-atstart=no --toggle-collect='*runRandom*'   (or '*runDeep*')
 
 #include <algorithm>
 #include <boost/pending/disjoint_sets.hpp>
@@ -49,6 +54,7 @@ struct Halving {
     size[a] += size[b];
   }
   bool connected(int a, int b) { return find(a) == find(b); }
+  const int* parentTable() const { return parent.data(); }
 };
 
 // Boost's disjoint_sets over plain arrays of ranks and parents.
@@ -62,6 +68,7 @@ struct Boost {
   int find(int x) { return sets.find_set(x); }
   void unite(int a, int b) { sets.union_set(a, b); }
   bool connected(int a, int b) { return sets.find_set(a) == sets.find_set(b); }
+  const int* parentTable() const { return parent.data(); }
 };
 
 // UnionFind as a user who wants speed sets it up.
@@ -73,6 +80,7 @@ struct Ours {
   int find(int x) { return forest.getGroup(x); }
   void unite(int a, int b) { forest.unify(a, b); }
   bool connected(int a, int b) { return forest.isConnected(a, b); }
+  const int* parentTable() const { return forest.parents.get(); }
 };
 
 // One operation of the random workload: a unify when `join`, else a connected query.
@@ -105,15 +113,15 @@ std::vector<int> randomNodes() {
   return nodes;
 }
 
-// The time of one run, and its answer: the number of connected pairs, or of finds that gave
-// the tree's one root.
+// The time of one run, and its answer: the number of connected pairs, or 100 times the number
+// of finds that gave the tree's one root plus the tree's height (23 for every contender).
 struct Run {
   double seconds;
   std::int64_t answer;
 };
 
 template <typename Sets>
-Run runRandom(const std::vector<Operation>& operations) {
+[[gnu::noinline]] Run runRandom(const std::vector<Operation>& operations) {
   const auto start = std::chrono::steady_clock::now();
   Sets sets(kRandomNodes);
   std::int64_t connected = 0;
@@ -128,22 +136,57 @@ Run runRandom(const std::vector<Operation>& operations) {
   return {took.count(), connected};
 }
 
+// The number of parent steps from the deepest node to its root, read from the parents without
+// changing them: each node's depth is found once, from its parent's. O(n).
+int heightOf(const int* parent, int n) {
+  std::vector<int> depth(static_cast<std::size_t>(n), -1);
+  std::vector<int> path;
+  int height = 0;
+  for (int x = 0; x < n; ++x) {
+    int y = x;
+    while (depth[y] < 0 && parent[y] != y) {
+      path.push_back(y);
+      y = parent[y];
+    }
+    int d = depth[y] < 0 ? 0 : depth[y];
+    depth[y] = d;
+    while (!path.empty()) {
+      depth[path.back()] = ++d;
+      path.pop_back();
+    }
+    height = std::max(height, depth[x]);
+  }
+  return height;
+}
+
+// The deep tree: each round joins pairs of neighbouring blocks of equal size through their
+// roots, so no contender's find walks or repoints anything while the tree is built, whichever
+// root its tie rule keeps (UnionFind and the hand-written struct keep a's, Boost b's). The
+// tree's height is read with the clock stopped and is part of the answer.
 template <typename Sets>
-Run runDeep(const std::vector<int>& nodes) {
+[[gnu::noinline]] Run runDeep(const std::vector<int>& nodes) {
   const auto start = std::chrono::steady_clock::now();
   Sets sets(kDeepNodes);
+  std::vector<int> rootOfBlock(kDeepNodes);  // at x, the root of the block that starts at x
+  for (int x = 0; x < kDeepNodes; ++x)
+    rootOfBlock[x] = x;
   for (int width = 1; width < kDeepNodes; width *= 2) {
     for (int x = 0; x < kDeepNodes; x += 2 * width) {
-      sets.unite(x, x + width);
+      sets.unite(rootOfBlock[x], rootOfBlock[x + width]);
+      rootOfBlock[x] = sets.find(rootOfBlock[x]);  // one step at most: the old root or its parent
     }
   }
+  const auto built = std::chrono::steady_clock::now();
+  const int height = heightOf(sets.parentTable(), kDeepNodes);
+  const auto resumed = std::chrono::steady_clock::now();
   const int root = sets.find(0);
   std::int64_t atRoot = 0;
   for (int x : nodes) {
     atRoot += sets.find(x) == root ? 1 : 0;
   }
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return {took.count(), atRoot};
+  const std::chrono::duration<double> took =
+      (built - start) + (std::chrono::steady_clock::now() - resumed);
+  return {took.count(), atRoot * 100 + height};
 }
 
 double median(std::vector<double> values) {
@@ -187,7 +230,22 @@ bool compare(const char* name, int rounds, const std::function<Run(int)>& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  if (argc == 4 && std::string(argv[1]) == "once") {
+    const bool deep = std::string(argv[2]) == "deep";
+    const int who = std::atoi(argv[3]);
+    const std::vector<Operation> operations = deep ? std::vector<Operation>() : randomOperations();
+    const std::vector<int> nodes = deep ? randomNodes() : std::vector<int>();
+    const Run result = deep ? (who == 0   ? runDeep<Ours>(nodes)
+                               : who == 1 ? runDeep<Halving>(nodes)
+                                          : runDeep<Boost>(nodes))
+                            : (who == 0   ? runRandom<Ours>(operations)
+                               : who == 1 ? runRandom<Halving>(operations)
+                                          : runRandom<Boost>(operations));
+    std::printf("%s %d: answer %lld, %.0f ms\n", argv[2], who,
+                static_cast<long long>(result.answer), result.seconds * 1000);
+    return 0;
+  }
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
   std::printf("medians of %d interleaved rounds\n", rounds);
   const std::vector<Operation> operations = randomOperations();
   const bool randomAgrees = compare("random", rounds, [&](int who) {

@@ -154,6 +154,37 @@ TEST(Rules, EveryPairFollowsTheModelAfterEveryOperation) {
   }
 }
 
+// With debug set, every find writes its trace line under every pair of rules, the fast one
+// (halve, size) included: getGroup one, isConnected and unify one for each of their two finds.
+TEST(Rules, EveryPairWritesTheTraceLineOfEachFind) {
+  struct Call {
+    const char* name;
+    int (*run)(unionfind::UnionFind&);
+    const char* lines;
+  } calls[] = {
+      {"getGroup", [](unionfind::UnionFind& f) { return f.getGroup(2); },
+       "Looking for group id (root) of node 2\n"},
+      {"isConnected", [](unionfind::UnionFind& f) { return f.isConnected(0, 3) ? 1 : 0; },
+       "Looking for group id (root) of node 0\nLooking for group id (root) of node 3\n"},
+      {"unify", [](unionfind::UnionFind& f) { return f.unify(3, 1); },
+       "Looking for group id (root) of node 3\nLooking for group id (root) of node 1\n"},
+  };
+  for (FindRule find : kFindRules) {
+    for (UnionRule join : kUnionRules) {
+      for (const Call& call : calls) {
+        SCOPED_TRACE(std::string(nameOf(join)) + " " + nameOf(find) + ", " + call.name);
+        std::ostringstream out;
+        unionfind::UnionFind forest(4, true, out);
+        forest.setRules(find, join);
+        forest.unify(0, 1);  // traced before the call under test: taken away below
+        out.str("");
+        call.run(forest);
+        EXPECT_EQ(out.str(), call.lines);
+      }
+    }
+  }
+}
+
 TEST(Rules, TheDefaultsAreTheWalkAndUnionBySize) {
   unionfind::UnionFind forest(4, unionfind::UnionFind::quiet);
   EXPECT_EQ(forest.findRule(), FindRule::walk);

@@ -254,7 +254,7 @@ class UnionFind {
   // moves of the walk from node to node to getParentCount. Needs 0 <= a < N. O(depth of a).
   int getGroup(int a) {
     assert(0 <= a && a < N);
-    if (onFastPath()) {
+    if (onFastPathInOneBranch()) {
       return halveToRoot(a);
     }
     if (debug || observer != nullptr || findRule_ != FindRule::walk) {
@@ -705,6 +705,14 @@ class UnionFind {
   bool onFastPath() const {
     return findRule_ == FindRule::halve && unionRule_ == UnionRule::size && observer == nullptr &&
            !debug;
+  }
+
+  // onFastPath with its four conditions joined by & rather than &&: one branch, not four. For
+  // getGroup only: in bench/library_peers a loop of finds ran about a tenth faster with it,
+  // while unify and isConnected, which branch on more, ran slower with it. O(1).
+  bool onFastPathInOneBranch() const {
+    return (findRule_ == FindRule::halve) & (unionRule_ == UnionRule::size) &
+           (observer == nullptr) & !debug;
   }
 
   // unify on the fast path: the same finds, comparison and link, none of them reported.
