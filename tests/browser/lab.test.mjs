@@ -6,8 +6,10 @@
 //       unify them, and undoes; steps the session's page; restores sessions from addresses;
 //       saves a run (read back by NATIVE_BUILD/unionfind-view) and the session's page (equal to
 //       the native lab's); opens run files with the picker and by a drop; goes past the lab's
-//       limits for a page; at 1280×800 and 390×844, sessions of 40 and 200 nodes after random,
-//       a unify and compress all: the picture in view, readable and steady. Any console error,
+//       limits for a page; restores lines whose words hold + & ; % < from their address, and
+//       finds their text in the live region as text; no refusal left after a line that runs, no
+//       cell reading "undefined" after `new`; at 1280×800 and 390×844, sessions of 40 and 200
+//       nodes after random, a unify and compress all: the picture in view, readable and steady. Any console error,
 //       page error or request for anything but the page fails it. Saves screenshots in SCREENSHOT_DIR.
 //   node lab.test.mjs --measure PAGE
 //       prints the page's size and how long it takes to start; then, in headless Chromium at
@@ -424,6 +426,50 @@ async function testSteppingAndAddresses(browser, name, file, build) {
   }
 }
 
+// Text typed, where it lands: a refusal goes once a line runs; lines whose words hold
+// + & ; % < come back from the address exactly; the live region takes a step's text as text;
+// after `new` to another count, no cell of the page reads "undefined".
+async function testTypedText(browser, name, file) {
+  const page = await openLab(browser, file, "#n=6&seed=1");
+  await page.$eval("#command", (input) => { input.value = ""; });
+  await page.type("#command", "frob 2");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.getElementById("refusal").textContent !== "");
+  const lines = ["unify 0 1 # a+b & c;d 100%41", "svg a+b&c;d%41<i>.svg", "new 8", "unify 0 7"];
+  for (const line of lines) await typeLine(page, line);
+  expect(`${name}: a refusal gone after a line that runs`,
+    await page.$eval("#refusal", (text) => text.textContent), "");
+  const typed = (shown) => shown.evaluate(() => [...document.querySelectorAll("#history > li .line")]
+    .map((entry) => entry.textContent));
+  const again = await openLab(browser, file, await address(page));
+  expect(`${name}: lines restored from the address`, await typed(again), await typed(page));
+  expect(`${name}: lines restored from the address`, await results(again), await results(page));
+  const frame = await shownPage(page);
+  const svgFrame = await frame.$$eval("[data-frame]", (frames) => frames.find((f) =>
+    f.querySelector(".where").textContent.includes("svg "))?.dataset.frame);
+  await page.evaluate((k) => { location.hash = location.hash.replace(/&frame=\d+$/, `&frame=${k}`); },
+    svgFrame);
+  await page.waitForFunction((k) => document.querySelector("#pages iframe").contentDocument
+    .querySelector(`[data-frame="${k}"]`).hidden === false, {}, svgFrame);
+  expect(`${name}: the live region as text`, await frame.$eval("#announce", (live) =>
+    [live.childElementCount, live.textContent.includes("svg a+b&c;d%41<i>.svg")]), [0, true]);
+  // Each frame from `new 8` on, with its marks.
+  const { frames } = await frameShown(page);
+  for (let k = Number(svgFrame) + 1; k <= frames; ++k) {
+    await page.evaluate((n) => { location.hash = location.hash.replace(/&frame=\d+$/, `&frame=${n}`); }, k);
+    await page.waitForFunction((n) => document.querySelector("#pages iframe").contentDocument
+      .querySelector(`[data-frame="${n}"]`).hidden === false, {}, k);
+    expect(`${name}: frame ${k}: no cell reads undefined`, await frame.evaluate(() =>
+      [...document.querySelectorAll("body *:not(script):not(style)")]
+        .filter((element) => element.children.length === 0 && element.textContent.includes("undefined"))
+        .map((element) => element.outerHTML)), []);
+  }
+  for (const shown of [page, again]) {
+    expect(`${name}: typed text: faults`, shown.faults, []);
+    await shown.close();
+  }
+}
+
 // A run saved, read by unionfind-view; runs opened by the picker and by a drop.
 async function testFiles(browser, name, file, build) {
   const scratch = mkdtempSync(join(tmpdir(), "unionfind-lab-"));
@@ -636,6 +682,7 @@ async function run(argv) {
       await testPointing(browser, found.name, file, shots);
       await testLivePage(browser, found.name, file, build, shots);
       await testSteppingAndAddresses(browser, found.name, file, build);
+      await testTypedText(browser, found.name, file);
       await testFiles(browser, found.name, file, build);
       await testPastTheLimits(browser, found.name, file, shots);
       await testReadable(browser, found.name, file, shots);
