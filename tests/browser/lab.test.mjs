@@ -8,9 +8,10 @@
 //       the native lab's); opens run files with the picker and by a drop; goes past the lab's
 //       limits for a page; restores lines whose words hold + & ; % < from their address, and
 //       finds their text in the live region as text; no refusal left after a line that runs, no
-//       cell reading "undefined" after `new`; at 1280×800 and 390×844, sessions of 40 and 200
-//       nodes after random, a unify and compress all: the picture in view, readable and steady. Any console error,
-//       page error or request for anything but the page fails it. Saves screenshots in SCREENSHOT_DIR.
+//       cell reading "undefined" after `new`; no tree growing over its neighbour in the live
+//       page; at 1280×800 and 390×844, sessions of 40 and 200 nodes after random, a unify and
+//       compress all: the picture in view, readable and steady. Any console error, page error
+//       or request for anything but the page fails it. Saves screenshots in SCREENSHOT_DIR.
 //   node lab.test.mjs --measure PAGE
 //       prints the page's size and how long it takes to start; then, in headless Chromium at
 //       1,000 nodes over a mix of 1,000 commands, the time from Enter to the command's frames
@@ -293,6 +294,44 @@ async function testLivePage(browser, name, file, build, shots) {
   expect(`${name}: restored lines with ↑`, recalled, ["find 1", "unify 0 1"]);
   expect(`${name}: restored: faults`, restored.faults, []);
   await restored.close();
+}
+
+// The box of each tree drawn in `frame`'s shown picture, by root, from the parents of
+// `table` ("printParents(node#:parent#): 0:0, 1:0, ..."): [left, top, right, bottom].
+const treeBoxes = (frame, table) => frame.evaluate((text) => {
+  const parent = [...text.matchAll(/(\d+):(\d+)/g)].map((pair) => Number(pair[2]));
+  const root = (k) => (parent[k] === k ? k : root(parent[k]));
+  const boxes = {};
+  for (const node of document.querySelectorAll('#picture circle[id^="node-"]')) {
+    const [x, y, r] = ["cx", "cy", "r"].map((name) => Number(node.getAttribute(name)));
+    const box = boxes[root(Number(node.id.slice(5)))] ??= [x - r, y - r, x + r, y + r];
+    box.splice(0, 4, Math.min(box[0], x - r), Math.min(box[1], y - r), Math.max(box[2], x + r),
+      Math.max(box[3], y + r));
+  }
+  return boxes;
+}, table);
+
+// The live page, as trees grow beside others: after each line, at its last frame, no tree's
+// box overlaps another's.
+async function testGrowingTrees(browser, name, file) {
+  const page = await openLab(browser, file, "#n=12&seed=1");
+  const frame = await shownPage(page);
+  // Trees of two rows, then one of them wider at each line: a star beside its neighbours.
+  for (const line of ["unify 0 1", "unify 3 4", "unify 6 7", "unify 9 10", "unify 0 2", "unify 0 5",
+    "unify 0 8", "unify 0 11", "unify 3 0"]) {
+    await typeLine(page, line);
+    await typeLine(page, "parents");
+    const [, table] = await lastEntry(page);
+    await frame.focus("body");
+    await page.keyboard.press("End");
+    const boxes = Object.entries(await treeBoxes(frame, table));
+    const overlapping = boxes.flatMap(([a, one], i) => boxes.slice(i + 1)
+      .filter(([, other]) => one[0] < other[2] && other[0] < one[2] && one[1] < other[3] &&
+        other[1] < one[3]).map(([b]) => `${a} and ${b}`));
+    expect(`${name}: after ${line}, trees overlapping`, overlapping, []);
+  }
+  expect(`${name}: growing trees: faults`, page.faults, []);
+  await page.close();
 }
 
 // Clicking nodes: unify a then b, in the picture and in the table; then undo.
@@ -683,6 +722,7 @@ async function run(argv) {
       await testLivePage(browser, found.name, file, build, shots);
       await testSteppingAndAddresses(browser, found.name, file, build);
       await testTypedText(browser, found.name, file);
+      await testGrowingTrees(browser, found.name, file);
       await testFiles(browser, found.name, file, build);
       await testPastTheLimits(browser, found.name, file, shots);
       await testReadable(browser, found.name, file, shots);
