@@ -528,5 +528,36 @@ TEST(DrawTrees, TakesNoMoreThanItsRowsAndColumns) {
   }
 }
 
+// Within rows, a drawing asked to stop ends where it is: it writes nothing from the pass that
+// is told to stop on; one that is never told draws as though it were not asked.
+TEST(DrawTrees, EndsWithinRowsWhenToldToStop) {
+  std::mt19937 random(5);
+  const std::vector<int> parents = randomForest(random, 3000, ForestKind::kUnionBySize);
+  const Marks marks = randomMarks(random, parents, 600);
+  const DrawOptions options{.columns = 80, .rows = 20, .untouchedLine = true};
+  std::ostringstream whole;
+  drawTrees(whole, parents.data(), 3000, marks, false, options);
+  int asked = 0;
+  DrawOptions going = options;
+  going.stopped = [&asked] {
+    ++asked;
+    return false;
+  };
+  std::ostringstream drawn;
+  drawTrees(drawn, parents.data(), 3000, marks, false, going);
+  EXPECT_EQ(drawn.str(), whole.str());
+  ASSERT_GT(asked, 1);
+  for (int stopAt = 1; stopAt <= asked; ++stopAt) {
+    SCOPED_TRACE(stopAt);
+    int asks = 0;
+    DrawOptions stopping = options;
+    stopping.stopped = [&] { return ++asks >= stopAt; };
+    std::ostringstream stopped;
+    drawTrees(stopped, parents.data(), 3000, marks, false, stopping);
+    EXPECT_EQ(stopped.str(), "");
+    EXPECT_EQ(asks, stopAt);
+  }
+}
+
 }  // namespace
 }  // namespace unionfind::drawing

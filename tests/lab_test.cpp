@@ -1265,10 +1265,11 @@ class TerminalLab {
     ASSERT_EQ(write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
 
-  // What the terminal shows until it has shown `part` (or ten seconds pass), without its "\r".
+  // What the terminal shows until it has shown `part` (or a minute passes: a sanitized lab of
+  // ten million nodes takes seconds to start and to take a command back), without its "\r".
   std::string readUntil(const std::string& part) {
     std::string got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (got.find(part) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
       pollfd ready{terminal_, POLLIN, 0};
       std::array<char, 65536> chunk{};
@@ -1281,11 +1282,34 @@ class TerminalLab {
     return got;
   }
 
+  // The processor time the lab has used, in clock ticks, from /proc; -1 if it cannot be read.
+  long cpuTicks() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t name = all.rfind(')');  // the program's name may hold spaces
+    std::istringstream fields(name == std::string::npos ? "" : all.substr(name + 2));
+    std::string skipped;
+    for (int field = 3; field < 14 && fields >> skipped; ++field) {
+    }
+    long user = -1;
+    long system = -1;
+    return fields >> user >> system ? user + system : -1;
+  }
+
+  // Waits (a minute at most) until the lab has used `ticks` more processor time than `since`:
+  // from a prompt, where it waits for keys, that is only a command at work.
+  void waitUntilBusy(long since, long ticks) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (cpuTicks() < since + ticks && std::chrono::steady_clock::now() < deadline) {
+      usleep(2000);
+    }
+  }
+
   // The exit status; a lab that has not ended is stopped.
   int wait() {
     int status = -1;
-    for (int tries = 0; tries < 500 && waitpid(pid_, &status, WNOHANG) == 0; ++tries) {
-      usleep(10000);
+    for (int tries = 0; tries < 6000 && waitpid(pid_, &status, WNOHANG) == 0; ++tries) {
+      usleep(10000);  // a minute at most: a sanitized lab checks its memory as it ends
     }
     if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
       return -1;
@@ -1429,9 +1453,13 @@ TEST(Lab, StopsALongCommandAtCtrlCAndKeepsTheOldFile) {
     lab.readUntil("lab> ");
     lab.type("seed 1\r");
     lab.readUntil("lab> ");
+    const long idle = lab.cpuTicks();
     lab.type(c.command + "\r");
     lab.readUntil("\n");  // the line's echo
-    usleep(50000);        // into the command, which takes a third of a second or more
+    // A Ctrl-C as the line ends, before the command starts, only cancels that line; a fixed
+    // pause does not tell them apart on a loaded or sanitized build. The command takes a third
+    // of a second or more; 50 ms of it used is well into it.
+    lab.waitUntilBusy(idle, std::max(1L, sysconf(_SC_CLK_TCK) / 20));
     lab.type("\x03", false);
     const std::string shown = lab.readUntil("lab> ");
     EXPECT_TRUE(shown.ends_with(c.said + "\nlab> ")) << shown;

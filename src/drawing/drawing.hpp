@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -102,6 +103,9 @@ struct DrawOptions {
   // With rows: a line for the trees that hold no marked node, "untouched: 1990 single-node
   // groups and 3 other trees (25 nodes)".
   bool untouchedLine = false;
+  // With rows: when set, asked between the drawing's passes over the forest; once it says
+  // stop, the drawing ends there, leaving out what it has not written.
+  std::function<bool()> stopped = nullptr;
 };
 
 // The trees as text: each root at the start of a line, each child below its parent behind

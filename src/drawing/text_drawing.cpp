@@ -355,14 +355,21 @@ std::vector<std::string> fittedSummaries(const std::vector<std::string>& summari
 // drawTrees within options.rows (see there). O(n).
 void drawWithinRows(Lines& text, const int* parent, int n, const Marks& marks, bool colour,
                     const DrawOptions& options) {
+  const auto stop = [&options] { return options.stopped && options.stopped(); };
   const bool marked = !marks.empty();
   const auto rows = static_cast<std::size_t>(std::max(options.rows, 3));
   const LineFit fit{static_cast<std::size_t>(std::max(options.columns, 1)), true};
   // The trees that hold a marked node, in focus on those nodes; every tree, whole, when none is.
   const Scene touched =
       marked ? focusScene(parent, n, markedNodes(parent, marks)) : wholeScene(parent, n);
+  if (stop()) {
+    return;
+  }
   const Children items(touched.parent.data(), touched.size());
   const std::vector<long long> sizes = treeSizes(touched, items);
+  if (stop()) {
+    return;
+  }
   const std::vector<int>& roots = items.roots();
   std::vector<bool> chosen(roots.size());
   std::vector<int> chosenRoots;  // as nodes
@@ -395,8 +402,14 @@ void drawWithinRows(Lines& text, const int* parent, int n, const Marks& marks, b
       summaries.push_back(std::move(line));
     }
   }
+  if (stop()) {
+    return;
+  }
   const std::vector<std::uint8_t> bits =
       marked ? itemMarks(touched, parent, marks) : std::vector<std::uint8_t>(touched.node.size());
+  if (stop()) {
+    return;
+  }
   std::vector<std::uint8_t> shown;
   std::size_t chosenItems = 0;
   inPreorder(items, [&](const Visit& at) {
@@ -414,10 +427,16 @@ void drawWithinRows(Lines& text, const int* parent, int n, const Marks& marks, b
   const bool whole = chosenNodes <= static_cast<long long>(most) || !marked;
   const bool ownScene = whole && marked;
   const Scene chosenTrees = ownScene ? wholeTrees(parent, n, chosenRoots) : Scene{};
+  if (stop()) {
+    return;
+  }
   const Scene& scene = ownScene ? chosenTrees : touched;
   const Children chosenItemsOf(chosenTrees.parent.data(), chosenTrees.size());
   const std::vector<std::uint8_t> chosenBits =
       ownScene ? itemMarks(chosenTrees, parent, marks) : std::vector<std::uint8_t>{};
+  if (stop()) {
+    return;
+  }
   const ItemText coloured(scene, marks, ownScene ? chosenBits : bits, colour);
   const ItemText plain(scene, marks, ownScene ? chosenBits : bits, false);
   const SceneText drawn{scene, ownScene ? chosenItemsOf : items, coloured, plain, nullptr};

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "drawing/drawing.hpp"
 
@@ -25,8 +26,9 @@ void drawForest(std::ostream& out, const UnionFind& forest, const drawing::Marks
 }
 
 void drawChange(std::ostream& out, const UnionFind& forest, const drawing::Marks& marks,
-                bool colour, Room room) {
+                bool colour, Room room, std::function<bool()> stopped) {
   drawing::DrawOptions options;
+  options.stopped = std::move(stopped);
   options.columns = static_cast<int>(lineRoom(room));
   options.rows = std::max(room.rows, 3);  // the smallest drawing, when the result leaves no room
   options.untouchedLine = true;

@@ -10,6 +10,7 @@
 //   screen.
 
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <unionfind/union_find.hpp>
 
@@ -45,8 +46,9 @@ void drawForest(std::ostream& out, const UnionFind& forest, const drawing::Marks
                 bool colour, int columns);
 
 // The drawing after a change: the text drawing within room.rows (3 at least) and within
-// room.columns - 1, its last column left free, with the line for the untouched trees. O(N).
+// room.columns - 1, its last column left free, with the line for the untouched trees; it ends
+// where it is once `stopped` says so. O(N).
 void drawChange(std::ostream& out, const UnionFind& forest, const drawing::Marks& marks,
-                bool colour, Room room);
+                bool colour, Room room, std::function<bool()> stopped = {});
 
 }  // namespace unionfind::lab

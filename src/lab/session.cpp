@@ -167,8 +167,10 @@ std::string Session::fitToScreen(std::string_view said, bool changed) {
       saidRows += static_cast<int>(std::max<std::size_t>((width + columns - 1) / columns, 1));
       start = end + 1;
     }
+    // A Ctrl-C stops the drawing, which takes seconds for a change to millions of nodes.
     drawChange(out_, lab_->forest(), lab_->marks(), settings_.colour,
-               {screen.rows - saidRows - 1, screen.columns});
+               {screen.rows - saidRows - 1, screen.columns},
+               [this] { return caught() == SIGINT && settings_.typed; });
   }
   return wrapped;
 }

@@ -6,10 +6,13 @@
 //       unify them, and undoes; steps the session's page; restores sessions from addresses;
 //       saves a run (read back by NATIVE_BUILD/unionfind-view) and the session's page (equal to
 //       the native lab's); opens run files with the picker and by a drop; goes past the lab's
-//       limits for a page; at 1280×800 and 390×844, sessions of 40 and 200 nodes after random,
-//       a unify and compress all: the picture in view, readable and steady; compare's plot
-//       shown under its table, scrolled into view, readable, and downloaded. Any console error,
-//       page error or request for anything but the page fails it. Saves screenshots in SCREENSHOT_DIR.
+//       limits for a page; restores lines whose words hold + & ; % < from their address, and
+//       finds their text in the live region as text; no refusal left after a line that runs, no
+//       cell reading "undefined" after `new`; no tree growing over its neighbour in the live
+//       page; at 1280×800 and 390×844, sessions of 40 and 200 nodes after random, a unify and
+//       compress all: the picture in view, readable and steady; compare's plot shown under its
+//       table, scrolled into view, readable, and downloaded. Any console error, page error or
+//       request for anything but the page fails it. Saves screenshots in SCREENSHOT_DIR.
 //   node lab.test.mjs --measure PAGE
 //       prints the page's size and how long it takes to start; then, in headless Chromium at
 //       1,000 nodes over a mix of 1,000 commands, the time from Enter to the command's frames
@@ -362,6 +365,44 @@ async function testLivePage(browser, name, file, build, shots) {
   await restored.close();
 }
 
+// The box of each tree drawn in `frame`'s shown picture, by root, from the parents of
+// `table` ("printParents(node#:parent#): 0:0, 1:0, ..."): [left, top, right, bottom].
+const treeBoxes = (frame, table) => frame.evaluate((text) => {
+  const parent = [...text.matchAll(/(\d+):(\d+)/g)].map((pair) => Number(pair[2]));
+  const root = (k) => (parent[k] === k ? k : root(parent[k]));
+  const boxes = {};
+  for (const node of document.querySelectorAll('#picture circle[id^="node-"]')) {
+    const [x, y, r] = ["cx", "cy", "r"].map((name) => Number(node.getAttribute(name)));
+    const box = boxes[root(Number(node.id.slice(5)))] ??= [x - r, y - r, x + r, y + r];
+    box.splice(0, 4, Math.min(box[0], x - r), Math.min(box[1], y - r), Math.max(box[2], x + r),
+      Math.max(box[3], y + r));
+  }
+  return boxes;
+}, table);
+
+// The live page, as trees grow beside others: after each line, at its last frame, no tree's
+// box overlaps another's.
+async function testGrowingTrees(browser, name, file) {
+  const page = await openLab(browser, file, "#n=12&seed=1");
+  const frame = await shownPage(page);
+  // Trees of two rows, then one of them wider at each line: a star beside its neighbours.
+  for (const line of ["unify 0 1", "unify 3 4", "unify 6 7", "unify 9 10", "unify 0 2", "unify 0 5",
+    "unify 0 8", "unify 0 11", "unify 3 0"]) {
+    await typeLine(page, line);
+    await typeLine(page, "parents");
+    const [, table] = await lastEntry(page);
+    await frame.focus("body");
+    await page.keyboard.press("End");
+    const boxes = Object.entries(await treeBoxes(frame, table));
+    const overlapping = boxes.flatMap(([a, one], i) => boxes.slice(i + 1)
+      .filter(([, other]) => one[0] < other[2] && other[0] < one[2] && one[1] < other[3] &&
+        other[1] < one[3]).map(([b]) => `${a} and ${b}`));
+    expect(`${name}: after ${line}, trees overlapping`, overlapping, []);
+  }
+  expect(`${name}: growing trees: faults`, page.faults, []);
+  await page.close();
+}
+
 // Clicking nodes: unify a then b, in the picture and in the table; then undo.
 async function testPointing(browser, name, file, shots) {
   const page = await openLab(browser, file, "#n=6&seed=1");
@@ -489,6 +530,50 @@ async function testSteppingAndAddresses(browser, name, file, build) {
   expect(`${name}: random links`, /linked at random; \d+ groups?\n/.test(await results(again)), true);
   for (const shown of [page, randomPage, again]) {
     expect(`${name}: addresses: faults`, shown.faults, []);
+    await shown.close();
+  }
+}
+
+// Text typed, where it lands: a refusal goes once a line runs; lines whose words hold
+// + & ; % < come back from the address exactly; the live region takes a step's text as text;
+// after `new` to another count, no cell of the page reads "undefined".
+async function testTypedText(browser, name, file) {
+  const page = await openLab(browser, file, "#n=6&seed=1");
+  await page.$eval("#command", (input) => { input.value = ""; });
+  await page.type("#command", "frob 2");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.getElementById("refusal").textContent !== "");
+  const lines = ["unify 0 1 # a+b & c;d 100%41", "svg a+b&c;d%41<i>.svg", "new 8", "unify 0 7"];
+  for (const line of lines) await typeLine(page, line);
+  expect(`${name}: a refusal gone after a line that runs`,
+    await page.$eval("#refusal", (text) => text.textContent), "");
+  const typed = (shown) => shown.evaluate(() => [...document.querySelectorAll("#history > li .line")]
+    .map((entry) => entry.textContent));
+  const again = await openLab(browser, file, await address(page));
+  expect(`${name}: lines restored from the address`, await typed(again), await typed(page));
+  expect(`${name}: lines restored from the address`, await results(again), await results(page));
+  const frame = await shownPage(page);
+  const svgFrame = await frame.$$eval("[data-frame]", (frames) => frames.find((f) =>
+    f.querySelector(".where").textContent.includes("svg "))?.dataset.frame);
+  await page.evaluate((k) => { location.hash = location.hash.replace(/&frame=\d+$/, `&frame=${k}`); },
+    svgFrame);
+  await page.waitForFunction((k) => document.querySelector("#pages iframe").contentDocument
+    .querySelector(`[data-frame="${k}"]`).hidden === false, {}, svgFrame);
+  expect(`${name}: the live region as text`, await frame.$eval("#announce", (live) =>
+    [live.childElementCount, live.textContent.includes("svg a+b&c;d%41<i>.svg")]), [0, true]);
+  // Each frame from `new 8` on, with its marks.
+  const { frames } = await frameShown(page);
+  for (let k = Number(svgFrame) + 1; k <= frames; ++k) {
+    await page.evaluate((n) => { location.hash = location.hash.replace(/&frame=\d+$/, `&frame=${n}`); }, k);
+    await page.waitForFunction((n) => document.querySelector("#pages iframe").contentDocument
+      .querySelector(`[data-frame="${n}"]`).hidden === false, {}, k);
+    expect(`${name}: frame ${k}: no cell reads undefined`, await frame.evaluate(() =>
+      [...document.querySelectorAll("body *:not(script):not(style)")]
+        .filter((element) => element.children.length === 0 && element.textContent.includes("undefined"))
+        .map((element) => element.outerHTML)), []);
+  }
+  for (const shown of [page, again]) {
+    expect(`${name}: typed text: faults`, shown.faults, []);
     await shown.close();
   }
 }
@@ -706,6 +791,8 @@ async function run(argv) {
       await testPointing(browser, found.name, file, shots);
       await testLivePage(browser, found.name, file, build, shots);
       await testSteppingAndAddresses(browser, found.name, file, build);
+      await testTypedText(browser, found.name, file);
+      await testGrowingTrees(browser, found.name, file);
       await testFiles(browser, found.name, file, build);
       await testPastTheLimits(browser, found.name, file, shots);
       await testReadable(browser, found.name, file, shots);
