@@ -310,8 +310,11 @@ Layout layOutBanded(const Children& items, std::span<const double> room, double 
       treeAt[at(detached.roots()[t])] = static_cast<int>(t);
     }
     more = false;
+    // Only the children of nodes banded before this pass are roots of `parts`; those banded in
+    // it have their children looked at in the next pass.
+    const std::vector<char> bandedInParts = banded;
     for (int v : order) {
-      for (int c : banded[at(v)] != 0 ? items.of(v) : std::span<const int>{}) {
+      for (int c : bandedInParts[at(v)] != 0 ? items.of(v) : std::span<const int>{}) {
         if (banded[at(c)] == 0 && !items.of(c).empty() &&
             parts.width[at(treeAt[at(c)])] > bandWidth[at(c)]) {
           banded[at(c)] = 1;
