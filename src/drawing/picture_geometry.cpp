@@ -701,6 +701,25 @@ class BoxGrid {
   std::unordered_map<long long, std::vector<Box>> cells_;
 };
 
+// The boxes of the labels that stay where they are placed: the runs of single nodes, the sizes,
+// and the find labels with their badges. O(labels).
+std::vector<Box> fixedLabelBoxes(const PictureGeometry& g) {
+  std::vector<Box> boxes;
+  for (const PlacedText& run : g.runs) {
+    boxes.push_back(textBox(run, false));
+  }
+  for (const SizeLabel& size : g.sizeLabels) {
+    boxes.push_back(textBox(size.label, true));
+  }
+  for (const FindLabel& label : g.findLabels) {
+    for (const Badge& badge : label.badges) {
+      boxes.push_back(badge.box);
+    }
+    boxes.push_back(textBox(label.text, false));
+  }
+  return boxes;
+}
+
 // Needs the placed items, sizes, find labels and old links; moves each "was P" to the first
 // place that meets no circle, stub, walk's arrowhead or other label: after the node's find label,
 // below the node, left of it, above it to the right, or below it to the right; drops it where none
@@ -710,23 +729,10 @@ void settleOldLabels(PictureGeometry& g) {
     return;
   }
   BoxGrid taken;
-  for (const Box& box : itemBoxes(g)) {
-    taken.add(box);
-  }
-  for (const Box& box : arrowheadBoxes(g)) {
-    taken.add(box);
-  }
-  for (const PlacedText& run : g.runs) {
-    taken.add(textBox(run, false));
-  }
-  for (const SizeLabel& size : g.sizeLabels) {
-    taken.add(textBox(size.label, true));
-  }
-  for (const FindLabel& label : g.findLabels) {
-    for (const Badge& badge : label.badges) {
-      taken.add(badge.box);
+  for (const std::vector<Box>& boxes : {itemBoxes(g), arrowheadBoxes(g), fixedLabelBoxes(g)}) {
+    for (const Box& box : boxes) {
+      taken.add(box);
     }
-    taken.add(textBox(label.text, false));
   }
   for (OldLinkCurve& old : g.oldLinks) {
     const Point c = g.centres[at(old.item)];
@@ -1140,19 +1146,7 @@ std::vector<Box> arrowheadBoxes(const PictureGeometry& g) {
 }
 
 std::vector<Box> labelBoxes(const PictureGeometry& g) {
-  std::vector<Box> boxes;
-  for (const PlacedText& run : g.runs) {
-    boxes.push_back(textBox(run, false));
-  }
-  for (const SizeLabel& size : g.sizeLabels) {
-    boxes.push_back(textBox(size.label, true));
-  }
-  for (const FindLabel& label : g.findLabels) {
-    for (const Badge& badge : label.badges) {
-      boxes.push_back(badge.box);
-    }
-    boxes.push_back(textBox(label.text, false));
-  }
+  std::vector<Box> boxes = fixedLabelBoxes(g);
   for (const OldLinkCurve& old : g.oldLinks) {
     if (!old.label.text.empty()) {
       boxes.push_back(textBox(old.label, false));
