@@ -22,6 +22,7 @@
 #include <fstream>
 #include <numeric>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -751,6 +752,108 @@ TEST(Lab, CompareGivesWhatEachPairOfRulesDoes) {
   EXPECT_NE(svg.find(">rank halve</text>"), std::string::npos);
   EXPECT_EQ(svg.find("font-size=\"1"), svg.find("font-size=\"14\""));
   EXPECT_TRUE(lab.compareRandom(10, temporary("no-such-folder/x.svg")).has_value());
+}
+
+// A linear axis's ticks: 0, then steps of 1, 2, 2.5 or 5 times a power of ten, 4 to 6 of them
+// where they can be, up to the first at or above the largest value; whole numbers for counts.
+TEST(Plot, TicksTheLinearAxesAtRoundValues) {
+  struct Case {
+    double most;
+    bool whole;
+    int mostTicks;
+    std::vector<double> ticks;
+  };
+  const Case cases[] = {
+      {887, true, 6, {0, 200, 400, 600, 800, 1000}},
+      {1000, true, 6, {0, 200, 400, 600, 800, 1000}},
+      {1001, true, 6, {0, 200, 400, 600, 800, 1000, 1200}},
+      {16646, true, 6, {0, 5000, 10000, 15000, 20000}},
+      {13, false, 6, {0, 2.5, 5, 7.5, 10, 12.5, 15}},
+      {13, true, 6, {0, 5, 10, 15}},  // no whole step between 2 (7 ticks) and 5
+      {30, true, 6, {0, 5, 10, 15, 20, 25, 30}},
+      {7, true, 6, {0, 2, 4, 6, 8}},
+      {3, true, 6, {0, 1, 2, 3}},
+      {1, true, 6, {0, 1}},
+      {1, false, 6, {0, 0.2, 0.4, 0.6, 0.8, 1}},
+      {0.6, false, 6, {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6}},
+      {0.65, false, 6, {0, 0.2, 0.4, 0.6, 0.8}},
+      {10'000'000, true, 6, {0, 2e6, 4e6, 6e6, 8e6, 1e7}},
+      {10'000'000, true, 2, {0, 5e6, 1e7}},  // a narrow plot's x axis
+      {3547, true, 3, {0, 2000, 4000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.most << (c.whole ? " whole" : "") << ", at most " << c.mostTicks);
+    const std::vector<double> ticks = axisTicks(c.most, c.whole, c.mostTicks);
+    ASSERT_EQ(ticks.size(), c.ticks.size());
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+      EXPECT_NEAR(ticks[i], c.ticks[i], 1e-9 * c.ticks.back()) << "tick " << i;
+    }
+  }
+}
+
+// The plot's linear axes carry those ticks and end at the last, so that a point at the largest
+// value stands below the top; the log axis keeps its powers of two.
+TEST(Plot, DrawsItsTicksWhereTheirValuesStand) {
+  struct Case {
+    Plot plot;
+    double width;
+    std::vector<std::string> xTicks;
+    std::vector<std::string> yTicks;
+  };
+  const Case cases[] = {
+      {{{{"size walk", {{0, 0}, {333, 887}}}}, "t", "x", "y", false, true},
+       kPlotWidth,
+       {"0", "100", "200", "300", "400"},
+       {"0", "200", "400", "600", "800", "1000"}},
+      {{{{"size walk", {{256, 0.3}, {1 << 20, 5.3}}}}, "t", "x", "y", true, false},
+       kPlotWidth,
+       {"256", "2048", "16384", "131072", "1048576"},
+       {"0", "1", "2", "3", "4", "5", "6"}},
+      // Narrow, the x axis has as many ticks as have room for their numbers.
+      {{{{"size walk", {{0, 0}, {1e7, 887}}}}, "t", "x", "y", false, true},
+       300,
+       {"0", "5000000", "10000000"},
+       {"0", "200", "400", "600", "800", "1000"}},
+  };
+  for (const Case& c : cases) {
+    const std::string svg = svgOf(c.plot, c.width);
+    // The axes' path, "M90 50V490H690": the top and bottom of the y axis, the right of x.
+    const std::smatch axes = [&] {
+      std::smatch found;
+      std::regex_search(svg, found,
+                        std::regex("<path d=\"M([0-9.]+) ([0-9.]+)V([0-9.]+)H([0-9.]+)"));
+      return found;
+    }();
+    ASSERT_FALSE(axes.empty()) << svg;
+    const double left = std::stod(axes[1]);
+    const double top = std::stod(axes[2]);
+    const double bottom = std::stod(axes[3]);
+    const double right = std::stod(axes[4]);
+    std::vector<std::string> xTicks;
+    std::vector<std::string> yTicks;
+    std::vector<double> xAt;
+    std::vector<double> yAt;
+    const std::regex label(
+        "<text x=\"([0-9.]+)\" y=\"([0-9.]+)\" text-anchor=\"(end|middle)\">([0-9.]+)<");
+    for (std::sregex_iterator at(svg.begin(), svg.end(), label), end; at != end; ++at) {
+      if ((*at)[3] == "end") {
+        yTicks.push_back((*at)[4]);
+        yAt.push_back(std::stod((*at)[2]) - 5);
+      } else {
+        xTicks.push_back((*at)[4]);
+        xAt.push_back(std::stod((*at)[1]));
+      }
+    }
+    EXPECT_EQ(xTicks, c.xTicks);
+    EXPECT_EQ(yTicks, c.yTicks);
+    ASSERT_FALSE(xAt.empty());
+    ASSERT_FALSE(yAt.empty());
+    EXPECT_NEAR(xAt.front(), left, 0.01);
+    EXPECT_NEAR(xAt.back(), right, 0.01);
+    EXPECT_NEAR(yAt.front(), bottom, 0.01);
+    EXPECT_NEAR(yAt.back(), top, 0.01);
+  }
 }
 
 // Undo's history keeps within its budget: the oldest changes are dropped to make room, which

@@ -209,6 +209,32 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t most) {
 
 }  // namespace
 
+std::vector<double> axisTicks(double most, bool whole, int mostTicks) {
+  constexpr double kMultiples[] = {1, 2, 2.5, 5};
+  // A step of `power` gives mostTicks ticks or more, so no smaller step is passed over.
+  double power = std::pow(10.0, std::floor(std::log10(most / mostTicks)));
+  if (whole) {
+    power = std::max(power, 1.0);
+  }
+  for (;; power *= 10) {
+    for (double multiple : kMultiples) {
+      const double step = multiple * power;
+      if (whole && step != std::floor(step)) {
+        continue;
+      }
+      // Past 0 the ticks reach `most`; the tolerance keeps 0.6 / 0.2 at three.
+      const double count = std::ceil(most / step - 1e-9);
+      if (count <= mostTicks) {
+        std::vector<double> ticks;
+        for (int tick = 0; tick <= static_cast<int>(count); ++tick) {
+          ticks.push_back(multiple * power * tick);
+        }
+        return ticks;
+      }
+    }
+  }
+}
+
 std::string svgOf(const Plot& plot, double width) {
   const std::vector<Series>& lines = plot.lines;
   const bool wide = width >= kPlotWidth;
@@ -241,6 +267,22 @@ std::string svgOf(const Plot& plot, double width) {
     }
   }
   const double plotWidth = kWidth - kLeft - kRight;
+  // The ticks: on a linear axis as axisTicks gives them, the axis ending at the last; on the
+  // log axis, five evenly spread. The x axis takes as many as have room for their numbers,
+  // about 8 px a digit, the last perhaps one digit longer than the largest value.
+  const std::vector<double> yTicks = axisTicks(yMax, plot.counts);
+  yMax = yTicks.back();
+  std::vector<double> xTicks;
+  if (plot.logX) {
+    for (int tick = 0; tick <= 4; ++tick) {
+      xTicks.push_back(std::exp2(xMin + (xMax - xMin) * tick / 4));
+    }
+  } else {
+    const double numberRoom = 8 * static_cast<double>(shortNumber(xMax).size() + 1) + 16;
+    xTicks =
+        axisTicks(xMax, plot.counts, std::clamp(static_cast<int>(plotWidth / numberRoom), 1, 6));
+    xMax = xTicks.back();
+  }
   const auto px = [&](double x) { return kLeft + (xOf(x) - xMin) / (xMax - xMin) * plotWidth; };
   const auto py = [&](double y) { return kTop + plotHeight - y / yMax * plotHeight; };
   std::ostringstream svg;
@@ -252,17 +294,18 @@ std::string svgOf(const Plot& plot, double width) {
     svg << "<text x=\"" << (wide ? kLeft : 12) << "\" y=\"" << 28 + static_cast<double>(i) * 22
         << "\" font-size=\"" << (wide ? 18 : 16) << "\">" << escaped(title[i]) << "</text>\n";
   }
-  // The axes, five ticks on each, and their names.
+  // The axes, their ticks, and their names.
   svg << "<path d=\"M" << kLeft << ' ' << kTop << "V" << kTop + plotHeight << "H"
       << kLeft + plotWidth << "\" stroke=\"#000000\" fill=\"none\"/>\n";
-  for (int tick = 0; tick <= 4; ++tick) {
-    const double y = yMax * tick / 4;
-    svg << "<text x=\"" << kLeft - 8 << "\" y=\"" << py(y) + 5 << "\" text-anchor=\"end\">"
-        << shortNumber(y) << "</text>\n";
-    const double position = xMin + (xMax - xMin) * tick / 4;
-    const double x = plot.logX ? std::exp2(position) : position;
-    svg << "<text x=\"" << px(x) << "\" y=\"" << kTop + plotHeight + 22
-        << "\" text-anchor=\"middle\">" << shortNumber(x) << "</text>\n";
+  for (std::size_t tick = 0; tick < std::max(yTicks.size(), xTicks.size()); ++tick) {
+    if (tick < yTicks.size()) {
+      svg << "<text x=\"" << kLeft - 8 << "\" y=\"" << py(yTicks[tick]) + 5
+          << "\" text-anchor=\"end\">" << shortNumber(yTicks[tick]) << "</text>\n";
+    }
+    if (tick < xTicks.size()) {
+      svg << "<text x=\"" << px(xTicks[tick]) << "\" y=\"" << kTop + plotHeight + 22
+          << "\" text-anchor=\"middle\">" << shortNumber(xTicks[tick]) << "</text>\n";
+    }
   }
   // The x axis's name under the axes, or, narrow, in the middle of the width, which it needs.
   svg << "<text x=\"" << (wide ? kLeft + plotWidth / 2 : kWidth / 2) << "\" y=\""
@@ -292,7 +335,8 @@ std::string svgOf(const Plot& plot, double width) {
 }
 
 Plot curvesPlot(const std::vector<PairOutcome>& rows, const std::string& title) {
-  Plot plot{{}, title, "operations so far (unify, find, connected)", "parent steps so far", false};
+  Plot plot{{},    title, "operations so far (unify, find, connected)", "parent steps so far",
+            false, true};
   for (const PairOutcome& row : rows) {
     Series line{wordsOf(row.join, row.find), {{0, 0}}};
     for (const auto& [operations, steps] : row.curve) {

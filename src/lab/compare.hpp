@@ -65,15 +65,24 @@ struct Series {
   std::vector<std::pair<double, double>> points;
 };
 
-// A plot: its lines, its title, its axes' names with their units, and whether the x axis is on
-// a log scale (base 2).
+// A plot: its lines, its title, its axes' names with their units, whether the x axis is on a
+// log scale (base 2), and whether the values of its linear axes are counts, ticked at whole
+// numbers.
 struct Plot {
   std::vector<Series> lines;
   std::string title;
   std::string xAxis;
   std::string yAxis;
   bool logX = false;
+  bool counts = false;
 };
+
+// The ticks of a linear axis from 0 for values up to `most` (> 0): 0, then every step up to
+// the first tick at or above `most`, where the axis ends. The step is the smallest of 1, 2,
+// 2.5 and 5 times a power of ten that gives at most `mostTicks` ticks past 0 (1 to 6), and so
+// 4 to 6 of them for mostTicks 6; for `whole` numbers it is 1 at least and never 2.5, so that
+// a `most` under 4 gets fewer, and one from 12 to 15 gets three, of 5. O(the ticks).
+std::vector<double> axisTicks(double most, bool whole, int mostTicks = 6);
 
 // The width of a plot as compare writes it to its file.
 inline constexpr double kPlotWidth = 900;
@@ -82,7 +91,9 @@ inline constexpr double kPlotWidth = 900;
 // dash, with a legend, both axes named, and text of 12 px and more. At kPlotWidth and wider
 // the legend stands at the right of the axes; narrower, below them in two columns, and the
 // title takes as many lines as it needs, so that the text keeps its size on a narrow screen.
-// Needs a first line with a point. O(the points).
+// The linear axes are ticked as axisTicks gives, x with fewer ticks where their numbers would
+// not fit, and end at their last tick; a log axis has five ticks at powers of two. Needs a
+// first line with a point. O(the points).
 std::string svgOf(const Plot& plot, double width = kPlotWidth);
 
 // The plot of the rows' curves: parent steps so far against operations so far. O(the points).
