@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <regex>
@@ -752,6 +753,109 @@ TEST(Lab, CompareGivesWhatEachPairOfRulesDoes) {
   EXPECT_NE(svg.find(">rank halve</text>"), std::string::npos);
   EXPECT_EQ(svg.find("font-size=\"1"), svg.find("font-size=\"14\""));
   EXPECT_TRUE(lab.compareRandom(10, temporary("no-such-folder/x.svg")).has_value());
+}
+
+// undo takes the command it takes back off compare's commands, leaving the others, also those
+// that changed nothing; after new or random taken back, compare starts from the forest brought
+// back, with no commands.
+TEST(Lab, CompareRerunsNoCommandThatUndoTookBack) {
+  using Kind = Operation::Kind;
+  struct Case {
+    std::string name;
+    // The session, which sets `start` to the forest compare is to start from when that is not
+    // the lab's first.
+    std::function<void(Lab& lab, UnionFind& start)> session;
+    std::vector<Operation> compared;  // what compare is to rerun
+  };
+  const Case cases[] = {
+      {"a unify taken back",
+       [](Lab& lab, UnionFind& /*start*/) {
+         lab.unify(1, 2);
+         lab.undo();
+       },
+       {}},
+      {"a find that changed nothing stays",
+       [](Lab& lab, UnionFind& /*start*/) {
+         lab.unify(0, 1);
+         lab.find(2);
+         lab.undo();
+       },
+       {{Kind::find, 2}}},
+      {"the commands before stay",
+       [](Lab& lab, UnionFind& /*start*/) {
+         lab.unify(0, 1);
+         lab.unify(2, 3);
+         lab.connected(0, 3);
+         lab.undo();
+       },
+       {{Kind::unify, 0, 1}, {Kind::connected, 0, 3}}},
+      {"a unify of nodes already joined stays",
+       [](Lab& lab, UnionFind& /*start*/) {
+         lab.unify(0, 1);
+         lab.unify(0, 1);
+         lab.undo();
+       },
+       {{Kind::unify, 0, 1}}},
+      {"a find that repointed, then the unify before it",
+       [](Lab& lab, UnionFind& /*start*/) {
+         lab.chooseFindRule(FindRule::compress);
+         lab.unify(0, 1);
+         lab.unify(2, 3);
+         lab.unify(0, 2);
+         lab.find(3);  // 3 -> 2 -> 0
+         lab.undo();
+         lab.undo();
+       },
+       {{Kind::unify, 0, 1}, {Kind::unify, 2, 3}}},
+      {"compress taken back, which compare does not rerun",
+       [](Lab& lab, UnionFind& /*start*/) {
+         lab.unify(0, 1);
+         lab.unify(2, 3);
+         lab.unify(0, 2);
+         lab.compress(3);
+         lab.undo();
+       },
+       {{Kind::unify, 0, 1}, {Kind::unify, 2, 3}, {Kind::unify, 0, 2}}},
+      {"random taken back",
+       [](Lab& lab, UnionFind& start) {
+         std::srand(4);
+         lab.unify(0, 1);
+         lab.random();
+         lab.find(4);
+         lab.undo();
+         start = lab.forest();
+       },
+       {}},
+      {"new taken back, after a unify on the new forest",
+       [](Lab& lab, UnionFind& start) {
+         lab.unify(0, 1);
+         lab.newForest(5);
+         lab.unify(2, 3);
+         lab.undo();
+         lab.undo();
+         start = lab.forest();
+       },
+       {}},
+      {"a unify after random taken back",
+       [](Lab& lab, UnionFind& start) {
+         std::srand(4);
+         lab.unify(0, 1);
+         lab.random();
+         lab.undo();
+         start = lab.forest();
+         lab.unify(0, 7);
+       },
+       {{Kind::unify, 0, 7}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out;
+    Lab lab(8, out);
+    UnionFind start(8, UnionFind::quiet, out);
+    c.session(lab, start);
+    ASSERT_EQ(lab.compare(""), std::nullopt);
+    EXPECT_EQ(lab.said(), tableOf(compareRules(start, c.compared)));
+  }
 }
 
 // A linear axis's ticks: 0, then steps of 1, 2, 2.5 or 5 times a power of ten, 4 to 6 of them

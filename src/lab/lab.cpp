@@ -160,6 +160,13 @@ void Lab::closeOpenChange() {
   }
 }
 
+void Lab::closeScriptedChange() {
+  if (changeOpen_) {
+    scriptChanges_.push_back(script_.size() - 1);
+    closeChange();
+  }
+}
+
 void Lab::replace(UnionFind forest) {
   forest.setRules(forest_.findRule(), forest_.unionRule());
   openChange();
@@ -323,7 +330,7 @@ void Lab::unify(int a, int b) {
   if (!link) {
     Line(said_) << a << " and " << b << " are already in one group (root " << root << ")\n";
     finishRepointing(record_.entries.size());  // by the finds, if their rule repoints
-    closeOpenChange();
+    closeScriptedChange();
     return;
   }
   Line(said_) << "root " << link->child << " (" << Count{link->childSize, "node", "nodes"}
@@ -337,7 +344,7 @@ void Lab::unify(int a, int b) {
   }
   // The link is the last entry; the finds' come before it.
   finishRepointing(record_.entries.size() - 1);
-  closeChange();
+  closeScriptedChange();
 }
 
 void Lab::find(int a) {
@@ -348,7 +355,7 @@ void Lab::find(int a) {
   drawing::appendWalkLine(said_, record_.walkPath(0));
   said_ += '\n';
   finishRepointing(record_.entries.size());
-  closeOpenChange();
+  closeScriptedChange();
 }
 
 void Lab::finishRepointing(std::size_t repointed) {
@@ -409,7 +416,7 @@ void Lab::connected(int a, int b) {
     }
   }
   finishRepointing(record_.entries.size());
-  closeOpenChange();
+  closeScriptedChange();
 }
 
 void Lab::compress(int a) {
@@ -519,6 +526,7 @@ void Lab::madeAnew(bool copied) {
   }
   madeNodes_ = forest_.N;
   script_.clear();
+  scriptChanges_.clear();
 }
 
 std::optional<std::string> Lab::writePlot(const std::string& file, Plot plot) {
@@ -782,6 +790,15 @@ bool Lab::undo() {
     undone.file = replaced_.back().file;
     groups = replaced_.back().forest.groupCount;
   }
+  // compare's start when the change made the forest anew: the forest brought back, in room
+  // taken now.
+  const bool madeAnew = replaced || change.name == "random";
+  std::optional<UnionFind> start;
+  if (madeAnew) {
+    start.emplace(replaced ? replaced_.back().forest : forest_);
+  }
+  const bool scripted =
+      change.name == "unify" || change.name == "find" || change.name == "connected";
   begin("undo", {}, 0, false);
   const std::string undoneText = undone.text();
   Line(said_) << "took back " << undoneText << "; " << Count{groups, "group", "groups"} << '\n';
@@ -814,6 +831,24 @@ bool Lab::undo() {
   const auto marked = static_cast<long long>(record_.marks.changed.size());
   Line(record_.marks.note) << "took back " << undoneText << ": " << marked
                            << (marked == 1 ? " entry" : " entries") << " changed";
+  if (scripted && !scriptChanges_.empty()) {  // none once the script began after the change
+    script_.erase(script_.begin() + static_cast<std::ptrdiff_t>(scriptChanges_.back()));
+    scriptChanges_.pop_back();
+  }
+  if (start) {
+    if (!replaced) {  // random's forest, as taken back, into the room of its copy
+      std::copy_n(forest_.parents.get(), forest_.N, start->parents.get());
+      std::copy_n(forest_.groupSize.get(), forest_.N, start->groupSize.get());
+      if (forest_.groupRank != nullptr && start->groupRank != nullptr) {
+        std::copy_n(forest_.groupRank.get(), forest_.N, start->groupRank.get());
+      }
+      start->groupCount = forest_.groupCount;
+    }
+    made_ = std::move(start);
+    madeNodes_ = forest_.N;
+    script_.clear();
+    scriptChanges_.clear();
+  }
   ++version_;
   return true;
 }

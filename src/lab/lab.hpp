@@ -133,7 +133,7 @@ class Lab {
   void chooseUnionRule(UnionRule rule);
   // The rules side by side (compare.hpp), said as a table; the forest is left as it is.
   // compare: the session's unify, find and connected commands since its forest was last made
-  // (the start, new, load or random; undo takes none of them off), from that forest.
+  // (the start, new, load or random), from that forest, less those that undo took back.
   // compare random M: M random operations on a fresh forest of the lab's N nodes, from the
   // lab's seed. compare sizes: N random operations on N nodes for N = 2^8 to 2^20.
   // Each also writes the plot of what it compared to `plotFile` unless that is empty, and
@@ -161,8 +161,10 @@ class Lab {
   drawing::PictureContents picture(std::ostream& out) const;
   // Takes back the last change to the table; false (and nothing said) when there is none. Its
   // marks show the links taken back as old links. The counters are not taken back, except
-  // that undoing new or load brings back the whole previous structure. O(the entries the
-  // change made), O(N) for new and load.
+  // that undoing new or load brings back the whole previous structure. A unify, find or
+  // connected taken back leaves compare's commands too; after new, load or random taken back,
+  // compare starts from the forest brought back, with no commands. O(the entries the change
+  // made + the commands compare has since it), O(N) for new, load and random.
   bool undo();
   // The text drawing, the last command's marks shown, its lines within `columns`, written to
   // the lab's stream. O(N).
@@ -230,6 +232,9 @@ class Lab {
   void note(int node);
   // Closes the change that the command opened, if it opened one.
   void closeOpenChange();
+  // The same for a command of compare's script, its last: notes that it changed the table, if
+  // it did, so that undo takes it off the script with its change.
+  void closeScriptedChange();
   // Replaces the forest (new, load), keeping the old one for undo, and records it: every entry
   // marked, and those that differ. O(N).
   void replace(UnionFind forest);
@@ -305,6 +310,8 @@ class Lab {
   std::optional<UnionFind> made_;
   int madeNodes_;
   std::vector<Operation> script_;
+  std::vector<std::size_t>
+      scriptChanges_;  // where in script_ the commands that changed the table are
   unsigned seed_ = 1;  // the last seed given, or srand's own first one
   std::string said_;
   std::optional<Plot> plotted_;
