@@ -774,5 +774,35 @@ TEST(Page, KeysOnlyTheMarksItsFramesHold) {
   EXPECT_EQ(html.find("</svg>the link it had"), std::string::npos);
 }
 
+// A result of several lines, as compare's table, is written with its lines and spaces kept,
+// under a style sheet that only a page with such a result, or a live page, takes; a result of
+// one line stays a paragraph.
+TEST(Page, WritesAResultOfSeveralLinesAsItsLines) {
+  const std::string table = "rules    steps\nsize walk    6\nnone walk   12";
+  struct Case {
+    std::string result;
+    bool live;
+    std::string step;  // as written
+    bool tableSheet;
+  };
+  const Case cases[] = {
+      {table, false, "<pre class=\"step\">" + table + "</pre>", true},
+      {"3 groups", false, "<p class=\"step\">3 groups</p>", false},
+      {"3 groups", true, "<p class=\"step\">3 groups</p>", true},
+      {"a < b\nb & c", false, "<pre class=\"step\">a &lt; b\nb &amp; c</pre>", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    UnionFind forest(3, false, nowhere());
+    SessionPage page(forest);
+    page.query(forest, "compare", c.result);
+    std::ostringstream out;
+    (c.live ? writeLivePage : writePage)(out, "a session", page.story());
+    const std::string html = out.str();
+    EXPECT_NE(html.find(c.step), std::string::npos);
+    EXPECT_EQ(html.find(".frame pre.step {") != std::string::npos, c.tableSheet);
+  }
+}
+
 }  // namespace
 }  // namespace unionfind::page

@@ -15,6 +15,7 @@
 #include "page/page_js.hpp"
 #include "page/source_listing.hpp"
 #include "page/steady_layout.hpp"
+#include "page/table_step_css.hpp"
 
 namespace unionfind::page {
 
@@ -221,6 +222,11 @@ void writeSourceLine(std::ostream& out, std::string_view name, const SourceLine&
   }
 }
 
+// Whether a step is a table, as compare's is: more than one line. O(length).
+bool isTable(std::string_view step) {
+  return step.find('\n') != std::string_view::npos;
+}
+
 void writeFrame(std::ostream& out, int number, const Frame& frame, const Story& story) {
   out << "<section class=\"frame\" data-frame=\"" << number << "\" data-state=\"" << frame.state
       << "\" data-chapter=\"" << frame.chapter << '"';
@@ -258,7 +264,12 @@ void writeFrame(std::ostream& out, int number, const Frame& frame, const Story& 
   if (!frame.phase.empty()) {
     out << "<p class=\"phase\">" << escapeText(frame.phase) << "</p>\n";
   }
-  out << "<p class=\"step\">" << escapeText(frame.step) << "</p>\n";
+  // A step of several lines is a table, its lines and spaces kept.
+  if (isTable(frame.step)) {
+    out << "<pre class=\"step\">" << escapeText(frame.step) << "</pre>\n";
+  } else {
+    out << "<p class=\"step\">" << escapeText(frame.step) << "</p>\n";
+  }
   if (!frame.why.empty()) {
     out << "<p class=\"why\">" << escapeText(frame.why) << "</p>\n";
   }
@@ -314,8 +325,12 @@ void writeWholePage(std::ostream& out, std::string_view title, const Story& stor
   out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       << "<title>" << escapeText(title) << "</title>\n<style>\n"
-      << kStyle << "</style>\n"
-      << "</head>\n<body>\n<header class=\"top\">\n<h1>" << escapeText(title) << "</h1>\n"
+      << kStyle << "</style>\n";
+  if (live || std::any_of(story.frames().begin(), story.frames().end(),
+                          [](const Frame& frame) { return isTable(frame.step); })) {
+    out << "<style>\n" << kTableStepStyle << "</style>\n";
+  }
+  out << "</head>\n<body>\n<header class=\"top\">\n<h1>" << escapeText(title) << "</h1>\n"
       << "<div class=\"controls\" role=\"group\" aria-label=\"Stepping\">\n"
       << "<button type=\"button\" id=\"first\">First</button>\n"
       << "<button type=\"button\" id=\"previous\">Previous</button>\n"

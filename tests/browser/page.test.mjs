@@ -1,11 +1,12 @@
 // Steps through the step-through pages in headless Chromium and Firefox.
 //
 //   node page.test.mjs VIEW_PAGE SESSION_PAGE RUN_200_PAGE SESSION_100_PAGE RANDOM_40_PAGE
-//       RANDOM_200_PAGE RANDOM_2000_PAGE SCREENSHOT_DIR
+//       RANDOM_200_PAGE RANDOM_2000_PAGE COMPARE_PAGE SCREENSHOT_DIR
 //       VIEW_PAGE: the dialogue guide's example run; SESSION_PAGE: the session of
 //       tools/check-page; RUN_200_PAGE: a run of 200 nodes and 20 questions; SESSION_100_PAGE:
 //       100 commands on 100 nodes; RANDOM_40_PAGE, RANDOM_200_PAGE and RANDOM_2000_PAGE:
-//       random, a unify, a find and compress all on 40, 200 and 2,000 nodes. Opens them from
+//       random, a unify, a find and compress all on 40, 200 and 2,000 nodes; COMPARE_PAGE: the
+//       lab's page of a session with two compare commands. Opens them from
 //       disk and checks, failing on any console error, page error or request for anything but
 //       the page:
 //       - stepping with the buttons, the keys, the slider, the fragment and Play, the shown
@@ -28,6 +29,8 @@
 //         animation, none under prefers-reduced-motion;
 //       - the handout: every frame of the chosen range in print, in a PDF of one page each;
 //       - predict mode: questions, answers by click and by keyboard, and the score;
+//       - compare's table at 1280×800 and 390×844: a line of the page a line of the table, its
+//         spaces kept, sideways scrolling within its own box;
 //       - that the browser takes every rule and declaration of src/page/page.css.
 //       Saves screenshots in SCREENSHOT_DIR.
 //   node page.test.mjs --measure PAGE...
@@ -697,6 +700,63 @@ async function testNarrow(browser, browserName, file) {
   await close(page, name);
 }
 
+// compare's frames show its table as the terminal does: each line of it on one line of the
+// page, its spaces kept, so that its columns line up, at 1280×800 and 390×844; where it is
+// wider than the narration it scrolls sideways within its own box, and the page does not.
+async function testTable(browser, browserName, file) {
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+    const name = `${browserName}: ${file} at ${viewport.width} px, compare's table`;
+    const page = await open(browser, file, "", viewport);
+    const frames = await page.evaluate(() => [...document.querySelectorAll("[data-frame]")]
+      .filter((frame) => frame.querySelector(".operation").textContent.startsWith("compare"))
+      .map((frame) => Number(frame.dataset.frame)));
+    expect(`${name}: frames`, frames.length, 2);
+    for (const k of frames) {
+      await goTo(page, k);
+      const table = await page.evaluate((frame) => {
+        const step = document.querySelector(`[data-frame="${frame}"] .step`);
+        const written = step.textContent.split("\n");
+        // Each line's boxes on screen, from a range over its text.
+        const boxes = [];
+        let at = 0;
+        for (const line of written) {
+          const range = document.createRange();
+          range.setStart(step.firstChild, at);
+          range.setEnd(step.firstChild, at + line.length);
+          boxes.push([...range.getClientRects()].map((box) => ({ top: box.top, right: box.right })));
+          at += line.length + 1;
+        }
+        const narration = document.querySelector(".narration").getBoundingClientRect();
+        const box = step.getBoundingClientRect();
+        return { written, shown: step.innerText.split("\n"), boxes,
+          within: box.left >= narration.left - 0.5 && box.right <= narration.right + 0.5,
+          scrolls: step.scrollWidth > step.clientWidth,
+          overflowX: getComputedStyle(step).overflowX,
+          page: [document.documentElement.scrollWidth, innerWidth] };
+      }, k);
+      const where = `${name}, frame ${k}`;
+      expect(`${where}: lines`, table.written.length >= 13, true);
+      expect(`${where}: the lines as shown`, table.shown, table.written);
+      expect(`${where}: a box a line`, table.boxes.map((boxes) => boxes.length),
+        table.written.map(() => 1));
+      const tops = table.boxes.map((boxes) => boxes[0]?.top ?? 0);
+      expectTrue(`${where}: each line below the last (${tops})`,
+        tops.every((top, i) => i === 0 || top > tops[i - 1]));
+      // The header and the twelve rows end in one column, as their characters do.
+      const rights = table.boxes.slice(0, 13).map((boxes) => Math.round(boxes[0]?.right ?? 0));
+      expect(`${where}: the rows' ends`, new Set(rights).size, 1);
+      expectTrue(`${where}: the table within the narration`, table.within);
+      expect(`${where}: sideways scrolling within the table`, table.overflowX, "auto");
+      expectTrue(`${where}: page width ${table.page[0]} within ${table.page[1]}`,
+        table.page[0] <= table.page[1]);
+      // Beside the picture it fits; on a phone it is wider than the narration.
+      expect(`${where}: the table scrolls`, table.scrolls, viewport.width === 390);
+    }
+    await page.screenshot({ path: join(shots, `${browserName}-compare-${viewport.width}.png`) });
+    await close(page, name);
+  }
+}
+
 // From one state to the next, the trees that the change left as they were keep their nodes
 // where they were; the trees that changed move in an animation, none under reduced motion.
 async function testSteady(browser, browserName, file) {
@@ -1147,15 +1207,17 @@ async function run(argv) {
     }
     return;
   }
-  if (argv.length !== 8) {
+  if (argv.length !== 9) {
     console.error("usage: node page.test.mjs VIEW_PAGE SESSION_PAGE RUN_200_PAGE " +
-      "SESSION_100_PAGE RANDOM_40_PAGE RANDOM_200_PAGE RANDOM_2000_PAGE SCREENSHOT_DIR\n" +
+      "SESSION_100_PAGE RANDOM_40_PAGE RANDOM_200_PAGE RANDOM_2000_PAGE COMPARE_PAGE " +
+      "SCREENSHOT_DIR\n" +
       "       node page.test.mjs --measure PAGE...");
     process.exitCode = 2;
     return;
   }
-  const [viewPage, sessionPage, runPage, longSession, random40, random200, random2000] = argv;
-  shots = argv[7];
+  const [viewPage, sessionPage, runPage, longSession, random40, random200, random2000,
+    comparePage] = argv;
+  shots = argv[8];
   for (const found of browsers()) {
     for (const theme of ["light", "dark"]) {
       const userDataDir = mkdtempSync(join(tmpdir(), "unionfind-page-"));
@@ -1176,6 +1238,7 @@ async function run(argv) {
           await testHandout(browser, found.name, sessionPage);
           await testPredict(browser, found.name, sessionPage);
           await testZoom(browser, found.name, random200);
+          await testTable(browser, found.name, comparePage);
           if (found.name === "chromium") await testTouchTargets(browser, found.name, random200);
         } else {
           await testReadable(browser, found.name, [viewPage, random40, random200, random2000]);
