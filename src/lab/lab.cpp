@@ -527,6 +527,7 @@ void Lab::madeAnew(bool copied) {
   madeNodes_ = forest_.N;
   script_.clear();
   scriptChanges_.clear();
+  takenBack_.clear();
 }
 
 std::optional<std::string> Lab::writePlot(const std::string& file, Plot plot) {
@@ -544,12 +545,28 @@ std::optional<std::string> Lab::writePlot(const std::string& file, Plot plot) {
 
 std::optional<std::string> Lab::compare(const std::string& plotFile) {
   const UnionFind start = made_ ? *made_ : UnionFind(madeNodes_, UnionFind::quiet, out_);
-  const std::vector<PairOutcome> rows = compareRules(start, script_);
+  // The script less the commands that undo took back, copied only when there are any.
+  std::vector<Operation> kept;
+  if (!takenBack_.empty()) {
+    std::vector<std::size_t> dropped = takenBack_;
+    std::sort(dropped.begin(), dropped.end());
+    kept.reserve(script_.size() - dropped.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < script_.size(); ++i) {
+      if (next < dropped.size() && dropped[next] == i) {
+        ++next;
+      } else {
+        kept.push_back(script_[i]);
+      }
+    }
+  }
+  const std::span<const Operation> script = takenBack_.empty() ? script_ : kept;
+  const std::vector<PairOutcome> rows = compareRules(start, script);
   said_ = tableOf(rows);
   return plotFile.empty()
              ? std::nullopt
              : writePlot(plotFile, curvesPlot(rows, "Parent steps of the session's " +
-                                                        std::to_string(script_.size()) +
+                                                        std::to_string(script.size()) +
                                                         " commands under each pair of rules"));
 }
 
@@ -797,8 +814,14 @@ bool Lab::undo() {
   if (madeAnew) {
     start.emplace(replaced ? replaced_.back().forest : forest_);
   }
+  // A command of compare's script: its place, kept in room taken now. None once the script began
+  // after the change.
   const bool scripted =
-      change.name == "unify" || change.name == "find" || change.name == "connected";
+      (change.name == "unify" || change.name == "find" || change.name == "connected") &&
+      !scriptChanges_.empty();
+  if (scripted && takenBack_.size() == takenBack_.capacity()) {
+    takenBack_.reserve(2 * takenBack_.size() + 1);
+  }
   begin("undo", {}, 0, false);
   const std::string undoneText = undone.text();
   Line(said_) << "took back " << undoneText << "; " << Count{groups, "group", "groups"} << '\n';
@@ -831,8 +854,8 @@ bool Lab::undo() {
   const auto marked = static_cast<long long>(record_.marks.changed.size());
   Line(record_.marks.note) << "took back " << undoneText << ": " << marked
                            << (marked == 1 ? " entry" : " entries") << " changed";
-  if (scripted && !scriptChanges_.empty()) {  // none once the script began after the change
-    script_.erase(script_.begin() + static_cast<std::ptrdiff_t>(scriptChanges_.back()));
+  if (scripted) {
+    takenBack_.push_back(scriptChanges_.back());  // within the room reserved
     scriptChanges_.pop_back();
   }
   if (start) {
@@ -848,6 +871,7 @@ bool Lab::undo() {
     madeNodes_ = forest_.N;
     script_.clear();
     scriptChanges_.clear();
+    takenBack_.clear();
   }
   ++version_;
   return true;

@@ -164,7 +164,7 @@ class Lab {
   // that undoing new or load brings back the whole previous structure. A unify, find or
   // connected taken back leaves compare's commands too; after new, load or random taken back,
   // compare starts from the forest brought back, with no commands. O(the entries the change
-  // made + the commands compare has since it), O(N) for new, load and random.
+  // made), O(N) for new, load and random.
   bool undo();
   // The text drawing, the last command's marks shown, its lines within `columns`, written to
   // the lab's stream. O(N).
@@ -306,12 +306,15 @@ class Lab {
   std::array<bool, 4> findRulesUsed_{true, false, false, false};
   std::array<bool, 3> unionRulesUsed_{true, false, false};
   // What compare runs again: the forest as it was last made (none when it was made of
-  // madeNodes_ single-node groups, at the start or by new), and the commands since.
+  // madeNodes_ single-node groups, at the start or by new), and the commands since, less those
+  // that undo took back. The places in script_ of the commands that changed the table and are
+  // not taken back, in order, and of those taken back, in the order undo took them: kept apart
+  // rather than erased, so that an undo costs no more for the commands after its own.
   std::optional<UnionFind> made_;
   int madeNodes_;
   std::vector<Operation> script_;
-  std::vector<std::size_t>
-      scriptChanges_;  // where in script_ the commands that changed the table are
+  std::vector<std::size_t> scriptChanges_;
+  std::vector<std::size_t> takenBack_;
   unsigned seed_ = 1;  // the last seed given, or srand's own first one
   std::string said_;
   std::optional<Plot> plotted_;
