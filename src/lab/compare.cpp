@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "common/markup_text.hpp"
 #include "common/rule_names.hpp"
 #include "run/forest_check.hpp"
 
@@ -159,27 +160,6 @@ std::string shortNumber(double value) {
   return written;
 }
 
-// Escapes the characters of `text` that SVG's text does not take as they are. O(length).
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 // One line of the legend, or of the plot: its stroke, in colour and dash. O(1).
 std::string strokeOf(std::size_t line) {
   std::string stroke = " stroke=\"" + std::string(kColours[line % 4]) + "\" stroke-width=\"2\"";
@@ -292,7 +272,8 @@ std::string svgOf(const Plot& plot, double width) {
       << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   for (std::size_t i = 0; i < title.size(); ++i) {
     svg << "<text x=\"" << (wide ? kLeft : 12) << "\" y=\"" << 28 + static_cast<double>(i) * 22
-        << "\" font-size=\"" << (wide ? 18 : 16) << "\">" << escaped(title[i]) << "</text>\n";
+        << "\" font-size=\"" << (wide ? 18 : 16) << "\">" << common::escapeMarkup(title[i])
+        << "</text>\n";
   }
   // The axes, their ticks, and their names.
   svg << "<path d=\"M" << kLeft << ' ' << kTop << "V" << kTop + plotHeight << "H"
@@ -309,10 +290,11 @@ std::string svgOf(const Plot& plot, double width) {
   }
   // The x axis's name under the axes, or, narrow, in the middle of the width, which it needs.
   svg << "<text x=\"" << (wide ? kLeft + plotWidth / 2 : kWidth / 2) << "\" y=\""
-      << kTop + plotHeight + kBottom - 20 << "\" text-anchor=\"middle\">" << escaped(plot.xAxis)
-      << "</text>\n"
+      << kTop + plotHeight + kBottom - 20 << "\" text-anchor=\"middle\">"
+      << common::escapeMarkup(plot.xAxis) << "</text>\n"
       << "<text transform=\"translate(24 " << kTop + plotHeight / 2
-      << ") rotate(-90)\" text-anchor=\"middle\">" << escaped(plot.yAxis) << "</text>\n";
+      << ") rotate(-90)\" text-anchor=\"middle\">" << common::escapeMarkup(plot.yAxis)
+      << "</text>\n";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     svg << "<polyline fill=\"none\"" << strokeOf(i) << " points=\"";
     for (const auto& [x, y] : lines[i].points) {
@@ -328,7 +310,7 @@ std::string svgOf(const Plot& plot, double width) {
     const double sample = wide ? 36 : 28;
     svg << "<line x1=\"" << legendX << "\" y1=\"" << legendY << "\" x2=\"" << legendX + sample
         << "\" y2=\"" << legendY << '"' << strokeOf(i) << "/>\n<text x=\"" << legendX + sample + 8
-        << "\" y=\"" << legendY + 5 << "\">" << escaped(lines[i].name) << "</text>\n";
+        << "\" y=\"" << legendY + 5 << "\">" << common::escapeMarkup(lines[i].name) << "</text>\n";
   }
   svg << "</svg>\n";
   return svg.str();
