@@ -994,6 +994,37 @@ TEST(Lab, ReadsScriptsWithCommentsAndNamesTheLineOfEachMessage) {
   EXPECT_EQ(err.str(), "unionfind-lab: node 9 is out of range; nodes are 0 to 3\n");
 }
 
+// What the reader says lies ahead of each line is the input after it, as far as it has been
+// read, and looking at it takes nothing: the lines come as they would without it. A line of
+// 65,546 characters makes the reader refill its chunk within the line, and one more at the
+// end of a chunk is the last of what is at hand.
+TEST(LineReader, SaysWhatLiesAheadAndTakesNothing) {
+  const std::string longLine(65546, 'x');
+  struct Case {
+    std::string input;
+    std::vector<std::string> lines;
+    std::vector<std::string> aheads;  // after each line
+  } cases[] = {
+      {"unify 1 2\nfind 3\n", {"unify 1 2", "find 3"}, {"find 3\n", ""}},
+      {"a\n\nb", {"a", "", "b"}, {"\nb", "b", ""}},
+      {longLine + "\nfind 3\n", {longLine.substr(0, 65536), "find 3"}, {"find 3\n", ""}},
+      {std::string(65535, 'y') + "\nfind 3\n", {std::string(65535, 'y'), "find 3"}, {"", ""}},
+  };
+  for (const Case& c : cases) {
+    std::stringbuf in(c.input);
+    std::ostringstream out;
+    LineReader reader(in, out);
+    std::vector<std::string> lines;
+    std::vector<std::string> aheads;
+    while (const std::optional<std::string_view> line = reader.next()) {
+      lines.emplace_back(*line);
+      aheads.emplace_back(reader.ahead());
+    }
+    EXPECT_EQ(lines, c.lines) << c.input.substr(0, 20);
+    EXPECT_EQ(aheads, c.aheads) << c.input.substr(0, 20);
+  }
+}
+
 TEST(Lab, TakesItsArgumentsAsGnuToolsDo) {
   struct Case {
     std::vector<std::string_view> arguments;

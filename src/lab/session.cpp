@@ -46,6 +46,32 @@ std::string tooManyNodes() {
          " nodes, and this one has had more";
 }
 
+// Has the lab fetch the entries of the first two numbers in the first line of `ahead` that
+// are nodes: that line is the next command, already read, and fetched while this one runs,
+// the entry that its walk begins at is in the cache when it is run. Only a hint: the line is
+// read as a command all the same. O(the line's length up to its second node).
+void fetchEntriesNamedAhead(const Lab& lab, std::string_view ahead) {
+  const long long n = lab.forest().N;
+  long long number = -1;  // the digits' value, capped at n; -1 outside a run of digits
+  int fetched = 0;
+  for (const char c : ahead) {
+    if (c >= '0' && c <= '9') {
+      number = std::min((number < 0 ? 0 : number * 10) + (c - '0'), n);
+      continue;
+    }
+    if (number >= 0 && number < n) {
+      lab.fetchEntry(static_cast<int>(number));
+      if (++fetched == 2) {
+        return;
+      }
+    }
+    number = -1;
+    if (c == '\n') {
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void Session::report(std::string_view message, bool aboutTheLine) {
@@ -367,6 +393,7 @@ int Session::run(LineSource& lines, int n, std::size_t undoBudget, const std::st
     if (!line) {
       break;
     }
+    fetchEntriesNamedAhead(*lab_, lines.ahead());
     runLine(*line, lines.cut());
   }
   return finish(lines.failure(), pageFile);
