@@ -52,22 +52,25 @@ std::string tooManyNodes() {
 // read as a command all the same. O(the line's length up to its second node).
 void fetchEntriesNamedAhead(const Lab& lab, std::string_view ahead) {
   const long long n = lab.forest().N;
-  long long number = -1;  // the digits' value, capped at n; -1 outside a run of digits
-  int fetched = 0;
-  for (const char c : ahead) {
-    if (c >= '0' && c <= '9') {
-      number = std::min((number < 0 ? 0 : number * 10) + (c - '0'), n);
-      continue;
-    }
-    if (number >= 0 && number < n) {
-      lab.fetchEntry(static_cast<int>(number));
-      if (++fetched == 2) {
+  const auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
+  const char* at = ahead.data();
+  const char* const end = at + ahead.size();
+  for (int fetched = 0; fetched < 2;) {
+    for (; at != end && !isDigit(*at); ++at) {
+      if (*at == '\n') {
         return;
       }
     }
-    number = -1;
-    if (c == '\n') {
+    if (at == end) {
       return;
+    }
+    long long number = 0;  // capped at n, which is no node
+    for (; at != end && isDigit(*at); ++at) {
+      number = std::min(number * 10 + (*at - '0'), n);
+    }
+    if (number < n) {
+      lab.fetchEntry(static_cast<int>(number));
+      ++fetched;
     }
   }
 }
