@@ -123,6 +123,7 @@ Lab::Lab(int n, std::ostream& out, std::size_t undoBudget)
 void Lab::fetchEntry(int node) const {
   assert(0 <= node && node < forest_.N);
   __builtin_prefetch(&forest_.parents[node]);
+  __builtin_prefetch(&forest_.groupSize[node]);
 }
 
 void Lab::begin(std::string_view name, std::array<int, 2> numbers, int numberCount,

@@ -77,10 +77,10 @@ class Lab {
   // made a change, which undo takes back unless it was dropped. O(1).
   std::size_t changesMade() const { return droppedChanges_ + changes_.size(); }
 
-  // Brings the parent entry of `node` into the cache for a command to come that names it: a
-  // walk begins there, and in a large forest that entry is seldom in the cache. Only a hint;
-  // defined apart from its callers, so that they cannot drop it as doing nothing. Needs
-  // 0 <= node < N. O(1).
+  // Brings the entries of `node`, its parent and its size, into the cache for a command to come
+  // that names it: a walk begins at the parent, a unify of a root reads its size, and in a
+  // large forest neither is often in the cache. Only a hint; defined apart from its callers, so
+  // that they cannot drop it as doing nothing. Needs 0 <= node < N. O(1).
   void fetchEntry(int node) const;
 
   // The question that long commands ask as they work (every kEntriesBetweenChecks entries),
