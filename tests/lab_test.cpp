@@ -105,6 +105,10 @@ TEST(Lab, AnswersEachCommandOfAScript) {
                                             "printParents(node#:parent#): 0:0, 1:1, \n" +
                                             "took back new 2; 4 groups\n" +
                                             "countGroups() 4, groupCount 4\n"},
+      // A line read ahead of new names a node that the new forest lacks, in a comment.
+      {"find 3\nnew 2\nfind 1\nfind 0 # not 3\n", kCreated4 + "3 (0 steps)\n" +
+                                                      "UnionFind constructor: Creating 2 nodes \n" +
+                                                      "1 (0 steps)\n" + "0 (0 steps)\n"},
       {"unify 1 3\nsave " + file + "\nnew 1\nload " + file + "\nsize 3\nparents\nundo\ncount\n",
        kCreated4 + "root 3 (1 node) goes under root 1 (1 node); 3 groups\n" + "saved 4 nodes to " +
            file + "\n" + "UnionFind constructor: Creating 1 nodes \n" +

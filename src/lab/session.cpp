@@ -1,6 +1,7 @@
 #include "lab/session.hpp"
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -46,33 +47,31 @@ std::string tooManyNodes() {
          " nodes, and this one has had more";
 }
 
-// Has the lab fetch the entries of the first two numbers in the first line of `ahead` that
-// are nodes: that line is the next command, already read, and fetched while this one runs,
-// the entry that its walk begins at is in the cache when it is run. Only a hint: the line is
-// read as a command all the same. O(the line's length up to its second node).
-void fetchEntriesNamedAhead(const Lab& lab, std::string_view ahead) {
-  const long long n = lab.forest().N;
+// Puts into `nodes` the first two numbers of the first line of `text` that are nodes of a
+// forest of n, and returns how many it found. O(the line's length up to its second node).
+int nodesNamedIn(std::string_view text, long long n, std::array<int, 2>& nodes) {
   const auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
-  const char* at = ahead.data();
-  const char* const end = at + ahead.size();
-  for (int fetched = 0; fetched < 2;) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  int found = 0;
+  while (found < 2) {
     for (; at != end && !isDigit(*at); ++at) {
       if (*at == '\n') {
-        return;
+        return found;
       }
     }
     if (at == end) {
-      return;
+      return found;
     }
     long long number = 0;  // capped at n, which is no node
     for (; at != end && isDigit(*at); ++at) {
       number = std::min(number * 10 + (*at - '0'), n);
     }
     if (number < n) {
-      lab.fetchEntry(static_cast<int>(number));
-      ++fetched;
+      nodes[static_cast<std::size_t>(found++)] = static_cast<int>(number);
     }
   }
+  return found;
 }
 
 }  // namespace
@@ -387,6 +386,26 @@ int Session::finish(std::error_code inputFailure, const std::string& pageFile) {
   return ending != 0 ? 128 + ending : status;
 }
 
+void Session::fetchAhead(std::string_view ahead) {
+  const UnionFind& forest = lab_->forest();
+  // The next line's nodes, whose entries were fetched a line ago: now their parents' entries,
+  // where their walks go on.
+  for (int i = 0; i < nodesAheadCount_; ++i) {
+    const int node = nodesAhead_[static_cast<std::size_t>(i)];
+    if (node < forest.N) {  // a new forest may have come since
+      lab_->fetchEntry(forest.parents[node]);
+    }
+  }
+  // The line after it: its nodes' own entries.
+  const std::size_t lineEnd = ahead.find('\n');
+  nodesAheadCount_ = lineEnd == std::string_view::npos
+                         ? 0
+                         : nodesNamedIn(ahead.substr(lineEnd + 1), forest.N, nodesAhead_);
+  for (int i = 0; i < nodesAheadCount_; ++i) {
+    lab_->fetchEntry(nodesAhead_[static_cast<std::size_t>(i)]);
+  }
+}
+
 int Session::run(LineSource& lines, int n, std::size_t undoBudget, const std::string& pageFile) {
   if (!start(n, undoBudget)) {
     return 1;
@@ -396,7 +415,7 @@ int Session::run(LineSource& lines, int n, std::size_t undoBudget, const std::st
     if (!line) {
       break;
     }
-    fetchEntriesNamedAhead(*lab_, lines.ahead());
+    fetchAhead(lines.ahead());
     runLine(*line, lines.cut());
   }
   return finish(lines.failure(), pageFile);
