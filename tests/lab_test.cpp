@@ -1000,8 +1000,8 @@ TEST(Lab, ReadsScriptsWithCommentsAndNamesTheLineOfEachMessage) {
 
 // What the reader says lies ahead of each line is the input after it, as far as it has been
 // read, and looking at it takes nothing: the lines come as they would without it. A line of
-// 65,546 characters makes the reader refill its chunk within the line, and one more at the
-// end of a chunk is the last of what is at hand.
+// 65,546 characters makes the reader refill its chunk within the line; a line that ends just
+// where its chunk ends leaves nothing ahead until the next line is read.
 TEST(LineReader, SaysWhatLiesAheadAndTakesNothing) {
   const std::string longLine(65546, 'x');
   struct Case {
