@@ -47,28 +47,18 @@ std::string tooManyNodes() {
          " nodes, and this one has had more";
 }
 
-// Puts into `nodes` the first two numbers of the first line of `text` that are nodes of a
-// forest of n, and returns how many it found. O(the line's length up to its second node).
-int nodesNamedIn(std::string_view text, long long n, std::array<int, 2>& nodes) {
-  const auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
-  const char* at = text.data();
-  const char* const end = at + text.size();
+// Puts into `nodes` the nodes of a forest of n that the first line of `text` names, read as
+// a command's words are, at most two; returns how many. `words` is room for the line's words.
+// O(the line's length).
+int nodesNamedIn(std::string_view text, long long n, std::vector<std::string_view>& words,
+                 std::array<int, 2>& nodes) {
+  words.clear();
+  common::splitWords(text.substr(0, text.find('\n')), words);
   int found = 0;
-  while (found < 2) {
-    for (; at != end && !isDigit(*at); ++at) {
-      if (*at == '\n') {
-        return found;
-      }
-    }
-    if (at == end) {
-      return found;
-    }
-    long long number = 0;  // capped at n, which is no node
-    for (; at != end && isDigit(*at); ++at) {
-      number = std::min(number * 10 + (*at - '0'), n);
-    }
-    if (number < n) {
-      nodes[static_cast<std::size_t>(found++)] = static_cast<int>(number);
+  for (std::size_t i = 1; i < words.size() && found < 2; ++i) {
+    const std::optional<long long> number = common::numberIn(words[i]);
+    if (number && *number >= 0 && *number < n) {
+      nodes[static_cast<std::size_t>(found++)] = static_cast<int>(*number);
     }
   }
   return found;
@@ -398,9 +388,10 @@ void Session::fetchAhead(std::string_view ahead) {
   }
   // The line after it: its nodes' own entries.
   const std::size_t lineEnd = ahead.find('\n');
-  nodesAheadCount_ = lineEnd == std::string_view::npos
-                         ? 0
-                         : nodesNamedIn(ahead.substr(lineEnd + 1), forest.N, nodesAhead_);
+  nodesAheadCount_ =
+      lineEnd == std::string_view::npos
+          ? 0
+          : nodesNamedIn(ahead.substr(lineEnd + 1), forest.N, wordsAhead_, nodesAhead_);
   for (int i = 0; i < nodesAheadCount_; ++i) {
     lab_->fetchEntry(nodesAhead_[static_cast<std::size_t>(i)]);
   }
