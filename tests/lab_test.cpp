@@ -107,6 +107,10 @@ TEST(Lab, AnswersEachCommandOfAScript) {
                                             "printParents(node#:parent#): 0:0, 1:1, \n" +
                                             "took back new 2; 4 groups\n" +
                                             "countGroups() 4, groupCount 4\n"},
+      // A line read ahead of new names a node that the new forest lacks, in a comment.
+      {"find 3\nnew 2\nfind 1\nfind 0 # not 3\n", kCreated4 + "3 (0 steps)\n" +
+                                                      "UnionFind constructor: Creating 2 nodes \n" +
+                                                      "1 (0 steps)\n" + "0 (0 steps)\n"},
       {"unify 1 3\nsave " + file + "\nnew 1\nload " + file + "\nsize 3\nparents\nundo\ncount\n",
        kCreated4 + "root 3 (1 node) goes under root 1 (1 node); 3 groups\n" + "saved 4 nodes to " +
            file + "\n" + "UnionFind constructor: Creating 1 nodes \n" +
@@ -1199,6 +1203,37 @@ TEST(Lab, ReadsScriptsWithCommentsAndNamesTheLineOfEachMessage) {
   EXPECT_EQ(runLab(arguments, in, out, err, typedOnly), 0);
   EXPECT_EQ(out.str(), kCreated4 + "root 1 (1 node) goes under root 0 (1 node); 3 groups\n");
   EXPECT_EQ(err.str(), "unionfind-lab: node 9 is out of range; nodes are 0 to 3\n");
+}
+
+// What the reader says lies ahead of each line is the input after it, as far as it has been
+// read, and looking at it takes nothing: the lines come as they would without it. A line of
+// 65,546 characters makes the reader refill its chunk within the line; a line that ends just
+// where its chunk ends leaves nothing ahead until the next line is read.
+TEST(LineReader, SaysWhatLiesAheadAndTakesNothing) {
+  const std::string longLine(65546, 'x');
+  struct Case {
+    std::string input;
+    std::vector<std::string> lines;
+    std::vector<std::string> aheads;  // after each line
+  } cases[] = {
+      {"unify 1 2\nfind 3\n", {"unify 1 2", "find 3"}, {"find 3\n", ""}},
+      {"a\n\nb", {"a", "", "b"}, {"\nb", "b", ""}},
+      {longLine + "\nfind 3\n", {longLine.substr(0, 65536), "find 3"}, {"find 3\n", ""}},
+      {std::string(65535, 'y') + "\nfind 3\n", {std::string(65535, 'y'), "find 3"}, {"", ""}},
+  };
+  for (const Case& c : cases) {
+    std::stringbuf in(c.input);
+    std::ostringstream out;
+    LineReader reader(in, out);
+    std::vector<std::string> lines;
+    std::vector<std::string> aheads;
+    while (const std::optional<std::string_view> line = reader.next()) {
+      lines.emplace_back(*line);
+      aheads.emplace_back(reader.ahead());
+    }
+    EXPECT_EQ(lines, c.lines) << c.input.substr(0, 20);
+    EXPECT_EQ(aheads, c.aheads) << c.input.substr(0, 20);
+  }
 }
 
 TEST(Lab, TakesItsArgumentsAsGnuToolsDo) {

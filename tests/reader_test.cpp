@@ -29,10 +29,18 @@ namespace {
 // A word at hand is read as a word that comes one character at a time: the same numbers, the
 // same words that are none, and the same cap on magnitudes no int holds.
 TEST(NumberIn, ReadsAWordAsNumberWordDoes) {
-  for (const std::string_view word :
-       {"0",  "7",  "+3", "-0",  "-42",  "007", "2147483647", "4294967296", "-99999999999999999999",
-        "",   "+",  "-",  "+-1", "3abc", "1e3", " 1",         "1 ",         "٣",
-        "1/", "1:", "/",  ":2",  "-9:"}) {
+  const std::string_view shortWords[] = {
+      "0",  "7",  "+3", "-0",  "-42",  "007", "2147483647", "4294967296", "-99999999999999999999",
+      "",   "+",  "-",  "+-1", "3abc", "1e3", " 1",         "1 ",         "٣",
+      "1/", "1:", "/",  ":2",  "-9:"};
+  // Around 18 digits, past which a long long could overflow: a letter beyond them, leading
+  // zeros, and a magnitude of 2^64.
+  const std::string_view longWords[] = {
+      "999999999999999999",   "-1000000000000000000",  "99999999999999999x",  "9999999999999999999",
+      "9999999999999999999x", "000000000000000000007", "18446744073709551616"};
+  std::vector<std::string_view> words(std::begin(shortWords), std::end(shortWords));
+  words.insert(words.end(), std::begin(longWords), std::end(longWords));
+  for (const std::string_view word : words) {
     common::NumberWord streamed;
     for (const char c : word) {
       streamed.add(c);

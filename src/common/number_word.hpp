@@ -57,12 +57,26 @@ inline std::optional<long long> numberIn(std::string_view word) {
   if (digits.empty()) {
     return std::nullopt;
   }
+  // No 18 digits overflow a long long, so the cap waits until after them, and only the digits
+  // beyond are capped one at a time.
+  constexpr std::size_t kUncappedDigits = 18;
+  const auto digitAt = [&digits](std::size_t i) {
+    return static_cast<unsigned char>(digits[i] - '0');  // above 9 for no digit
+  };
   long long magnitude = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') {
+  std::size_t i = 0;
+  for (const std::size_t uncapped = std::min(digits.size(), kUncappedDigits); i < uncapped; ++i) {
+    if (digitAt(i) > 9) {
       return std::nullopt;
     }
-    magnitude = std::min(magnitude * 10 + (c - '0'), NumberWord::kBeyondInt);
+    magnitude = magnitude * 10 + digitAt(i);
+  }
+  magnitude = std::min(magnitude, NumberWord::kBeyondInt);
+  for (; i < digits.size(); ++i) {
+    if (digitAt(i) > 9) {
+      return std::nullopt;
+    }
+    magnitude = std::min(magnitude * 10 + digitAt(i), NumberWord::kBeyondInt);
   }
   return hasSign && word.front() == '-' ? -magnitude : magnitude;
 }

@@ -77,6 +77,12 @@ class Lab {
   // made a change, which undo takes back unless it was dropped. O(1).
   std::size_t changesMade() const { return droppedChanges_ + changes_.size(); }
 
+  // Brings the entries of `node`, its parent and its size, into the cache for a command to come
+  // that names it: a walk begins at the parent, a unify of a root reads its size, and in a
+  // large forest neither is often in the cache. Only a hint; defined apart from its callers, so
+  // that they cannot drop it as doing nothing. Needs 0 <= node < N. O(1).
+  void fetchEntry(int node) const;
+
   // The question that long commands ask as they work (every kEntriesBetweenChecks entries),
   // and save and svg as they write: true when the command is to stop (a Ctrl-C). O(1).
   void stopWhen(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }

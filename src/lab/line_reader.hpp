@@ -38,6 +38,10 @@ class LineReader {
   // Whether the last line was longer than kLongestLine and cut.
   bool cut() const { return cut_; }
 
+  // What has been read after the last line and not returned yet, valid until the next call of
+  // next(): the next lines, as far as the input had them at hand. Reads nothing. O(1).
+  std::string_view ahead() const { return {chunk_.data() + next_, end_ - next_}; }
+
   // Why the input failed, once next() has returned none after a failed read.
   const std::error_code& failure() const { return input_.failure(); }
 

@@ -26,6 +26,9 @@ class LineSource {
   virtual bool cut() const = 0;
   // Why the input failed, once next() has returned none after a failed read.
   virtual std::error_code failure() const = 0;
+  // The input already read after the last line, where the next lines come from, valid until
+  // the next call; empty when none is at hand (and for a source that does not say). O(1).
+  virtual std::string_view ahead() const { return {}; }
 };
 
 // Lines from a stream, each after the prompt "lab> " when `prompt` is set.
@@ -42,6 +45,7 @@ class PlainLines : public LineSource {
   }
   bool cut() const override { return reader_.cut(); }
   std::error_code failure() const override { return reader_.failure(); }
+  std::string_view ahead() const override { return reader_.ahead(); }
 
  private:
   LineReader reader_;

@@ -1,6 +1,7 @@
 #include "lab/session.hpp"
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -44,6 +45,23 @@ constexpr std::string_view kNoMemoryForThePage = "there was not enough memory to
 std::string tooManyNodes() {
   return "the page is for sessions of at most " + std::to_string(kMostPagedNodes) +
          " nodes, and this one has had more";
+}
+
+// Puts into `nodes` the nodes of a forest of n that the first line of `text` names, read as
+// a command's words are, at most two; returns how many. `words` is room for the line's words.
+// O(the line's length).
+int nodesNamedIn(std::string_view text, long long n, std::vector<std::string_view>& words,
+                 std::array<int, 2>& nodes) {
+  words.clear();
+  common::splitWords(text.substr(0, text.find('\n')), words);
+  int found = 0;
+  for (std::size_t i = 1; i < words.size() && found < 2; ++i) {
+    const std::optional<long long> number = common::numberIn(words[i]);
+    if (number && *number >= 0 && *number < n) {
+      nodes[static_cast<std::size_t>(found++)] = static_cast<int>(*number);
+    }
+  }
+  return found;
 }
 
 }  // namespace
@@ -358,6 +376,27 @@ int Session::finish(std::error_code inputFailure, const std::string& pageFile) {
   return ending != 0 ? 128 + ending : status;
 }
 
+void Session::fetchAhead(std::string_view ahead) {
+  const UnionFind& forest = lab_->forest();
+  // The next line's nodes, whose entries were fetched a line ago: now their parents' entries,
+  // where their walks go on.
+  for (int i = 0; i < nodesAheadCount_; ++i) {
+    const int node = nodesAhead_[static_cast<std::size_t>(i)];
+    if (node < forest.N) {  // a new forest may have come since
+      lab_->fetchEntry(forest.parents[node]);
+    }
+  }
+  // The line after it: its nodes' own entries.
+  const std::size_t lineEnd = ahead.find('\n');
+  nodesAheadCount_ =
+      lineEnd == std::string_view::npos
+          ? 0
+          : nodesNamedIn(ahead.substr(lineEnd + 1), forest.N, wordsAhead_, nodesAhead_);
+  for (int i = 0; i < nodesAheadCount_; ++i) {
+    lab_->fetchEntry(nodesAhead_[static_cast<std::size_t>(i)]);
+  }
+}
+
 int Session::run(LineSource& lines, int n, std::size_t undoBudget, const std::string& pageFile) {
   if (!start(n, undoBudget)) {
     return 1;
@@ -367,6 +406,7 @@ int Session::run(LineSource& lines, int n, std::size_t undoBudget, const std::st
     if (!line) {
       break;
     }
+    fetchAhead(lines.ahead());
     runLine(*line, lines.cut());
   }
   return finish(lines.failure(), pageFile);

@@ -6,6 +6,7 @@
 //   std::stringbuf script("unify 3 7\nfind 7\n");
 //   runLab({{"10"}}, script, std::cout, std::cerr, Settings{});
 
+#include <array>
 #include <csignal>
 #include <cstddef>
 #include <optional>
@@ -134,6 +135,13 @@ class Session {
   // its end: takes back the change it made, if it made one that undo keeps, and says so; a
   // command that wrote a file, saying `wrote`, says that it is written. O(the change).
   void cancel(std::size_t changes, std::string_view wrote);
+  // Has the lab fetch, while this line runs, the entries of the nodes that the lines in `ahead`
+  // (read already, not yet run) name: those of the next line's nodes' parents, and those of
+  // the nodes of the line after it, which it notes for the next call. A walk goes from a
+  // node named at random to its parent, which in a large forest are seldom in the cache, so
+  // two lines ahead they are there when it begins. Only a hint: the lines are read as
+  // commands all the same. O(the lines' length up to their second node).
+  void fetchAhead(std::string_view ahead);
   // Writes "unionfind-lab: message" on the error stream, after "line K: " for a message about
   // a line of input that is not typed; on a screen broken between words within its width.
   void report(std::string_view message, bool aboutTheLine = true);
@@ -155,6 +163,10 @@ class Session {
   std::optional<page::SessionPage> page_;
   std::size_t pagedCommands_ = 0;
   std::string pageRefusal_;
+  // The nodes of the line after the next one, as fetchAhead found them.
+  std::array<int, 2> nodesAhead_{};
+  std::vector<std::string_view> wordsAhead_;  // room for the words of the line after the next
+  int nodesAheadCount_ = 0;
 };
 
 }  // namespace unionfind::lab
