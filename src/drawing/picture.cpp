@@ -207,15 +207,14 @@ void writeDepths(Svg& svg, const PictureGeometry& g) {
   svg << "</g>\n";
 }
 
-// The elbow of item v's link, as a path's data. O(1).
-std::string linkPath(const PictureGeometry& g, int v) {
-  const Elbow elbow = linkElbow(g, v);
-  std::string path =
-      "M" + coordinate(elbow.x) + " " + coordinate(elbow.top) + " V" + coordinate(elbow.bar);
+// Writes an elbow as a path's data. O(1).
+void writeElbow(Svg& svg, const Elbow& elbow) {
+  svg << 'M' << coordinate(elbow.x) << ' ' << coordinate(elbow.top) << " V"
+      << coordinate(elbow.bar);
   if (elbow.trunkX != 0) {
-    path += " H" + coordinate(elbow.trunkX) + " V" + coordinate(elbow.topBar);
+    svg << " H" << coordinate(elbow.trunkX) << " V" << coordinate(elbow.topBar);
   }
-  return path + " H" + coordinate(elbow.parentX) + " V" + coordinate(elbow.parentBottom);
+  svg << " H" << coordinate(elbow.parentX) << " V" << coordinate(elbow.parentBottom);
 }
 
 void writeLink(Svg& svg, const PictureGeometry& g, int v) {
@@ -225,8 +224,9 @@ void writeLink(Svg& svg, const PictureGeometry& g, int v) {
       << (newLink   ? " new-link"
           : changed ? " changed"
                     : "")
-      << "\" d=\"" << linkPath(g, v) << "\" marker-end=\"url(#" << (newLink ? "arrow-new" : "arrow")
-      << ")\"/>\n";
+      << "\" d=\"";
+  writeElbow(svg, linkElbow(g, v));
+  svg << "\" marker-end=\"url(#" << (newLink ? "arrow-new" : "arrow") << ")\"/>\n";
 }
 
 void writeStub(Svg& svg, const PictureGeometry& g, const StubPlace& stub) {
@@ -235,8 +235,9 @@ void writeStub(Svg& svg, const PictureGeometry& g, const StubPlace& stub) {
   const int owner = scene.parent[at(v)];
   const bool changed = !scene.hiddenChanged.empty() && scene.hiddenChanged[at(v)] > 0;
   svg << "<g id=\"stub-" << scene.node[at(owner)] << "\" class=\"stub"
-      << (changed ? " changed" : "") << "\"><path class=\"link\" d=\"" << linkPath(g, v)
-      << "\" marker-end=\"url(#arrow)\"/><rect class=\"stub-box\" x=\"" << coordinate(stub.box.x)
+      << (changed ? " changed" : "") << "\"><path class=\"link\" d=\"";
+  writeElbow(svg, linkElbow(g, v));
+  svg << "\" marker-end=\"url(#arrow)\"/><rect class=\"stub-box\" x=\"" << coordinate(stub.box.x)
       << "\" y=\"" << coordinate(stub.box.y) << "\" width=\"" << coordinate(stub.box.width)
       << "\" height=\"" << coordinate(stub.box.height)
       << "\" rx=\"6\"/><text class=\"stub-count\" x=\"" << coordinate(stub.count.x) << "\" y=\""
@@ -293,12 +294,9 @@ void writeWalks(Svg& svg, const PictureGeometry& g) {
   for (const Lane& lane : g.lanes) {
     const int style = g.walks[at(lane.walk)].style;
     svg << "<path class=\"step w" << colourOf(style) << patternOf(style) << "\" data-walk=\""
-        << lane.walk + 1 << "\" d=\"M" << coordinate(lane.childX) << ' ' << coordinate(lane.childY)
-        << " V" << coordinate(lane.barY);
-    if (lane.trunkX != 0) {
-      svg << " H" << coordinate(lane.trunkX) << " V" << coordinate(lane.topBarY);
-    }
-    svg << " H" << coordinate(lane.parentX) << " V" << coordinate(lane.parentY) << '"';
+        << lane.walk + 1 << "\" d=\"";
+    writeElbow(svg, lane.path);
+    svg << '"';
     if (lane.arrowhead) {
       svg << " marker-end=\"url(#arrow-w" << colourOf(style) << ")\"";
     }
