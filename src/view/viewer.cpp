@@ -86,7 +86,8 @@ std::optional<Options> parseArguments(std::span<const std::string_view> argument
   bool haveFile = false;
   int views = 0;  // --focus and --full given
   for (std::string_view argument : arguments) {
-    if (const auto* flag = std::ranges::find(kFlags, argument, &Flag::word);
+    if (const auto* flag = std::find_if(std::begin(kFlags), std::end(kFlags),
+                                        [&](const Flag& f) { return f.word == argument; });
         flag != std::end(kFlags)) {
       options.*(flag->field) = true;
     } else if (argument == "--focus") {
