@@ -125,20 +125,21 @@ TEST_F(PictureGeometryTest, GivesWalksThatShareALinkALaneEach) {
   const Point one = g.centres[1];
   const Point two = g.centres[2];
   // The two lanes of the shared link run side by side, kLaneGap apart, around the link.
-  EXPECT_DOUBLE_EQ(second.childX - first.childX, kLaneGap);
-  EXPECT_DOUBLE_EQ((first.childX + second.childX) / 2, one.x);
-  EXPECT_DOUBLE_EQ(second.parentX - first.parentX, kLaneGap);
-  EXPECT_DOUBLE_EQ((first.parentX + second.parentX) / 2, two.x);
-  EXPECT_DOUBLE_EQ(std::abs(second.barY - first.barY), kLaneGap);
-  EXPECT_DOUBLE_EQ((first.barY + second.barY) / 2, two.y + g.row / 2);
+  EXPECT_DOUBLE_EQ(second.path.x - first.path.x, kLaneGap);
+  EXPECT_DOUBLE_EQ((first.path.x + second.path.x) / 2, one.x);
+  EXPECT_DOUBLE_EQ(second.path.parentX - first.path.parentX, kLaneGap);
+  EXPECT_DOUBLE_EQ((first.path.parentX + second.path.parentX) / 2, two.x);
+  EXPECT_DOUBLE_EQ(std::abs(second.path.bar - first.path.bar), kLaneGap);
+  EXPECT_DOUBLE_EQ((first.path.bar + second.path.bar) / 2, two.y + g.row / 2);
   // Each starts on its child's circle and ends on its parent's.
   for (const Lane& lane : g.lanes) {
     const Point child = g.centres[static_cast<std::size_t>(lane.child)];
     const Point parent = g.centres[static_cast<std::size_t>(chain[lane.child])];
-    EXPECT_NEAR(std::hypot(lane.childX - child.x, lane.childY - child.y), g.radius, 1e-9);
-    EXPECT_LT(lane.childY, child.y);
-    EXPECT_NEAR(std::hypot(lane.parentX - parent.x, lane.parentY - parent.y), g.radius, 1e-9);
-    EXPECT_GT(lane.parentY, parent.y);
+    EXPECT_NEAR(std::hypot(lane.path.x - child.x, lane.path.top - child.y), g.radius, 1e-9);
+    EXPECT_LT(lane.path.top, child.y);
+    EXPECT_NEAR(std::hypot(lane.path.parentX - parent.x, lane.path.parentBottom - parent.y),
+                g.radius, 1e-9);
+    EXPECT_GT(lane.path.parentBottom, parent.y);
   }
   // Only a lane that reaches its parent alone ends in an arrowhead.
   EXPECT_TRUE(g.lanes[0].arrowhead);
@@ -161,11 +162,11 @@ TEST_F(PictureGeometryTest, BringsLanesFromTwoChildrenInSideBySide) {
   ASSERT_EQ(g.lanes.size(), 2U);
   const Lane& left = g.lanes[0].child == 0 ? g.lanes[0] : g.lanes[1];
   const Lane& right = g.lanes[0].child == 0 ? g.lanes[1] : g.lanes[0];
-  EXPECT_DOUBLE_EQ(left.childX, g.centres[0].x);
-  EXPECT_DOUBLE_EQ(right.childX, g.centres[1].x);
-  EXPECT_DOUBLE_EQ(right.parentX - left.parentX, kLaneGap);
-  EXPECT_LT(left.parentX, g.centres[2].x);
-  EXPECT_GT(right.parentX, g.centres[2].x);
+  EXPECT_DOUBLE_EQ(left.path.x, g.centres[0].x);
+  EXPECT_DOUBLE_EQ(right.path.x, g.centres[1].x);
+  EXPECT_DOUBLE_EQ(right.path.parentX - left.path.parentX, kLaneGap);
+  EXPECT_LT(left.path.parentX, g.centres[2].x);
+  EXPECT_GT(right.path.parentX, g.centres[2].x);
 }
 
 // Five walks up one chain take its last link together: the rows make room for five lanes.
@@ -495,7 +496,7 @@ TEST(PictureGeometryLabels, CoverNoNodeAndNoOtherLabel) {
         if (!lane.arrowhead) {
           continue;
         }
-        const Box head = {lane.parentX - 5, lane.parentY, 10, 10};
+        const Box head = {lane.path.parentX - 5, lane.path.parentBottom, 10, 10};
         for (const Box& label : labels) {
           EXPECT_FALSE(overlap(head, label)) << "the arrowhead into the parent of " << lane.child;
         }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <random>
 #include <regex>
 #include <set>
@@ -43,14 +44,15 @@ struct Element {
   }
 };
 
-// Every element of `svg` with the tag `tag`, in document order.
+// Every element of `svg` whose tag `tag` matches (a name, or names as "circle|path"), in
+// document order.
 std::vector<Element> elementsOf(const std::string& svg, const std::string& tag) {
   std::vector<Element> found;
-  const std::regex element("<" + tag + "((?: [a-z-]+=\"[^\"]*\")*)/?>([^<]*)");
+  const std::regex element("<(" + tag + ")((?: [a-z-]+=\"[^\"]*\")*)/?>([^<]*)");
   static const std::regex attribute("([a-z-]+)=\"([^\"]*)\"");
   for (std::sregex_iterator it(svg.begin(), svg.end(), element), end; it != end; ++it) {
-    Element e{tag, {}, (*it)[2]};
-    const std::string attributes = (*it)[1];
+    Element e{(*it)[1], {}, (*it)[3]};
+    const std::string attributes = (*it)[2];
     for (std::sregex_iterator a(attributes.begin(), attributes.end(), attribute), none; a != none;
          ++a) {
       e.attributes[(*a)[1]] = (*a)[2];
@@ -325,6 +327,115 @@ TEST(Picture, WritesEveryTextLargeAndClear) {
       ++texts;
     }
     EXPECT_GT(texts, 40);
+  }
+}
+
+// Each sample in the key looks as what it explains looks in the picture: the same element,
+// under the same style for what tells it apart.
+TEST(Picture, DrawsEachKeySampleAsWhatItExplains) {
+  using Pick = bool (*)(const Element&);
+  struct Case {
+    std::string meaning;
+    Pick drawn;  // an element of the picture that the entry explains
+    std::vector<std::string> properties;
+  };
+  const std::vector<Case> cases = {
+      {"root",
+       [](const Element& e) { return e.tag == "circle" && e.classes().contains("root"); },
+       {"fill", "stroke"}},
+      {"node",
+       [](const Element& e) { return e.classes() == std::set<std::string>{"node"}; },
+       {"fill", "stroke", "stroke-width"}},
+      {"link to its parent",
+       [](const Element& e) { return e["class"] == "link"; },
+       {"stroke", "stroke-width", "marker-end"}},
+      {"asked",
+       [](const Element& e) { return e.classes().contains("asked") && e.classes().contains("w0"); },
+       {"stroke", "stroke-width", "stroke-dasharray"}},
+      {"on a walk", [](const Element& e) { return e["class"] == "node walk"; }, {"fill"}},
+      {"a walk's step",
+       [](const Element& e) { return e["data-walk"] == "1" && e.tag == "path"; },
+       {"stroke", "stroke-width", "stroke-dasharray"}},
+      {"walks 7 to 12",
+       [](const Element& e) { return e["data-walk"] == "7" && e.tag == "path"; },
+       {"stroke", "stroke-dasharray"}},
+      {"walks 13 to 18",
+       [](const Element& e) { return e["data-walk"] == "13" && e.tag == "path"; },
+       {"stroke", "stroke-dasharray"}},
+      {"new link (unify)",
+       [](const Element& e) { return e.classes().contains("new-link"); },
+       {"stroke", "stroke-width", "marker-end"}},
+      {"changed entry",
+       [](const Element& e) { return e.tag == "circle" && e.classes().contains("changed"); },
+       {"stroke", "stroke-width", "stroke-dasharray"}},
+      {"the link it had",
+       [](const Element& e) { return e["class"] == "old-link-path"; },
+       {"stroke", "stroke-dasharray", "marker-end"}},
+      {"k more nodes",
+       [](const Element& e) { return e["class"] == "stub-box"; },
+       {"fill", "stroke", "stroke-dasharray"}},
+      {"nodes in the tree",
+       [](const Element& e) { return e["class"] == "size"; },
+       {"fill", "font-style"}},
+      {"walk 1 and its question",
+       [](const Element& e) { return e["class"] == "badge w0"; },
+       {"fill"}},
+  };
+  // A star of 20 asked leaves, one of them below a node that is not asked, and a tree of three
+  // linked to its root, a new link, with a changed entry and its old link; and a focus with stubs.
+  std::vector<int> star(25, 0);
+  star[21] = 22;
+  star[22] = 0;
+  star[23] = 22;
+  star[24] = 1;
+  std::vector<int> leaves(19);
+  std::iota(leaves.begin(), leaves.end(), 2);
+  leaves.push_back(24);
+  Marks starMarks{walksToTheRoot(star, leaves)};
+  starMarks.newLink = NewLink{22, 0, 3, 22};
+  starMarks.changed = {21};
+  starMarks.oldLinks = {{21, 23}};
+  const std::vector<int> deep = {0, 0, 0, 1, 1, 2, 2, 3, 4, 5, 6, 7, 8, 9, 14, 14};
+  const std::string pictures[] = {
+      pictureOf(star, starMarks),
+      pictureOf(deep, {walksToTheRoot(deep, {12})}, {.view = View::kFocus})};
+  std::set<std::string> checked;
+  for (const std::string& svg : pictures) {
+    const std::size_t keyStart = svg.find("<g class=\"key\">");
+    const std::size_t keyEnd = svg.find("</g>", keyStart);
+    const std::string key = svg.substr(keyStart, keyEnd - keyStart);
+    const std::vector<Element> drawn = elementsOf(svg.substr(keyEnd), "circle|path|rect|text");
+    const std::vector<Element> samples = elementsOf(key, "circle|path|rect|text");
+    std::size_t first = 0;  // the first element of the next entry's sample
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      if (samples[i]["class"] != "key-text") {
+        continue;
+      }
+      const Element& sample = samples[first];
+      first = i + 1;
+      const auto known = std::find_if(cases.begin(), cases.end(),
+                                      [&](const Case& c) { return c.meaning == samples[i].text; });
+      if (known == cases.end()) {
+        continue;  // an entry without a sample
+      }
+      const auto element = std::find_if(drawn.begin(), drawn.end(), known->drawn);
+      if (element == drawn.end()) {
+        continue;  // nothing of the kind in this picture, the key's entries being fixed
+      }
+      EXPECT_EQ(sample.tag, element->tag) << known->meaning;
+      std::map<std::string, std::string> sampleStyle = styleOf(svg, sample);
+      std::map<std::string, std::string> drawnStyle = styleOf(svg, *element);
+      sampleStyle["marker-end"] = sample["marker-end"];
+      drawnStyle["marker-end"] = (*element)["marker-end"];
+      for (const std::string& property : known->properties) {
+        EXPECT_EQ(sampleStyle[property], drawnStyle[property])
+            << known->meaning << ": " << property;
+      }
+      checked.insert(known->meaning);
+    }
+  }
+  for (const Case& c : cases) {
+    EXPECT_TRUE(checked.contains(c.meaning)) << c.meaning << ": in no picture";
   }
 }
 

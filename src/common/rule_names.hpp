@@ -7,6 +7,7 @@
 //   unionRuleNamed("height");     // none
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <unionfind/union_find.hpp>
@@ -28,9 +29,10 @@ inline std::string_view ruleName(UnionRule rule) {
   return names[static_cast<std::size_t>(rule)];
 }
 
-// The rule named `word`, or none. O(1).
-inline std::optional<FindRule> findRuleNamed(std::string_view word) {
-  for (FindRule rule : kFindRules) {
+// The rule among `rules` named `word`, or none. O(rules).
+template <typename Rule, std::size_t count>
+std::optional<Rule> ruleNamed(const std::array<Rule, count>& rules, std::string_view word) {
+  for (Rule rule : rules) {
     if (ruleName(rule) == word) {
       return rule;
     }
@@ -38,13 +40,12 @@ inline std::optional<FindRule> findRuleNamed(std::string_view word) {
   return std::nullopt;
 }
 
+// The find rule, or the union rule, named `word`, or none. O(1).
+inline std::optional<FindRule> findRuleNamed(std::string_view word) {
+  return ruleNamed(kFindRules, word);
+}
 inline std::optional<UnionRule> unionRuleNamed(std::string_view word) {
-  for (UnionRule rule : kUnionRules) {
-    if (ruleName(rule) == word) {
-      return rule;
-    }
-  }
-  return std::nullopt;
+  return ruleNamed(kUnionRules, word);
 }
 
 }  // namespace unionfind::common

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <numeric>
 
 namespace unionfind::drawing {
 
@@ -16,23 +15,13 @@ namespace {
 class TidyLayout {
  public:
   TidyLayout(const Children& items, std::span<const double> room, std::size_t count)
-      : items_(items),
-        room_(room),
-        parent_(count, -1),
-        number_(count, 0),
-        prelim_(count, 0),
-        mod_(count, 0),
-        shift_(count, 0),
-        change_(count, 0),
-        thread_(count, -1),
-        ancestor_(count),
-        defaultAncestor_(count, -1) {
-    std::iota(ancestor_.begin(), ancestor_.end(), 0);
+      : items_(items), room_(room), states_(count) {
     for (std::size_t v = 0; v < count; ++v) {
+      states_[v].ancestor = static_cast<int>(v);
       const std::span<const int> below = items.of(static_cast<int>(v));
       for (std::size_t i = 0; i < below.size(); ++i) {
-        parent_[static_cast<std::size_t>(below[i])] = static_cast<int>(v);
-        number_[static_cast<std::size_t>(below[i])] = static_cast<int>(i);
+        state(below[i]).parent = static_cast<int>(v);
+        state(below[i]).number = static_cast<int>(i);
       }
     }
   }
@@ -49,7 +38,7 @@ class TidyLayout {
       const std::span<const int> below = items_.of(top.item);
       if (top.nextChild < below.size()) {
         if (top.nextChild == 0) {
-          defaultAncestor_[at(top.item)] = below.front();
+          state(top.item).defaultAncestor = below.front();
         }
         stack.push_back({below[top.nextChild++], 0});
         continue;
@@ -59,7 +48,7 @@ class TidyLayout {
       place(v);
       if (!stack.empty()) {
         const int p = stack.back().item;
-        defaultAncestor_[at(p)] = apportion(v, defaultAncestor_[at(p)]);
+        state(p).defaultAncestor = apportion(v, state(p).defaultAncestor);
       }
     }
   }
@@ -76,11 +65,11 @@ class TidyLayout {
     while (!stack.empty()) {
       const Frame f = stack.back();
       stack.pop_back();
-      places[at(f.item)] = {prelim_[at(f.item)] + f.modSum, f.row};
+      places[at(f.item)] = {state(f.item).prelim + f.modSum, f.row};
       order.push_back(f.item);
       const std::span<const int> below = items_.of(f.item);
       for (std::size_t i = below.size(); i-- > 0;) {
-        stack.push_back({below[i], f.modSum + mod_[at(f.item)], f.row + 1});
+        stack.push_back({below[i], f.modSum + state(f.item).mod, f.row + 1});
       }
     }
   }
@@ -88,22 +77,38 @@ class TidyLayout {
   double room(int v) const { return room_.empty() ? 0 : room_[at(v)]; }
 
  private:
+  // What the method keeps of each item: Buchheim, Jünger and Leipert's prelim, mod, shift,
+  // change, thread and ancestor, with its place among its siblings.
+  struct State {
+    int parent = -1;  // -1 for a root
+    int number = 0;   // the index among its siblings
+    double prelim = 0;
+    double mod = 0;
+    double shift = 0;
+    double change = 0;
+    int thread = -1;  // the next item on a contour, for an item without children
+    int ancestor = 0;
+    int defaultAncestor = -1;  // for a parent, while its children are walked
+  };
+
   static std::size_t at(int v) { return static_cast<std::size_t>(v); }
+  State& state(int v) { return states_[at(v)]; }
+  const State& state(int v) const { return states_[at(v)]; }
 
   // The least distance from the centre of `left` to that of `right`, its neighbour in a row.
   double distance(int left) const { return 1 + room(left); }
 
   int leftSibling(int v) const {
-    const int p = parent_[at(v)];
-    return p < 0 || number_[at(v)] == 0 ? -1 : items_.of(p)[at(number_[at(v)] - 1)];
+    const int p = state(v).parent;
+    return p < 0 || state(v).number == 0 ? -1 : items_.of(p)[at(state(v).number - 1)];
   }
   int nextLeft(int v) const {
     const std::span<const int> below = items_.of(v);
-    return below.empty() ? thread_[at(v)] : below.front();
+    return below.empty() ? state(v).thread : below.front();
   }
   int nextRight(int v) const {
     const std::span<const int> below = items_.of(v);
-    return below.empty() ? thread_[at(v)] : below.back();
+    return below.empty() ? state(v).thread : below.back();
   }
 
   // Sets v's preliminary x once its children are done.
@@ -111,16 +116,16 @@ class TidyLayout {
     const int left = leftSibling(v);
     const std::span<const int> below = items_.of(v);
     if (below.empty()) {
-      prelim_[at(v)] = left < 0 ? 0 : prelim_[at(left)] + distance(left);
+      state(v).prelim = left < 0 ? 0 : state(left).prelim + distance(left);
       return;
     }
     executeShifts(v);
-    const double midpoint = (prelim_[at(below.front())] + prelim_[at(below.back())]) / 2;
+    const double midpoint = (state(below.front()).prelim + state(below.back()).prelim) / 2;
     if (left < 0) {
-      prelim_[at(v)] = midpoint;
+      state(v).prelim = midpoint;
     } else {
-      prelim_[at(v)] = prelim_[at(left)] + distance(left);
-      mod_[at(v)] = prelim_[at(v)] - midpoint;
+      state(v).prelim = state(left).prelim + distance(left);
+      state(v).mod = state(v).prelim - midpoint;
     }
   }
 
@@ -131,42 +136,42 @@ class TidyLayout {
     if (w < 0) {
       return defaultAncestor;
     }
-    int insideRight = v;                                  // v_i^+
-    int outsideRight = v;                                 // v_o^+
-    int insideLeft = w;                                   // v_i^-
-    int outsideLeft = items_.of(parent_[at(v)]).front();  // v_o^-
-    double sumInsideRight = mod_[at(insideRight)];
-    double sumOutsideRight = mod_[at(outsideRight)];
-    double sumInsideLeft = mod_[at(insideLeft)];
-    double sumOutsideLeft = mod_[at(outsideLeft)];
+    int insideRight = v;                                   // v_i^+
+    int outsideRight = v;                                  // v_o^+
+    int insideLeft = w;                                    // v_i^-
+    int outsideLeft = items_.of(state(v).parent).front();  // v_o^-
+    double sumInsideRight = state(insideRight).mod;
+    double sumOutsideRight = state(outsideRight).mod;
+    double sumInsideLeft = state(insideLeft).mod;
+    double sumOutsideLeft = state(outsideLeft).mod;
     while (nextRight(insideLeft) >= 0 && nextLeft(insideRight) >= 0) {
       insideLeft = nextRight(insideLeft);
       insideRight = nextLeft(insideRight);
       outsideLeft = nextLeft(outsideLeft);
       outsideRight = nextRight(outsideRight);
-      ancestor_[at(outsideRight)] = v;
-      const double gap = (prelim_[at(insideLeft)] + sumInsideLeft) -
-                         (prelim_[at(insideRight)] + sumInsideRight) + distance(insideLeft);
+      state(outsideRight).ancestor = v;
+      const double gap = (state(insideLeft).prelim + sumInsideLeft) -
+                         (state(insideRight).prelim + sumInsideRight) + distance(insideLeft);
       if (gap > 0) {
-        const int from = parent_[at(ancestor_[at(insideLeft)])] == parent_[at(v)]
-                             ? ancestor_[at(insideLeft)]
+        const int from = state(state(insideLeft).ancestor).parent == state(v).parent
+                             ? state(insideLeft).ancestor
                              : defaultAncestor;
         moveSubtree(from, v, gap);
         sumInsideRight += gap;
         sumOutsideRight += gap;
       }
-      sumInsideLeft += mod_[at(insideLeft)];
-      sumInsideRight += mod_[at(insideRight)];
-      sumOutsideLeft += mod_[at(outsideLeft)];
-      sumOutsideRight += mod_[at(outsideRight)];
+      sumInsideLeft += state(insideLeft).mod;
+      sumInsideRight += state(insideRight).mod;
+      sumOutsideLeft += state(outsideLeft).mod;
+      sumOutsideRight += state(outsideRight).mod;
     }
     if (nextRight(insideLeft) >= 0 && nextRight(outsideRight) < 0) {
-      thread_[at(outsideRight)] = nextRight(insideLeft);
-      mod_[at(outsideRight)] += sumInsideLeft - sumOutsideRight;
+      state(outsideRight).thread = nextRight(insideLeft);
+      state(outsideRight).mod += sumInsideLeft - sumOutsideRight;
     }
     if (nextLeft(insideRight) >= 0 && nextLeft(outsideLeft) < 0) {
-      thread_[at(outsideLeft)] = nextLeft(insideRight);
-      mod_[at(outsideLeft)] += sumInsideRight - sumOutsideLeft;
+      state(outsideLeft).thread = nextLeft(insideRight);
+      state(outsideLeft).mod += sumInsideRight - sumOutsideLeft;
       defaultAncestor = v;
     }
     return defaultAncestor;
@@ -175,12 +180,12 @@ class TidyLayout {
   // Moves the subtree of `right` by `gap`, and spreads the move evenly over the subtrees
   // between `left` and `right` (applied later by executeShifts).
   void moveSubtree(int left, int right, double gap) {
-    const double between = number_[at(right)] - number_[at(left)];
-    change_[at(right)] -= gap / between;
-    shift_[at(right)] += gap;
-    change_[at(left)] += gap / between;
-    prelim_[at(right)] += gap;
-    mod_[at(right)] += gap;
+    const double between = state(right).number - state(left).number;
+    state(right).change -= gap / between;
+    state(right).shift += gap;
+    state(left).change += gap / between;
+    state(right).prelim += gap;
+    state(right).mod += gap;
   }
 
   void executeShifts(int v) {
@@ -189,24 +194,16 @@ class TidyLayout {
     const std::span<const int> below = items_.of(v);
     for (std::size_t i = below.size(); i-- > 0;) {
       const int w = below[i];
-      prelim_[at(w)] += shift;
-      mod_[at(w)] += shift;
-      change += change_[at(w)];
-      shift += shift_[at(w)] + change;
+      state(w).prelim += shift;
+      state(w).mod += shift;
+      change += state(w).change;
+      shift += state(w).shift + change;
     }
   }
 
   const Children& items_;
   std::span<const double> room_;
-  std::vector<int> parent_;  // -1 for a root
-  std::vector<int> number_;  // the index among its siblings
-  std::vector<double> prelim_;
-  std::vector<double> mod_;
-  std::vector<double> shift_;
-  std::vector<double> change_;
-  std::vector<int> thread_;  // the next item on a contour, for an item without children
-  std::vector<int> ancestor_;
-  std::vector<int> defaultAncestor_;  // by parent, while its children are walked
+  std::vector<State> states_;  // by item
 };
 
 }  // namespace

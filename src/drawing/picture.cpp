@@ -125,74 +125,97 @@ void writeStyle(Svg& svg, const PictureGeometry& g) {
   svg << "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
 }
 
-// Needs a key entry, placed; writes its sample. O(1).
+// Writes a text element of `classes`, starting (or, by its class, centred) at `at` on its
+// baseline; `text` must be markup already. Gives `svg`, for what follows. O(its length).
+template <typename Text>
+Svg& writeText(Svg& svg, std::string_view classes, Point at, const Text& text) {
+  return svg << "<text class=\"" << classes << "\" x=\"" << coordinate(at.x) << "\" y=\""
+             << coordinate(at.y) << "\">" << text << "</text>";
+}
+
+// Writes a rect element of `classes` over `box`, its corners rounded by `corner`. O(1).
+void writeRect(Svg& svg, std::string_view classes, const Box& box, double corner) {
+  svg << "<rect class=\"" << classes << "\" x=\"" << coordinate(box.x) << "\" y=\""
+      << coordinate(box.y) << "\" width=\"" << coordinate(box.width) << "\" height=\""
+      << coordinate(box.height) << "\" rx=\"" << coordinate(corner) << "\"/>";
+}
+
+// Writes a question's badge, in the colour of walk colour `colour`. O(1).
+void writeBadge(Svg& svg, const Badge& badge, int colour) {
+  const std::string suffix = " w" + std::to_string(colour);
+  writeRect(svg, "badge" + suffix, badge.box, badge.corner);
+  writeText(svg, "badge-number" + suffix, badge.number, badge.question);
+}
+
+// The key's samples that are a line across the sample's span: the entry's kind, the line's
+// classes and its arrowhead, or none.
+struct LineSample {
+  std::string_view kind;
+  std::string_view classes;
+  std::string_view marker;
+};
+constexpr LineSample kLineSamples[] = {{"link", "link", "arrow"},
+                                       {"step", "step w0", "arrow-w0"},
+                                       {"dashed", "step w0 dashed", ""},
+                                       {"dotted", "step w0 dotted", ""},
+                                       {"new link", "link new-link", "arrow-new"},
+                                       {"old link", "old-link-path", "arrow-old"}};
+// The key's samples that are a small circle: the entry's kind and the circle's classes.
+struct CircleSample {
+  std::string_view kind;
+  std::string_view classes;
+};
+constexpr CircleSample kCircleSamples[] = {{"root", "node root"},
+                                           {"node", "node"},
+                                           {"asked", "node asked w0"},
+                                           {"walk", "node walk"},
+                                           {"changed", "node changed"}};
+
+// Needs a key entry, placed; writes its sample, or none for a kind without one. O(1).
 void writeKeySample(Svg& svg, const KeyEntry& entry) {
   const std::string_view kind = entry.kind;
   const KeySample& at = entry.sample;
-  const std::string middle = coordinate(at.middle);
-  const std::string cy = coordinate(at.y);
-  const auto line = [&](std::string_view type, std::string_view marker) {
-    svg << "<path class=\"" << type << "\" d=\"M" << coordinate(at.left) << ' ' << cy << " H"
-        << coordinate(at.right) << '"';
-    if (!marker.empty()) {
-      svg << " marker-end=\"url(#" << marker << ")\"";
+  for (const LineSample& line : kLineSamples) {
+    if (kind == line.kind) {
+      svg << "<path class=\"" << line.classes << "\" d=\"M" << coordinate(at.left) << ' '
+          << coordinate(at.y) << " H" << coordinate(at.right) << '"';
+      if (!line.marker.empty()) {
+        svg << " marker-end=\"url(#" << line.marker << ")\"";
+      }
+      svg << "/>";
+      return;
     }
-    svg << "/>";
-  };
-  if (kind == "link") {
-    line("link", "arrow");
-  } else if (kind == "step") {
-    line("step w0", "arrow-w0");
-  } else if (kind == "dashed") {
-    line("step w0 dashed", "");
-  } else if (kind == "dotted") {
-    line("step w0 dotted", "");
-  } else if (kind == "new link") {
-    line("link new-link", "arrow-new");
-  } else if (kind == "changed") {
-    svg << "<circle class=\"node changed\" cx=\"" << middle << "\" cy=\"" << cy << "\" r=\"9\"/>";
-  } else if (kind == "old link") {
-    line("old-link-path", "arrow-old");
-  } else if (kind == "stub") {
-    svg << "<rect class=\"stub-box\" x=\"" << coordinate(at.left) << "\" y=\"" << coordinate(at.top)
-        << "\" width=\"24\" height=\"18\" rx=\"5\"/><text class=\"stub-count\" x=\"" << middle
-        << "\" y=\"" << coordinate(at.baseline) << "\">+k</text>";
+  }
+  for (const CircleSample& circle : kCircleSamples) {
+    if (kind == circle.kind) {
+      svg << "<circle class=\"" << circle.classes << "\" cx=\"" << coordinate(at.middle)
+          << "\" cy=\"" << coordinate(at.y) << "\" r=\"9\"/>";
+      return;
+    }
+  }
+  if (kind == "stub") {
+    writeRect(svg, "stub-box", {at.left, at.top, 24, 18}, 5);
+    writeText(svg, "stub-count", {at.middle, at.baseline}, "+k");
   } else if (kind == "size") {
-    svg << "<text class=\"size\" x=\"" << middle << "\" y=\"" << coordinate(at.baseline)
-        << "\">size S</text>";
+    writeText(svg, "size", {at.middle, at.baseline}, "size S");
   } else if (kind == "find") {
-    const Badge& badge = at.badge;
-    svg << "<rect class=\"badge w0\" x=\"" << coordinate(badge.box.x) << "\" y=\""
-        << coordinate(badge.box.y) << "\" width=\"" << coordinate(badge.box.width) << "\" height=\""
-        << coordinate(badge.box.height) << "\" rx=\"" << coordinate(badge.corner)
-        << "\"/><text class=\"badge-number w0\" x=\"" << coordinate(badge.number.x) << "\" y=\""
-        << coordinate(badge.number.y) << "\">" << badge.question << "</text>";
-  } else if (!kind.empty()) {
-    const std::string_view classes = kind == "root"    ? "node root"
-                                     : kind == "asked" ? "node asked w0"
-                                     : kind == "walk"  ? "node walk"
-                                                       : "node";
-    svg << "<circle class=\"" << classes << "\" cx=\"" << middle << "\" cy=\"" << cy
-        << "\" r=\"9\"/>";
+    writeBadge(svg, at.badge, 0);
   }
 }
 
 // The caption's lines, then the key of the marks used.
 void writeCaptionAndKey(Svg& svg, const PictureGeometry& g) {
   for (const PlacedText& line : g.captionLines) {
-    svg << "<text class=\"caption\" x=\"" << coordinate(line.at.x) << "\" y=\""
-        << coordinate(line.at.y) << "\">" << common::escapeMarkup(line.text) << "</text>\n";
+    writeText(svg, "caption", line.at, common::escapeMarkup(line.text)) << '\n';
   }
   if (!g.footnote.text.empty()) {
-    svg << "<text class=\"caption\" x=\"" << coordinate(g.footnote.at.x) << "\" y=\""
-        << coordinate(g.footnote.at.y) << "\">" << g.footnote.text << "</text>\n";
+    writeText(svg, "caption", g.footnote.at, g.footnote.text) << '\n';
   }
   svg << "<g class=\"key\">\n";
   for (const std::vector<KeyEntry>& row : g.keyRows) {
     for (const KeyEntry& entry : row) {
       writeKeySample(svg, entry);
-      svg << "<text class=\"key-text\" x=\"" << coordinate(entry.text.x) << "\" y=\""
-          << coordinate(entry.text.y) << "\">" << entry.meaning << "</text>\n";
+      writeText(svg, "key-text", entry.text, entry.meaning) << '\n';
     }
   }
   svg << "</g>\n";
@@ -201,21 +224,19 @@ void writeCaptionAndKey(Svg& svg, const PictureGeometry& g) {
 void writeDepths(Svg& svg, const PictureGeometry& g) {
   svg << "<g class=\"depths\">\n";
   for (const DepthLabel& depth : g.depthLabels) {
-    svg << "<text class=\"depth\" x=\"" << coordinate(depth.at.x) << "\" y=\""
-        << coordinate(depth.at.y) << "\">depth " << depth.depth << "</text>\n";
+    writeText(svg, "depth", depth.at, "depth " + std::to_string(depth.depth)) << '\n';
   }
   svg << "</g>\n";
 }
 
-// The elbow of item v's link, as a path's data. O(1).
-std::string linkPath(const PictureGeometry& g, int v) {
-  const Elbow elbow = linkElbow(g, v);
-  std::string path =
-      "M" + coordinate(elbow.x) + " " + coordinate(elbow.top) + " V" + coordinate(elbow.bar);
+// Writes an elbow as a path's data. O(1).
+void writeElbow(Svg& svg, const Elbow& elbow) {
+  svg << 'M' << coordinate(elbow.x) << ' ' << coordinate(elbow.top) << " V"
+      << coordinate(elbow.bar);
   if (elbow.trunkX != 0) {
-    path += " H" + coordinate(elbow.trunkX) + " V" + coordinate(elbow.topBar);
+    svg << " H" << coordinate(elbow.trunkX) << " V" << coordinate(elbow.topBar);
   }
-  return path + " H" + coordinate(elbow.parentX) + " V" + coordinate(elbow.parentBottom);
+  svg << " H" << coordinate(elbow.parentX) << " V" << coordinate(elbow.parentBottom);
 }
 
 void writeLink(Svg& svg, const PictureGeometry& g, int v) {
@@ -225,8 +246,9 @@ void writeLink(Svg& svg, const PictureGeometry& g, int v) {
       << (newLink   ? " new-link"
           : changed ? " changed"
                     : "")
-      << "\" d=\"" << linkPath(g, v) << "\" marker-end=\"url(#" << (newLink ? "arrow-new" : "arrow")
-      << ")\"/>\n";
+      << "\" d=\"";
+  writeElbow(svg, linkElbow(g, v));
+  svg << "\" marker-end=\"url(#" << (newLink ? "arrow-new" : "arrow") << ")\"/>\n";
 }
 
 void writeStub(Svg& svg, const PictureGeometry& g, const StubPlace& stub) {
@@ -235,12 +257,12 @@ void writeStub(Svg& svg, const PictureGeometry& g, const StubPlace& stub) {
   const int owner = scene.parent[at(v)];
   const bool changed = !scene.hiddenChanged.empty() && scene.hiddenChanged[at(v)] > 0;
   svg << "<g id=\"stub-" << scene.node[at(owner)] << "\" class=\"stub"
-      << (changed ? " changed" : "") << "\"><path class=\"link\" d=\"" << linkPath(g, v)
-      << "\" marker-end=\"url(#arrow)\"/><rect class=\"stub-box\" x=\"" << coordinate(stub.box.x)
-      << "\" y=\"" << coordinate(stub.box.y) << "\" width=\"" << coordinate(stub.box.width)
-      << "\" height=\"" << coordinate(stub.box.height)
-      << "\" rx=\"6\"/><text class=\"stub-count\" x=\"" << coordinate(stub.count.x) << "\" y=\""
-      << coordinate(stub.count.y) << "\">+" << scene.hidden[at(v)] << "</text></g>\n";
+      << (changed ? " changed" : "") << "\"><path class=\"link\" d=\"";
+  writeElbow(svg, linkElbow(g, v));
+  svg << "\" marker-end=\"url(#arrow)\"/>";
+  writeRect(svg, "stub-box", stub.box, 6);
+  writeText(svg, "stub-count", stub.count, "+" + std::to_string(scene.hidden[at(v)]));
+  svg << "</g>\n";
 }
 
 // A dashed curve below the two nodes, from the changed node to its old parent, and the old
@@ -252,8 +274,7 @@ void writeOldLink(Svg& svg, const PictureGeometry& g, const OldLinkCurve& old) {
       << coordinate(old.control.y) << ' ' << coordinate(old.to.x) << ' ' << coordinate(old.to.y)
       << "\" marker-end=\"url(#arrow-old)\"/>";
   if (!old.label.text.empty()) {  // else it found no room
-    svg << "<text class=\"old-parent\" x=\"" << coordinate(old.label.at.x) << "\" y=\""
-        << coordinate(old.label.at.y) << "\">" << old.label.text << "</text>";
+    writeText(svg, "old-parent", old.label.at, old.label.text);
   }
   svg << "</g>\n";
 }
@@ -293,12 +314,9 @@ void writeWalks(Svg& svg, const PictureGeometry& g) {
   for (const Lane& lane : g.lanes) {
     const int style = g.walks[at(lane.walk)].style;
     svg << "<path class=\"step w" << colourOf(style) << patternOf(style) << "\" data-walk=\""
-        << lane.walk + 1 << "\" d=\"M" << coordinate(lane.childX) << ' ' << coordinate(lane.childY)
-        << " V" << coordinate(lane.barY);
-    if (lane.trunkX != 0) {
-      svg << " H" << coordinate(lane.trunkX) << " V" << coordinate(lane.topBarY);
-    }
-    svg << " H" << coordinate(lane.parentX) << " V" << coordinate(lane.parentY) << '"';
+        << lane.walk + 1 << "\" d=\"";
+    writeElbow(svg, lane.path);
+    svg << '"';
     if (lane.arrowhead) {
       svg << " marker-end=\"url(#arrow-w" << colourOf(style) << ")\"";
     }
@@ -334,12 +352,10 @@ void writeNodes(Svg& svg, const PictureGeometry& g) {
 void writeLabels(Svg& svg, const PictureGeometry& g) {
   svg << "<g class=\"labels\">\n";
   for (const PlacedText& run : g.runs) {
-    svg << "<text class=\"run\" x=\"" << coordinate(run.at.x) << "\" y=\"" << coordinate(run.at.y)
-        << "\">" << run.text << "</text>\n";
+    writeText(svg, "run", run.at, run.text) << '\n';
   }
   for (const SizeLabel& size : g.sizeLabels) {
-    svg << "<text class=\"size\" x=\"" << coordinate(size.label.at.x) << "\" y=\""
-        << coordinate(size.label.at.y) << "\">" << size.label.text << "</text>\n";
+    writeText(svg, "size", size.label.at, size.label.text) << '\n';
   }
   for (const FindLabel& label : g.findLabels) {
     const int style = g.walks[at(label.walk)].style;
@@ -347,15 +363,10 @@ void writeLabels(Svg& svg, const PictureGeometry& g) {
     svg << "<g id=\"find-" << g.scene.node[at(label.item)] << "\" class=\"find w" << colour
         << patternOf(style) << "\" data-walk=\"" << static_cast<long long>(label.walk) + 1 << "\">";
     for (const Badge& badge : label.badges) {
-      svg << "<rect class=\"badge w" << colour << "\" x=\"" << coordinate(badge.box.x) << "\" y=\""
-          << coordinate(badge.box.y) << "\" width=\"" << coordinate(badge.box.width)
-          << "\" height=\"" << coordinate(badge.box.height) << "\" rx=\""
-          << coordinate(badge.corner) << "\"/><text class=\"badge-number w" << colour << "\" x=\""
-          << coordinate(badge.number.x) << "\" y=\"" << coordinate(badge.number.y) << "\">"
-          << badge.question << "</text>";
+      writeBadge(svg, badge, colour);
     }
-    svg << "<text class=\"find-text\" x=\"" << coordinate(label.text.at.x) << "\" y=\""
-        << coordinate(label.text.at.y) << "\">" << label.text.text << "</text></g>\n";
+    writeText(svg, "find-text", label.text.at, label.text.text);
+    svg << "</g>\n";
   }
   svg << "</g>\n";
 }

@@ -475,13 +475,13 @@ void finishLanes(PictureGeometry& g) {
     const int parent = scene.parent[at(lane.child)];
     const Point child = g.centres[at(lane.child)];
     const Point up = g.centres[at(parent)];
-    lane.childY = child.y - edge(lane.childX - child.x);
-    lane.parentY = up.y + edge(lane.parentX - up.x);
+    lane.path.top = child.y - edge(lane.path.x - child.x);
+    lane.path.parentBottom = up.y + edge(lane.path.parentX - up.x);
     lane.arrowhead = reaching[at(parent)] == 1;
-    if (lane.trunkX == 0 && !g.trunkOf.empty() && g.trunkOf[at(lane.child)] != 0) {
+    if (lane.path.trunkX == 0 && !g.trunkOf.empty() && g.trunkOf[at(lane.child)] != 0) {
       // Up the trunk beside the others, and along the first row's bar at this lane's height.
-      lane.trunkX = g.trunkOf[at(lane.child)] + (lane.childX - child.x);
-      lane.topBarY = lane.barY - (child.y - up.y) + g.row;
+      lane.path.trunkX = g.trunkOf[at(lane.child)] + (lane.path.x - child.x);
+      lane.path.topBar = lane.path.bar - (child.y - up.y) + g.row;
     }
   }
   std::stable_sort(g.lanes.begin(), g.lanes.end(),
@@ -537,8 +537,9 @@ void placeBandLanes(PictureGeometry& g, const Layout& layout) {
     }
     for (std::size_t k = i; k < end; ++k) {
       Lane& lane = g.lanes[order[k]];
-      lane.trunkX = g.trunkOf[at(lane.child)] +
-                    (static_cast<double>(k - i) - static_cast<double>(end - i - 1) / 2) * kLaneGap;
+      lane.path.trunkX =
+          g.trunkOf[at(lane.child)] +
+          (static_cast<double>(k - i) - static_cast<double>(end - i - 1) / 2) * kLaneGap;
     }
     for (std::size_t k = i; k < end;) {
       std::size_t rowEnd = k;
@@ -546,7 +547,7 @@ void placeBandLanes(PictureGeometry& g, const Layout& layout) {
       }
       for (std::size_t r = k; r < rowEnd; ++r) {
         const auto rank = static_cast<double>(rowEnd - 1 - r);  // the rightmost highest
-        g.lanes[order[r]].barY =
+        g.lanes[order[r]].path.bar =
             y(order[r]) - g.row / 2 + (rank - static_cast<double>(rowEnd - k - 1) / 2) * kLaneGap;
       }
       k = rowEnd;
@@ -855,7 +856,7 @@ void placeLanes(const Scene& scene, std::span<const Point> centres, double row,
     const double first =
         centres[at(lanes[i].child)].x - static_cast<double>(end - i - 1) * kLaneGap / 2;
     for (std::size_t k = i; k < end; ++k) {
-      lanes[k].childX = first + static_cast<double>(k - i) * kLaneGap;
+      lanes[k].path.x = first + static_cast<double>(k - i) * kLaneGap;
     }
     i = end;
   }
@@ -868,7 +869,7 @@ void placeLanes(const Scene& scene, std::span<const Point> centres, double row,
   const auto parentOf = [&](std::size_t i) { return scene.parent[at(lanes[i].child)]; };
   // A lane up a band's trunk comes to its parent's bar from the trunk.
   const auto entryX = [&](std::size_t i) {
-    return lanes[i].trunkX != 0 ? lanes[i].trunkX : lanes[i].childX;
+    return lanes[i].path.trunkX != 0 ? lanes[i].path.trunkX : lanes[i].path.x;
   };
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return parentOf(a) != parentOf(b) ? parentOf(a) < parentOf(b) : entryX(a) < entryX(b);
@@ -884,8 +885,8 @@ void placeLanes(const Scene& scene, std::span<const Point> centres, double row,
     std::vector<std::size_t> left;
     for (std::size_t k = i; k < end; ++k) {
       Lane& lane = lanes[order[k]];
-      lane.parentX = first + static_cast<double>(k - i) * kLaneGap;
-      if (lane.parentX > entryX(order[k])) {
+      lane.path.parentX = first + static_cast<double>(k - i) * kLaneGap;
+      if (lane.path.parentX > entryX(order[k])) {
         right.push_back(order[k]);
       } else {
         left.insert(left.begin(), order[k]);  // the rightmost first
@@ -897,10 +898,10 @@ void placeLanes(const Scene& scene, std::span<const Point> centres, double row,
         Lane& lane = lanes[(*side)[rank]];
         // Half a row above the child: below the parent's row, or above a grid's lower row; for
         // a lane up a trunk, its top bar half a row below the parent.
-        const bool trunk = lane.trunkX != 0;
+        const bool trunk = lane.path.trunkX != 0;
         const double middle =
             trunk ? centres[at(parent)].y + row / 2 : centres[at(lane.child)].y - row / 2;
-        (trunk ? lane.topBarY : lane.barY) =
+        (trunk ? lane.path.topBar : lane.path.bar) =
             middle - band / 2 + static_cast<double>(rank) * kLaneGap;
       }
     }
@@ -1139,7 +1140,7 @@ std::vector<Box> arrowheadBoxes(const PictureGeometry& g) {
   std::vector<Box> boxes;
   for (const Lane& lane : g.lanes) {
     if (lane.arrowhead) {
-      boxes.push_back({lane.parentX - 5, lane.parentY, 10, 10});
+      boxes.push_back({lane.path.parentX - 5, lane.path.parentBottom, 10, 10});
     }
   }
   return boxes;

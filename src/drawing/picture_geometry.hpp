@@ -71,22 +71,29 @@ struct WalkPath {
   int style;                   // its colour and pattern, 0 to kWalkStyleCount - 1
 };
 
-// One walk's step from item `child` up to its parent, in a lane of its own: up from the child's
-// circle at (childX, childY), along the bar at barY, up into the parent's circle at (parentX,
-// parentY), ending in an arrowhead when it is the only line that reaches the parent.
+// The path of a link or of a walk's step from a child up to its parent, an elbow: from the
+// child's circle at (x, top) up to the bar, along it to parentX, up into the parent's circle at
+// parentBottom.
+struct Elbow {
+  double x;
+  double top;
+  double bar;
+  double parentX;
+  double parentBottom;
+  // From a star grid's lower row or a lower band: along the bar to trunkX, left of the grid, up
+  // to topBar, the bar of the grid's first row, then along it to parentX; 0 for other paths.
+  double trunkX = 0;
+  double topBar = 0;
+};
+
+// One walk's step from item `child` up to its parent, in a lane of its own: its path beside
+// the other lanes of the link, ending in an arrowhead when it is the only line that reaches the
+// parent.
 struct Lane {
   int walk;   // index into the walks
   int child;  // item
-  double childX = 0;
-  double parentX = 0;
-  double barY = 0;
-  double childY = 0;
-  double parentY = 0;
+  Elbow path = {};
   bool arrowhead = false;
-  // From a star grid's lower row: along barY to trunkX, left of the grid, up it to topBarY,
-  // and along that to parentX; 0 for a step without a trunk.
-  double trunkX = 0;
-  double topBarY = 0;
 };
 
 // A tree's place: its root item, its nodes (those in stubs included), its rows, its box (its
@@ -185,20 +192,6 @@ struct KeyEntry {
   std::string meaning;
   KeySample sample = {};
   Point text = {};
-};
-
-// The link from item v up to its parent, an elbow: from (x, top) up to the bar, along it to
-// parentX, up to parentBottom.
-struct Elbow {
-  double x;
-  double top;
-  double bar;
-  double parentX;
-  double parentBottom;
-  // For a leaf in a star grid's lower row: along the bar to trunkX, left of the grid, up to
-  // topBar, the bar of the grid's first row, then along it to parentX; 0 for other links.
-  double trunkX = 0;
-  double topBar = 0;
 };
 
 // Everything the SVG picture shows, and where.
@@ -336,8 +329,8 @@ int widestBundle(const Scene& scene, std::span<const Lane> lanes);
 // child side by side around its centre, kLaneGap apart; those that reach one parent side by side
 // in the order they leave their children; a lane going right has its bar above those that start
 // right of it, and one going left above those that start left of it, so that no bar crosses
-// another lane's upright part. A lane with a trunk (trunkX set) comes to its parent from there,
-// its top bar (topBarY) half a row below the parent. O(lanes log lanes).
+// another lane's upright part. A lane with a trunk (path.trunkX set) comes to its parent from
+// there, its top bar (path.topBar) half a row below the parent. O(lanes log lanes).
 void placeLanes(const Scene& scene, std::span<const Point> centres, double row,
                 std::span<Lane> lanes);
 

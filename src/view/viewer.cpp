@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -63,6 +64,16 @@ struct Options {
   std::string_view file = "-";
 };
 
+// The options that each set one flag of Options.
+struct Flag {
+  std::string_view word;
+  bool Options::*field;
+};
+constexpr Flag kFlags[] = {{"--help", &Options::help},
+                           {"--version", &Options::version},
+                           {"--svg", &Options::svg},
+                           {"--html", &Options::html}};
+
 // The options, or none (after a message) when the arguments are wrong.
 std::optional<Options> parseArguments(std::span<const std::string_view> arguments,
                                       std::ostream& err) {
@@ -75,14 +86,10 @@ std::optional<Options> parseArguments(std::span<const std::string_view> argument
   bool haveFile = false;
   int views = 0;  // --focus and --full given
   for (std::string_view argument : arguments) {
-    if (argument == "--help") {
-      options.help = true;
-    } else if (argument == "--version") {
-      options.version = true;
-    } else if (argument == "--svg") {
-      options.svg = true;
-    } else if (argument == "--html") {
-      options.html = true;
+    if (const auto* flag = std::find_if(std::begin(kFlags), std::end(kFlags),
+                                        [&](const Flag& f) { return f.word == argument; });
+        flag != std::end(kFlags)) {
+      options.*(flag->field) = true;
     } else if (argument == "--focus") {
       options.view = View::kFocus;
       ++views;
