@@ -128,6 +128,20 @@ void weighRoots(Frame& frame, const SourceLine& line, const std::string& measure
                    ") differ. Which of them becomes the parent of the other?";
 }
 
+// "size[3] = 2 and size[5] = 4: ", the values of the two roots that unify weighs by
+// `measure`. O(1).
+std::string measuresOf(const std::string& measure, const std::string& nameA, int valueA,
+                       const std::string& nameB, int valueB) {
+  return measure + "[" + nameA + "] = " + std::to_string(valueA) + " and " + measure + "[" + nameB +
+         "] = " + std::to_string(valueB) + ": ";
+}
+
+// "2 < 4" for two values that differ, the smaller first. O(1).
+std::string lessOf(int valueA, int valueB) {
+  return std::to_string(std::min(valueA, valueB)) + " < " +
+         std::to_string(std::max(valueA, valueB));
+}
+
 // The frame of unify's choice between two roots under union by size, by rank and with no rule:
 // its phase, step, why, line and values, and the question; `outcome` names the link made.
 void compareSizes(Frame& frame, const drawing::Comparison& roots, const std::string& outcome) {
@@ -135,8 +149,7 @@ void compareSizes(Frame& frame, const drawing::Comparison& roots, const std::str
   const std::string nameB = std::to_string(roots.rootB);
   const int sizeA = roots.sizeA;
   const int sizeB = roots.sizeB;
-  const std::string sizes = "size[" + nameA + "] = " + std::to_string(sizeA) + " and size[" +
-                            nameB + "] = " + std::to_string(sizeB) + ": ";
+  const std::string sizes = measuresOf("size", nameA, sizeA, nameB, sizeB);
   frame.phase = "compare sizes";
   if (sizeA == sizeB) {
     frame.step = sizes + "equal sizes, so b's root goes under a's" + outcome;
@@ -144,9 +157,8 @@ void compareSizes(Frame& frame, const drawing::Comparison& roots, const std::str
         "On a tie either way keeps the trees shallow; unify swaps the roots only when a's "
         "group is the smaller, so b's root goes under a's";
   } else {
-    frame.step = sizes + std::to_string(std::min(sizeA, sizeB)) + " < " +
-                 std::to_string(std::max(sizeA, sizeB)) +
-                 ", so the smaller tree goes under the larger" + outcome;
+    frame.step =
+        sizes + lessOf(sizeA, sizeB) + ", so the smaller tree goes under the larger" + outcome;
     frame.why =
         "Union by size: a node gets one step deeper only when its tree goes under one at least "
         "as large, so its tree at least doubles each time and no walk is longer than log2 N";
@@ -160,15 +172,12 @@ void compareRanks(Frame& frame, const drawing::Comparison& roots, const std::str
   const int rankA = roots.rankA;
   const int rankB = roots.rankB;
   frame.phase = "compare ranks";
-  frame.step = "rank[" + nameA + "] = " + std::to_string(rankA) + " and rank[" + nameB +
-               "] = " + std::to_string(rankB) + ": ";
+  frame.step = measuresOf("rank", nameA, rankA, nameB, rankB);
   if (rankA == rankB) {
     frame.step += "equal ranks, so b's root goes under a's, and rank[" + nameA + "] grows to " +
                   std::to_string(rankA + 1) + outcome;
   } else {
-    frame.step += std::to_string(std::min(rankA, rankB)) + " < " +
-                  std::to_string(std::max(rankA, rankB)) +
-                  ", so the lower rank goes under the higher" + outcome;
+    frame.step += lessOf(rankA, rankB) + ", so the lower rank goes under the higher" + outcome;
   }
   frame.why =
       "Union by rank: a rank grows only when two trees of equal rank meet, so a tree of rank r "
