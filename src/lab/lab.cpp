@@ -818,8 +818,8 @@ bool Lab::undo() {
   return true;
 }
 
-void Lab::draw(bool colour, int columns) const {
-  drawForest(out_, forest_, record_.marks, colour, columns);
+void Lab::draw(bool colour, int columns, std::function<bool()> stopped) const {
+  drawForest(out_, forest_, record_.marks, colour, columns, std::move(stopped));
 }
 
 }  // namespace unionfind::lab

@@ -165,8 +165,8 @@ class Lab {
   // change made), O(N) for new and load.
   bool undo();
   // The text drawing, the last command's marks shown, its lines within `columns`, written to
-  // the lab's stream. O(N).
-  void draw(bool colour, int columns) const;
+  // the lab's stream; it ends where it is once `stopped` says so. O(N).
+  void draw(bool colour, int columns, std::function<bool()> stopped = {}) const;
 
  private:
   // A command as undo and a picture's caption name it: "unify 3 7", "load run.txt".

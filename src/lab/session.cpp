@@ -169,8 +169,7 @@ std::string Session::fitToScreen(std::string_view said, bool changed) {
     }
     // A Ctrl-C stops the drawing, which takes seconds for a change to millions of nodes.
     drawChange(out_, lab_->forest(), lab_->marks(), settings_.colour,
-               {screen.rows - saidRows - 1, screen.columns},
-               [this] { return caught() == SIGINT && settings_.typed; });
+               {screen.rows - saidRows - 1, screen.columns}, [this] { return cancelled(); });
   }
   return wrapped;
 }
@@ -228,6 +227,10 @@ std::optional<std::string> Session::writePage(const std::string& file) {
 
 int Session::caught() const {
   return settings_.caught == nullptr ? 0 : *settings_.caught;
+}
+
+bool Session::cancelled() const {
+  return caught() == SIGINT && settings_.typed;
 }
 
 bool Session::interrupted() const {

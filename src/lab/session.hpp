@@ -95,6 +95,9 @@ class Session {
   std::ostream& out() { return out_; }
   // Ends the session after this command.
   void quit() { quit_ = true; }
+  // Whether a Ctrl-C at a terminal has cancelled the command that runs: its output is dropped
+  // from then on, and what it changed is taken back when it ends. O(1).
+  bool cancelled() const;
   // Writes the page of the session so far to `file`, saying so; the reason when it cannot.
   std::optional<std::string> writePage(const std::string& file);
 
