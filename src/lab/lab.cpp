@@ -232,7 +232,8 @@ void Lab::dropOldestChange() {
   ++droppedChanges_;
 }
 
-void Lab::takeBackLastChange(std::vector<drawing::OldLink>* restored) {
+void Lab::takeBackLastChange(std::vector<drawing::OldLink>* restored,
+                             std::vector<bool>* restoredNodes) {
   const Change& change = changes_.back();
   if (lastChangeReplaced()) {
     const FindRule findRule = forest_.findRule();
@@ -245,8 +246,13 @@ void Lab::takeBackLastChange(std::vector<drawing::OldLink>* restored) {
     const std::size_t first = change.firstEntry - droppedEntries_;
     for (std::size_t i = entries_.size(); i-- > first;) {
       const Entry& entry = entries_[i];
-      if (restored != nullptr && forest_.parents[entry.node] != entry.parent) {
-        restored->push_back({entry.node, forest_.parents[entry.node]});  // within its room
+      if (forest_.parents[entry.node] != entry.parent) {
+        if (restored != nullptr) {
+          restored->push_back({entry.node, forest_.parents[entry.node]});  // within its room
+        }
+        if (restoredNodes != nullptr) {
+          (*restoredNodes)[static_cast<std::size_t>(entry.node)] = true;
+        }
       }
       forest_.parents[entry.node] = entry.parent;
       forest_.groupSize[entry.node] = entry.size;
@@ -262,6 +268,28 @@ void Lab::takeBackLastChange(std::vector<drawing::OldLink>* restored) {
   }
   historyBytes_ -= change.bytes;
   changes_.pop_back();
+}
+
+void Lab::takeBackInNodeOrder() {
+  std::vector<bool> marked(static_cast<std::size_t>(forest_.N));
+  const std::size_t first = changes_.back().firstEntry - droppedEntries_;
+  for (auto entry = entries_.begin() + static_cast<std::ptrdiff_t>(first); entry != entries_.end();
+       ++entry) {
+    marked[static_cast<std::size_t>(entry->node)] = true;
+  }
+  // Each noted node with the parent it names now, before the change is taken back: the
+  // parent that its last entry to change it gave it, which sortByNode would keep.
+  for (int x = 0; x < forest_.N; ++x) {
+    if (marked[static_cast<std::size_t>(x)]) {
+      record_.entries.push_back({x, forest_.parents[x]});  // within its room
+    }
+  }
+  std::fill(marked.begin(), marked.end(), false);
+  takeBackLastChange(nullptr, &marked);
+  // Noted but left as it was: no parent restored.
+  std::erase_if(record_.entries, [&marked](const drawing::OldLink& entry) {
+    return !marked[static_cast<std::size_t>(entry.node)];
+  });
 }
 
 void Lab::abandon(std::size_t version) {
@@ -801,8 +829,12 @@ bool Lab::undo() {
     record_.entries.reserve(entries);
     record_.marks.changed.reserve(entries);
     record_.marks.oldLinks.reserve(entries);
-    takeBackLastChange(&record_.entries);
-    drawing::sortByNode(record_.entries);
+    if (entries >= static_cast<std::size_t>(forest_.N) / kNodesPerEntryInNodeOrder) {
+      takeBackInNodeOrder();
+    } else {
+      takeBackLastChange(&record_.entries);
+      drawing::sortByNode(record_.entries);
+    }
     for (const drawing::OldLink& entry : record_.entries) {
       record_.marks.changed.push_back(entry.node);
       // A root's entry that the change had made points nowhere to draw.
