@@ -796,6 +796,57 @@ TEST(Lab, KeepsUndoWithinItsMemoryBudget) {
   EXPECT_EQ(replacing.droppedChanges(), 6U);
 }
 
+// Undo's history is back within its budget as soon as a change takes it over: the oldest
+// changes are dropped, however many that takes, and their entries freed, at the end of the
+// command that went over, not at a later one. A change larger than the whole budget is kept
+// until its command ends (an interruption takes it back) and dropped then. Every random of
+// 2000 nodes notes each node once; a unify of two single nodes is a change of a few entries.
+TEST(Lab, DropsTheOldestChangesAsSoonAsTheBudgetIsExceeded) {
+  constexpr int kNodes = 2000;
+  constexpr std::size_t kRandomEntries = kNodes;
+  struct Case {
+    const char* name;
+    std::size_t budget;
+    int unifies;  // changes of a few entries each, before the randoms
+    int randoms;
+    std::size_t randomsKept;  // after each random once the first ones have filled the budget
+  } cases[] = {
+      {"two randoms fit", 64 * 1024, 0, 6, 2},
+      {"one random fits", 32 * 1024, 0, 4, 1},
+      {"none fits", 16 * 1024, 0, 3, 0},
+      {"many small changes before", 32 * 1024, 400, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out;
+    Lab lab(kNodes, out, c.budget);
+    for (int i = 0; i < c.unifies; ++i) {
+      lab.unify(2 * i, 2 * i + 1);
+      lab.keepWithinBudget();
+    }
+    ASSERT_EQ(lab.droppedChanges(), 0U);
+    for (int i = 1; i <= c.randoms; ++i) {
+      SCOPED_TRACE(i);
+      std::srand(static_cast<unsigned>(i));
+      lab.random();
+      // The random itself is kept until the session ends its command.
+      EXPECT_TRUE(lab.historyBytes() <= c.budget || lab.changesMade() - lab.droppedChanges() == 1);
+      lab.keepWithinBudget();
+      EXPECT_LE(lab.historyBytes(), c.budget);
+      const std::size_t kept = lab.changesMade() - lab.droppedChanges();
+      if (static_cast<std::size_t>(i) > c.randomsKept) {
+        EXPECT_EQ(kept, c.randomsKept);
+        EXPECT_EQ(lab.entriesHeld(), c.randomsKept * kRandomEntries);
+      }
+    }
+    for (std::size_t undone = 0; undone < c.randomsKept; ++undone) {
+      EXPECT_TRUE(lab.undo());
+    }
+    EXPECT_FALSE(lab.undo());
+    EXPECT_EQ(lab.entriesHeld(), 0U);
+  }
+}
+
 // The built lab, given `script` and `arguments`, in a child process whose address space is
 // limited to `memoryLimit` bytes when that is not 0: its output, and its exit status and peak
 // memory. Its files are named after `name`, which each test gives its own.

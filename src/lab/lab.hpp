@@ -73,6 +73,9 @@ class Lab {
   std::size_t historyBytes() const { return historyBytes_; }
   std::size_t undoBudget() const { return undoBudget_; }
   std::size_t droppedChanges() const { return droppedChanges_; }
+  // The entries that undo's history holds: those of the changes it keeps, as a change's
+  // entries are freed when it is dropped. O(1).
+  std::size_t entriesHeld() const { return entries_.size(); }
   // The changes made and not undone, the dropped ones included: a command that moves this on
   // made a change, which undo takes back unless it was dropped. O(1).
   std::size_t changesMade() const { return droppedChanges_ + changes_.size(); }
