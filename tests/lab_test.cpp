@@ -30,6 +30,7 @@
 #include "common/rule_names.hpp"
 #include "dialogue/dialogue.hpp"
 #include "lab/drawings.hpp"
+#include "lab/interrupts.hpp"
 #include "lab/line_editor.hpp"
 #include "lab/session.hpp"
 #include "program.hpp"
@@ -1599,6 +1600,89 @@ TEST(Lab, TakesBackACommandThatCtrlCCancels) {
     EXPECT_EQ(err.str(), c.err);
     EXPECT_TRUE(shown.str().ends_with(c.table)) << shown.str();
     EXPECT_EQ(caught, 0);
+  }
+}
+
+// At a terminal, a Ctrl-C that comes after a line is read and before its command starts drops
+// the line, as one at the prompt does: its command does not run, nothing is said but the line
+// end after the terminal's "^C" on a screen, and the next line runs as it would have.
+TEST(Lab, DropsALineThatCtrlCFollowsBeforeItsCommandStarts) {
+  static volatile std::sig_atomic_t caught = 0;
+  // The lines of a script; a Ctrl-C comes as the one numbered `interruptedAfter` is read.
+  class Lines : public LineSource {
+   public:
+    Lines(std::vector<std::string> lines, std::size_t interruptedAfter)
+        : lines_(std::move(lines)), interruptedAfter_(interruptedAfter) {}
+    std::optional<std::string_view> next() override {
+      if (next_ == lines_.size()) {
+        return std::nullopt;
+      }
+      if (next_ == interruptedAfter_) {
+        caught = SIGINT;
+      }
+      return lines_[next_++];
+    }
+    bool cut() const override { return false; }
+    std::error_code failure() const override { return {}; }
+
+   private:
+    std::vector<std::string> lines_;
+    std::size_t interruptedAfter_;
+    std::size_t next_ = 0;
+  };
+  const struct Case {
+    const char* name;
+    bool screen;
+    std::size_t interruptedAfter;
+    std::string out;
+  } cases[] = {
+      {"through a file", false, 0, kCreated4 + "countGroups() 4, groupCount 4\n"},
+      {"on a screen", true, 0, kCreated4 + "\ncountGroups() 4, groupCount 4\n\n"},
+      {"not interrupted", false, 2,
+       kCreated4 + "root 1 (1 node) goes under root 0 (1 node); 3 groups\n"
+                   "countGroups() 3, groupCount 3\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    caught = 0;
+    Settings settings;
+    settings.typed = true;
+    settings.screen = c.screen;
+    settings.caught = &caught;
+    std::ostringstream out;
+    std::ostringstream err;
+    Session session(out, err, settings);
+    Lines lines({"unify 0 1", "count"}, c.interruptedAfter);
+    EXPECT_EQ(session.run(lines, 4, kDefaultUndoBudget, ""), 0);
+    EXPECT_EQ(out.str(), c.out);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(caught, 0);
+  }
+}
+
+// A Ctrl-C at a terminal while the session waits for a line is the line reader's: it is
+// counted, not kept for the command that the next line starts. Once the line is read, it is
+// kept.
+TEST(Lab, LeavesACtrlCAtThePromptToTheLineReader) {
+  constexpr std::array<int, 5> kCaught = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+  std::array<struct sigaction, kCaught.size()> before{};
+  for (std::size_t i = 0; i < kCaught.size(); ++i) {
+    sigaction(kCaught[i], nullptr, &before[i]);
+  }
+  catchSignals(true);
+  caughtSignal = 0;
+  const std::sig_atomic_t counted = signalsCaught;
+  waitingForLine = 1;
+  raise(SIGINT);
+  EXPECT_EQ(caughtSignal, 0);
+  EXPECT_EQ(signalsCaught, counted + 1);
+  waitingForLine = 0;
+  raise(SIGINT);
+  EXPECT_EQ(caughtSignal, SIGINT);
+  EXPECT_EQ(signalsCaught, counted + 2);
+  caughtSignal = 0;
+  for (std::size_t i = 0; i < kCaught.size(); ++i) {
+    sigaction(kCaught[i], &before[i], nullptr);
   }
 }
 

@@ -259,8 +259,14 @@ void Session::cancel(std::size_t changes, std::string_view wrote) {
 }
 
 void Session::runCommand(std::string_view line, bool cut) {
-  if (caught() == SIGINT && settings_.typed) {
-    *settings_.caught = 0;  // it cancelled a line before this one
+  if (cancelled()) {
+    // A Ctrl-C after the line was read, before its command started, drops it as one at the
+    // prompt does: the terminal shows "^C", and the next prompt goes on a line of its own.
+    *settings_.caught = 0;
+    if (settings_.screen) {
+      out_ << '\n';
+    }
+    return;
   }
   if (cut) {
     report("the line is longer than " + std::to_string(LineReader::kLongestLine) + " characters");
@@ -366,7 +372,13 @@ int Session::run(LineSource& lines, int n, std::size_t undoBudget, const std::st
     return 1;
   }
   while (!ended() && !endsTheSession(caught(), settings_.typed)) {
+    if (settings_.waitingForLine != nullptr) {
+      *settings_.waitingForLine = 1;
+    }
     const std::optional<std::string_view> line = lines.next();
+    if (settings_.waitingForLine != nullptr) {
+      *settings_.waitingForLine = 0;
+    }
     if (!line) {
       break;
     }
