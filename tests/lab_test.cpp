@@ -499,6 +499,36 @@ TEST(Lab, RandomLeavesTheLastNodeARootOnALinkedForest) {
   }
 }
 
+// random asks whether to stop in every pass of its over the nodes, every 65,536 nodes, and
+// stopped at any question it leaves the forest as it was once abandoned.
+TEST(Lab, RandomAsksWhetherToStopAsItGoes) {
+  constexpr int kNodes = 1 << 20;
+  constexpr int kNodesBetweenQuestions = 1 << 16;
+  std::ostringstream out;
+  Lab lab(kNodes, out);
+  int asked = 0;
+  int stopAt = 0;  // never
+  lab.stopWhen([&] { return ++asked == stopAt; });
+  std::srand(1);
+  lab.random();
+  lab.undo();
+  // Noting the entries, linking and recording what changed: a question for each stretch.
+  const int questions = asked;
+  EXPECT_GE(questions, 3 * kNodes / kNodesBetweenQuestions);
+  for (const int at : {1, questions / 2, questions - 1}) {
+    SCOPED_TRACE(at);
+    asked = 0;
+    stopAt = at;
+    const std::size_t version = lab.version();
+    std::srand(1);
+    EXPECT_THROW(lab.random(), Interrupted);
+    lab.abandon(version);
+    EXPECT_EQ(lab.forest().groupCount, kNodes);
+    EXPECT_EQ(lab.forest().countGroups(), kNodes);
+    EXPECT_FALSE(lab.undo());
+  }
+}
+
 TEST(Lab, UndoesEveryChangeBackToTheStart) {
   std::ostringstream out;
   Lab lab(6, out);

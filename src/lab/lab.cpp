@@ -244,8 +244,9 @@ void Lab::takeBackLastChange(std::vector<drawing::OldLink>* restored,
     replaced_.pop_back();
   } else {
     const std::size_t first = change.firstEntry - droppedEntries_;
-    for (std::size_t i = entries_.size(); i-- > first;) {
-      const Entry& entry = entries_[i];
+    const auto firstEntry = entries_.begin() + static_cast<std::ptrdiff_t>(first);
+    for (auto at = entries_.end(); at != firstEntry;) {
+      const Entry& entry = *--at;
       if (forest_.parents[entry.node] != entry.parent) {
         if (restored != nullptr) {
           restored->push_back({entry.node, forest_.parents[entry.node]});  // within its room
@@ -271,14 +272,34 @@ void Lab::takeBackLastChange(std::vector<drawing::OldLink>* restored,
 }
 
 void Lab::takeBackInNodeOrder() {
+  const auto first =
+      entries_.begin() + static_cast<std::ptrdiff_t>(changes_.back().firstEntry - droppedEntries_);
+  // A log in increasing node order, as random notes its entries, gives them in order at once:
+  // each node with the parent it names now, before the change is taken back.
+  int previous = -1;
+  bool increasing = true;
+  for (auto entry = first; entry != entries_.end() && increasing; ++entry) {
+    increasing = entry->node > previous;
+    previous = entry->node;
+    if (increasing) {
+      record_.entries.push_back({entry->node, forest_.parents[entry->node]});  // within its room
+    }
+  }
+  if (increasing) {
+    takeBackLastChange(nullptr);
+    // Each node noted once: its parent is restored when it differs from the one it named.
+    std::erase_if(record_.entries, [this](const drawing::OldLink& entry) {
+      return forest_.parents[entry.node] == entry.parent;
+    });
+    return;
+  }
+  record_.entries.clear();
   std::vector<bool> marked(static_cast<std::size_t>(forest_.N));
-  const std::size_t first = changes_.back().firstEntry - droppedEntries_;
-  for (auto entry = entries_.begin() + static_cast<std::ptrdiff_t>(first); entry != entries_.end();
-       ++entry) {
+  for (auto entry = first; entry != entries_.end(); ++entry) {
     marked[static_cast<std::size_t>(entry->node)] = true;
   }
-  // Each noted node with the parent it names now, before the change is taken back: the
-  // parent that its last entry to change it gave it, which sortByNode would keep.
+  // Each noted node with the parent it names now: the parent that its last entry to change it
+  // gave it, which sortByNode would keep.
   for (int x = 0; x < forest_.N; ++x) {
     if (marked[static_cast<std::size_t>(x)]) {
       record_.entries.push_back({x, forest_.parents[x]});  // within its room
@@ -633,8 +654,10 @@ void Lab::random() {
   }
   stopIfInterrupted();
   forest_.recountGroups();
-  stopIfInterrupted();
   for (int x = 0; x < forest_.N; ++x) {
+    if (x % kStretch == 0) {  // a stretch at a time, as above
+      stopIfInterrupted();
+    }
     const int before = entries_[firstNote + static_cast<std::size_t>(x)].parent;
     if (forest_.parents[x] != before) {
       record_.entries.push_back({x, before});
