@@ -74,8 +74,8 @@ class Session {
   bool start(int n, std::size_t undoBudget);
   // Runs one line of input: its command, unless it is blank or a comment, or a Ctrl-C at a
   // terminal came after the line was read (the line is dropped then, as at the prompt); `cut`
-  // says that the line was cut as too long, and then it is refused. Writes what the command said to the
-  // output and a refusal to the error stream. Needs start(). O(the command).
+  // says that the line was cut as too long, and then it is refused. Writes what the command
+  // said to the output and a refusal to the error stream. Needs start(). O(the command).
   void runLine(std::string_view line, bool cut = false);
   // Whether the session is over: after quit, or once the output fails. O(1).
   bool ended() const { return quit_ || !out_; }
