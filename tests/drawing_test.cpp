@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "drawing/layout.hpp"
+#include "drawing/stop_check.hpp"
 #include "forests.hpp"
 
 namespace unionfind::drawing {
@@ -556,6 +557,50 @@ TEST(DrawTrees, EndsWithinRowsWhenToldToStop) {
     drawTrees(stopped, parents.data(), 3000, marks, false, stopping);
     EXPECT_EQ(stopped.str(), "");
     EXPECT_EQ(asks, stopAt);
+  }
+}
+
+// A drawing of a large forest asks whether to stop within each of its passes over the nodes,
+// not only between them, so that a Ctrl-C stops it soon; told to stop in the middle, it ends
+// there and returns, having written no more than the start of its lines. Within rows and
+// whole (in focus), every node changed, as after the lab's random.
+TEST(DrawTrees, AsksWithinEachPassOverALargeForest) {
+  constexpr int kNodes = 1 << 19;
+  std::mt19937 random(8);
+  const std::vector<int> parents = randomForest(random, kNodes, ForestKind::kRandomLinks);
+  Marks marks;
+  marks.changed.resize(kNodes);
+  std::iota(marks.changed.begin(), marks.changed.end(), 0);
+  const struct Case {
+    const char* name;
+    DrawOptions options;
+  } cases[] = {
+      {"within rows", {.columns = 80, .rows = 20, .untouchedLine = true}},
+      {"whole", {.columns = 80}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream whole;
+    drawTrees(whole, parents.data(), kNodes, marks, false, c.options);
+    int asked = 0;
+    DrawOptions going = c.options;
+    going.stopped = [&asked] {
+      ++asked;
+      return false;
+    };
+    std::ostringstream drawn;
+    drawTrees(drawn, parents.data(), kNodes, marks, false, going);
+    EXPECT_EQ(drawn.str(), whole.str());
+    // Four passes over the nodes at least, each asking once every kCountBetweenChecks nodes.
+    EXPECT_GE(asked, 4 * kNodes / static_cast<int>(StopCheck::kCountBetweenChecks));
+    int asks = 0;
+    DrawOptions stopping = c.options;
+    stopping.stopped = [&] { return ++asks >= asked / 2; };
+    std::ostringstream stopped;
+    drawTrees(stopped, parents.data(), kNodes, marks, false, stopping);
+    EXPECT_EQ(asks, asked / 2);
+    EXPECT_TRUE(whole.str().starts_with(stopped.str()));
+    EXPECT_LT(stopped.str().size(), whole.str().size());
   }
 }
 

@@ -32,6 +32,7 @@
 #include "common/rule_names.hpp"
 #include "dialogue/dialogue.hpp"
 #include "lab/drawings.hpp"
+#include "lab/interrupts.hpp"
 #include "lab/line_editor.hpp"
 #include "lab/session.hpp"
 #include "program.hpp"
@@ -501,6 +502,36 @@ TEST(Lab, RandomLeavesTheLastNodeARootOnALinkedForest) {
     std::srand(seed);
     lab.random();
     EXPECT_EQ(lab.forest().parents[5], 5) << seed;
+  }
+}
+
+// random asks whether to stop in every pass of its over the nodes, every 65,536 nodes, and
+// stopped at any question it leaves the forest as it was once abandoned.
+TEST(Lab, RandomAsksWhetherToStopAsItGoes) {
+  constexpr int kNodes = 1 << 20;
+  constexpr int kNodesBetweenQuestions = 1 << 16;
+  std::ostringstream out;
+  Lab lab(kNodes, out);
+  int asked = 0;
+  int stopAt = 0;  // never
+  lab.stopWhen([&] { return ++asked == stopAt; });
+  std::srand(1);
+  lab.random();
+  lab.undo();
+  // Noting the entries, linking and recording what changed: a question for each stretch.
+  const int questions = asked;
+  EXPECT_GE(questions, 3 * kNodes / kNodesBetweenQuestions);
+  for (const int at : {1, questions / 2, questions - 1}) {
+    SCOPED_TRACE(at);
+    asked = 0;
+    stopAt = at;
+    const std::size_t version = lab.version();
+    std::srand(1);
+    EXPECT_THROW(lab.random(), Interrupted);
+    lab.abandon(version);
+    EXPECT_EQ(lab.forest().groupCount, kNodes);
+    EXPECT_EQ(lab.forest().countGroups(), kNodes);
+    EXPECT_FALSE(lab.undo());
   }
 }
 
@@ -1005,6 +1036,57 @@ TEST(Lab, KeepsUndoWithinItsMemoryBudget) {
     EXPECT_LE(replacing.historyBytes(), kBudget) << i;
   }
   EXPECT_EQ(replacing.droppedChanges(), 6U);
+}
+
+// Undo's history is back within its budget as soon as a change takes it over: the oldest
+// changes are dropped, however many that takes, and their entries freed, at the end of the
+// command that went over, not at a later one. A change larger than the whole budget is kept
+// until its command ends (an interruption takes it back) and dropped then. Every random of
+// 2000 nodes notes each node once; a unify of two single nodes is a change of a few entries.
+TEST(Lab, DropsTheOldestChangesAsSoonAsTheBudgetIsExceeded) {
+  constexpr int kNodes = 2000;
+  constexpr std::size_t kRandomEntries = kNodes;
+  struct Case {
+    const char* name;
+    std::size_t budget;
+    int unifies;  // changes of a few entries each, before the randoms
+    int randoms;
+    std::size_t randomsKept;  // after each random once the first ones have filled the budget
+  } cases[] = {
+      {"two randoms fit", 64 * 1024, 0, 6, 2},
+      {"one random fits", 32 * 1024, 0, 4, 1},
+      {"none fits", 16 * 1024, 0, 3, 0},
+      {"many small changes before", 32 * 1024, 400, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out;
+    Lab lab(kNodes, out, c.budget);
+    for (int i = 0; i < c.unifies; ++i) {
+      lab.unify(2 * i, 2 * i + 1);
+      lab.keepWithinBudget();
+    }
+    ASSERT_EQ(lab.droppedChanges(), 0U);
+    for (int i = 1; i <= c.randoms; ++i) {
+      SCOPED_TRACE(i);
+      std::srand(static_cast<unsigned>(i));
+      lab.random();
+      // The random itself is kept until the session ends its command.
+      EXPECT_TRUE(lab.historyBytes() <= c.budget || lab.changesMade() - lab.droppedChanges() == 1);
+      lab.keepWithinBudget();
+      EXPECT_LE(lab.historyBytes(), c.budget);
+      const std::size_t kept = lab.changesMade() - lab.droppedChanges();
+      if (static_cast<std::size_t>(i) > c.randomsKept) {
+        EXPECT_EQ(kept, c.randomsKept);
+        EXPECT_EQ(lab.entriesHeld(), c.randomsKept * kRandomEntries);
+      }
+    }
+    for (std::size_t undone = 0; undone < c.randomsKept; ++undone) {
+      EXPECT_TRUE(lab.undo());
+    }
+    EXPECT_FALSE(lab.undo());
+    EXPECT_EQ(lab.entriesHeld(), 0U);
+  }
 }
 
 // The built lab, given `script` and `arguments`, in a child process whose address space is
@@ -1790,6 +1872,89 @@ TEST(Lab, TakesBackACommandThatCtrlCCancels) {
     EXPECT_EQ(err.str(), c.err);
     EXPECT_TRUE(shown.str().ends_with(c.table)) << shown.str();
     EXPECT_EQ(caught, 0);
+  }
+}
+
+// At a terminal, a Ctrl-C that comes after a line is read and before its command starts drops
+// the line, as one at the prompt does: its command does not run, nothing is said but the line
+// end after the terminal's "^C" on a screen, and the next line runs as it would have.
+TEST(Lab, DropsALineThatCtrlCFollowsBeforeItsCommandStarts) {
+  static volatile std::sig_atomic_t caught = 0;
+  // The lines of a script; a Ctrl-C comes as the one numbered `interruptedAfter` is read.
+  class Lines : public LineSource {
+   public:
+    Lines(std::vector<std::string> lines, std::size_t interruptedAfter)
+        : lines_(std::move(lines)), interruptedAfter_(interruptedAfter) {}
+    std::optional<std::string_view> next() override {
+      if (next_ == lines_.size()) {
+        return std::nullopt;
+      }
+      if (next_ == interruptedAfter_) {
+        caught = SIGINT;
+      }
+      return lines_[next_++];
+    }
+    bool cut() const override { return false; }
+    std::error_code failure() const override { return {}; }
+
+   private:
+    std::vector<std::string> lines_;
+    std::size_t interruptedAfter_;
+    std::size_t next_ = 0;
+  };
+  const struct Case {
+    const char* name;
+    bool screen;
+    std::size_t interruptedAfter;
+    std::string out;
+  } cases[] = {
+      {"through a file", false, 0, kCreated4 + "countGroups() 4, groupCount 4\n"},
+      {"on a screen", true, 0, kCreated4 + "\ncountGroups() 4, groupCount 4\n\n"},
+      {"not interrupted", false, 2,
+       kCreated4 + "root 1 (1 node) goes under root 0 (1 node); 3 groups\n"
+                   "countGroups() 3, groupCount 3\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    caught = 0;
+    Settings settings;
+    settings.typed = true;
+    settings.screen = c.screen;
+    settings.caught = &caught;
+    std::ostringstream out;
+    std::ostringstream err;
+    Session session(out, err, settings);
+    Lines lines({"unify 0 1", "count"}, c.interruptedAfter);
+    EXPECT_EQ(session.run(lines, 4, kDefaultUndoBudget, ""), 0);
+    EXPECT_EQ(out.str(), c.out);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(caught, 0);
+  }
+}
+
+// A Ctrl-C at a terminal while the session waits for a line is the line reader's: it is
+// counted, not kept for the command that the next line starts. Once the line is read, it is
+// kept.
+TEST(Lab, LeavesACtrlCAtThePromptToTheLineReader) {
+  constexpr std::array<int, 5> kCaught = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+  std::array<struct sigaction, kCaught.size()> before{};
+  for (std::size_t i = 0; i < kCaught.size(); ++i) {
+    sigaction(kCaught[i], nullptr, &before[i]);
+  }
+  catchSignals(true);
+  caughtSignal = 0;
+  const std::sig_atomic_t counted = signalsCaught;
+  waitingForLine = 1;
+  raise(SIGINT);
+  EXPECT_EQ(caughtSignal, 0);
+  EXPECT_EQ(signalsCaught, counted + 1);
+  waitingForLine = 0;
+  raise(SIGINT);
+  EXPECT_EQ(caughtSignal, SIGINT);
+  EXPECT_EQ(signalsCaught, counted + 2);
+  caughtSignal = 0;
+  for (std::size_t i = 0; i < kCaught.size(); ++i) {
+    sigaction(kCaught[i], &before[i], nullptr);
   }
 }
 

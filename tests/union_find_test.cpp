@@ -121,6 +121,62 @@ TEST(Construction, NegativeCountFailsBeforeWriting) {
   EXPECT_EQ(out.str(), "");
 }
 
+// The constructor that takes a link function writes the creation line, then has the function
+// write the whole table, its own, once; the rest is as the first constructor leaves it: n
+// groups of one node each by groupCount and groupSize (kept by unify only), no counts, no
+// ranks, the debug flag and the stream given. A negative count fails before it writes or links.
+TEST(Construction, LetsALinkFunctionWriteTheTableAfterTheCreationLine) {
+  struct Case {
+    const char* name;
+    std::vector<int> table;  // what the link function writes
+    bool debug;
+  } cases[] = {
+      {"a chain", chain(5), false},
+      {"all under the last", {3, 3, 3, 3}, true},
+      {"single nodes", {0, 1, 2}, false},
+      {"no nodes", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.table.size());
+    std::ostringstream out;
+    int calls = 0;
+    int* linked = nullptr;
+    std::string writtenBefore;
+    const UnionFind uf(n, c.debug, out, [&](int* parents, int count) {
+      ++calls;
+      linked = parents;
+      writtenBefore = out.str();
+      EXPECT_EQ(count, n);
+      std::copy(c.table.begin(), c.table.end(), parents);
+    });
+    const std::string created =
+        "UnionFind constructor: Creating " + std::to_string(n) + " nodes \n";
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(linked, uf.parents.get());
+    EXPECT_EQ(writtenBefore, created);
+    EXPECT_EQ(out.str(), created);
+    EXPECT_EQ(std::vector<int>(uf.parents.get(), uf.parents.get() + n), c.table);
+    EXPECT_EQ(uf.N, n);
+    EXPECT_EQ(uf.groupCount, n);
+    EXPECT_EQ(std::vector<int>(uf.groupSize.get(), uf.groupSize.get() + n),
+              std::vector<int>(c.table.size(), 1));
+    EXPECT_EQ(uf.groupRank, nullptr);
+    EXPECT_EQ(uf.getParentCount, 0);
+    EXPECT_EQ(uf.compareCount, 0);
+    EXPECT_EQ(uf.debug, c.debug);
+    EXPECT_EQ(uf.out, &out);
+  }
+  if (kSanitized) {
+    return;  // the sanitizer's allocator does not throw
+  }
+  std::ostringstream out;
+  bool linked = false;
+  EXPECT_THROW(UnionFind(-1, false, out, [&linked](int*, int) { linked = true; }), std::bad_alloc);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_FALSE(linked);
+}
+
 TEST(GetGroup, WalksAChainAndCountsEveryStepAgain) {
   Forest forest({1, 2, 2});
   struct Case {

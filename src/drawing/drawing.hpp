@@ -103,8 +103,9 @@ struct DrawOptions {
   // With rows: a line for the trees that hold no marked node, "untouched: 1990 single-node
   // groups and 3 other trees (25 nodes)".
   bool untouchedLine = false;
-  // With rows: when set, asked between the drawing's passes over the forest; once it says
-  // stop, the drawing ends there, leaving out what it has not written.
+  // When set, the text drawing asks it as it goes, every StopCheck::kCountBetweenChecks nodes
+  // of each pass over the forest; once it says stop, the drawing ends there, leaving out what
+  // it has not written.
   std::function<bool()> stopped = nullptr;
 };
 

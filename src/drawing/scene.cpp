@@ -9,8 +9,10 @@
 
 namespace unionfind::drawing {
 
-Children::Children(const int* parent, int n) : start_(static_cast<std::size_t>(n) + 1, 0) {
+Children::Children(const int* parent, int n, const StopCheck& stop)
+    : start_(static_cast<std::size_t>(n) + 1, 0) {
   for (int x = 0; x < n; ++x) {
+    stop.at(static_cast<std::size_t>(x));
     if (parent[x] == x) {
       roots_.push_back(x);
     } else {
@@ -23,6 +25,7 @@ Children::Children(const int* parent, int n) : start_(static_cast<std::size_t>(n
   list_.resize(static_cast<std::size_t>(start_.back()));
   std::vector<int> filled(start_.begin(), start_.end() - 1);
   for (int x = 0; x < n; ++x) {
+    stop.at(static_cast<std::size_t>(x));
     if (parent[x] != x) {
       list_[static_cast<std::size_t>(filled[static_cast<std::size_t>(parent[x])]++)] = x;
     }
@@ -61,7 +64,8 @@ namespace {
 // two marks more: the narrowest such type keeps the array below in cache for a few questions,
 // where each node costs one look-up at a random place in it.
 template <typename Item>
-void foldAround(const int* parent, int n, const std::vector<int>& folded, Scene& scene) {
+void foldAround(const int* parent, int n, const std::vector<int>& folded, Scene& scene,
+                const StopCheck& stop) {
   // drawnBy[x]: the item that accounts for x in the drawing: x's own item when x is kept,
   // else the item of the nearest kept node above it, whose stub holds x; kNone in a tree
   // without a mark.
@@ -70,12 +74,14 @@ void foldAround(const int* parent, int n, const std::vector<int>& folded, Scene&
   std::vector<Item> drawnBy(static_cast<std::size_t>(n), kUnknown);
   const int walked = scene.size();
   for (int item = 0; item < walked; ++item) {
+    stop.at(static_cast<std::size_t>(item));
     drawnBy[static_cast<std::size_t>(scene.node[static_cast<std::size_t>(item)])] =
         static_cast<Item>(item);
   }
   // From the highest node down, a table whose parents lie above their nodes needs one step a
   // node; any other walk stops at the first node already known.
   for (int x = n - 1; x >= 0; --x) {
+    stop.at(static_cast<std::size_t>(x));
     const int up = parent[x];
     if (up > x && drawnBy[static_cast<std::size_t>(x)] == kUnknown) {  // up is known already
       drawnBy[static_cast<std::size_t>(x)] = drawnBy[static_cast<std::size_t>(up)];
@@ -98,6 +104,7 @@ void foldAround(const int* parent, int n, const std::vector<int>& folded, Scene&
   std::vector<long long> below(static_cast<std::size_t>(walked), 0);
   long long undrawn = 0;
   for (int x = 0; x < n; ++x) {
+    stop.at(static_cast<std::size_t>(x));
     const Item item = drawnBy[static_cast<std::size_t>(x)];
     if (item == kNone) {
       ++undrawn;
@@ -108,6 +115,7 @@ void foldAround(const int* parent, int n, const std::vector<int>& folded, Scene&
   scene.undrawnNodes = undrawn;
   scene.parent.resize(static_cast<std::size_t>(walked));
   for (int item = 0; item < walked; ++item) {
+    stop.at(static_cast<std::size_t>(item));
     const int x = scene.node[static_cast<std::size_t>(item)];
     --below[static_cast<std::size_t>(item)];
     scene.parent[static_cast<std::size_t>(item)] = drawnBy[static_cast<std::size_t>(parent[x])];
@@ -128,6 +136,7 @@ void foldAround(const int* parent, int n, const std::vector<int>& folded, Scene&
   }
   scene.hidden.assign(static_cast<std::size_t>(walked), 0);
   for (int item = 0; item < walked; ++item) {
+    stop.at(static_cast<std::size_t>(item));
     if (below[static_cast<std::size_t>(item)] > 0) {
       scene.node.push_back(Scene::kStub);
       scene.parent.push_back(item);
@@ -140,8 +149,9 @@ void foldAround(const int* parent, int n, const std::vector<int>& folded, Scene&
 }
 
 // Completes a focus once scene.node holds the kept nodes in increasing order, each with its
-// path to the root, and `folded` the changed entries not kept. O(n).
-void finishFocus(const int* parent, int n, const std::vector<int>& folded, Scene& scene) {
+// path to the root, and `folded` the changed entries not kept; `stop` is asked as it goes. O(n).
+void finishFocus(const int* parent, int n, const std::vector<int>& folded, Scene& scene,
+                 const StopCheck& stop = StopCheck()) {
   scene.nodeItems = scene.size();
   const std::size_t shown = scene.node.size();
   if (shown == 0) {  // nothing to draw: every tree goes uncounted
@@ -150,11 +160,11 @@ void finishFocus(const int* parent, int n, const std::vector<int>& folded, Scene
     }
     scene.undrawnNodes = n;
   } else if (shown < std::numeric_limits<std::uint8_t>::max() - 1) {
-    foldAround<std::uint8_t>(parent, n, folded, scene);
+    foldAround<std::uint8_t>(parent, n, folded, scene, stop);
   } else if (shown < std::numeric_limits<std::uint16_t>::max() - 1) {
-    foldAround<std::uint16_t>(parent, n, folded, scene);
+    foldAround<std::uint16_t>(parent, n, folded, scene, stop);
   } else {
-    foldAround<std::uint32_t>(parent, n, folded, scene);
+    foldAround<std::uint32_t>(parent, n, folded, scene, stop);
   }
 }
 
@@ -204,15 +214,28 @@ class KeptNodes {
   }
 
   std::size_t count() const { return list_.size(); }
-  // The kept nodes in increasing order. O(k log k).
-  std::vector<int> sorted() {
-    std::sort(list_.begin(), list_.end());
+  // The kept nodes in increasing order: sorted, or, when they are many, gathered in one pass
+  // over the nodes, which costs less and asks `stop` as it goes. O(min(k log k, n)).
+  std::vector<int> sorted(const StopCheck& stop) {
+    if (list_.size() < kept_.size() / kNodesPerKeptToGather) {
+      std::sort(list_.begin(), list_.end());
+      return std::move(list_);
+    }
+    list_.clear();
+    for (std::size_t x = 0; x < kept_.size(); ++x) {
+      stop.at(x);
+      if (kept_[x]) {
+        list_.push_back(static_cast<int>(x));  // within the room it had
+      }
+    }
     return std::move(list_);
   }
   // The changed entries not kept: in stubs, or in trees not drawn.
   const std::vector<int>& folded() const { return folded_; }
 
  private:
+  static constexpr std::size_t kNodesPerKeptToGather = 16;
+
   const int* parent_;
   std::vector<bool> kept_;
   std::vector<bool> seen_;  // climbed over by fold(), its root kept or not
@@ -222,19 +245,22 @@ class KeptNodes {
 
 }  // namespace
 
-Scene focusScene(const int* parent, int n, const Marks& marks) {
+Scene focusScene(const int* parent, int n, const Marks& marks, const StopCheck& stop) {
   Scene scene;
   scene.focus = true;
   KeptNodes kept(parent, n);
-  for (const Walk& walk : marks.walks) {
-    kept.keepPath(walk.from);
+  for (std::size_t i = 0; i < marks.walks.size(); ++i) {
+    stop.at(i);
+    kept.keepPath(marks.walks[i].from);
   }
   if (marks.newLink) {
     kept.keepPath(marks.newLink->child);
     kept.keepPath(marks.newLink->parent);
   }
   auto oldLink = marks.oldLinks.begin();
+  std::size_t changedSeen = 0;
   for (int x : marks.changed) {
+    stop.at(changedSeen++);
     for (; oldLink != marks.oldLinks.end() && oldLink->node < x; ++oldLink) {
     }
     const bool hasOldLink = oldLink != marks.oldLinks.end() && oldLink->node == x;
@@ -249,8 +275,8 @@ Scene focusScene(const int* parent, int n, const Marks& marks) {
       kept.fold(x, kept.count() < kRoomForRoots);
     }
   }
-  scene.node = kept.sorted();
-  finishFocus(parent, n, kept.folded(), scene);
+  scene.node = kept.sorted(stop);
+  finishFocus(parent, n, kept.folded(), scene, stop);
   return scene;
 }
 
@@ -325,7 +351,8 @@ Scene largestTreesScene(const int* parent, int n) {
   return scene;
 }
 
-std::vector<std::uint8_t> itemMarks(const Scene& scene, const int* parent, const Marks& marks) {
+std::vector<std::uint8_t> itemMarks(const Scene& scene, const int* parent, const Marks& marks,
+                                    const StopCheck& stop) {
   std::vector<std::uint8_t> bits(static_cast<std::size_t>(scene.size()), 0);
   const auto mark = [&](int x, ItemMark bit) {
     const int item = scene.itemOf(x);
@@ -337,7 +364,9 @@ std::vector<std::uint8_t> itemMarks(const Scene& scene, const int* parent, const
   // one had as many left: from there on it went the same way. So walks that end at their
   // roots cost one step a node in all.
   std::vector<long long> reach(bits.size(), -1);
+  std::size_t walksSeen = 0;
   for (const Walk& walk : marks.walks) {
+    stop.at(walksSeen++);
     mark(walk.from, kAsked);
     int x = walk.from;
     for (long long left = walk.steps; left >= 0; --left, x = parent[x]) {
@@ -352,8 +381,9 @@ std::vector<std::uint8_t> itemMarks(const Scene& scene, const int* parent, const
   if (marks.newLink) {
     mark(marks.newLink->child, kNewLinkChild);
   }
-  for (int x : marks.changed) {
-    mark(x, kChanged);
+  for (std::size_t i = 0; i < marks.changed.size(); ++i) {
+    stop.at(i);
+    mark(marks.changed[i], kChanged);
   }
   return bits;
 }

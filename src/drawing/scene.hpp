@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "drawing/marks.hpp"
+#include "drawing/stop_check.hpp"
 
 namespace unionfind::drawing {
 
-// Each node's children, in increasing order, and the roots, in increasing order. O(N).
+// Each node's children, in increasing order, and the roots, in increasing order; `stop` is
+// asked as it goes. O(N).
 class Children {
  public:
-  Children(const int* parent, int n);
+  Children(const int* parent, int n, const StopCheck& stop = StopCheck());
   std::span<const int> of(int x) const;
   const std::vector<int>& roots() const { return roots_; }
   int size() const { return static_cast<int>(start_.size()) - 1; }
@@ -67,9 +69,9 @@ constexpr int kMostFoldedTrees = 100;
 // other children, counting the nodes below it that are not kept. The kept nodes are the nodes
 // of every walk and both ends of the new link, each with the path from it to its root, and the
 // changed entries with the ends of their old links, in increasing order, as the room above
-// allows. parent[0, n) must be a checked forest and the marks must name its nodes. O(n) time,
-// at most 5 bytes a node besides the scene.
-Scene focusScene(const int* parent, int n, const Marks& marks);
+// allows. parent[0, n) must be a checked forest and the marks must name its nodes; `stop` is
+// asked as it goes. O(n) time, at most 5 bytes a node besides the scene.
+Scene focusScene(const int* parent, int n, const Marks& marks, const StopCheck& stop = StopCheck());
 
 // What an item shows of the marks, as bits. An asked item is the start of a walk; an item on
 // a walk is any node a walk stepped through or ended at.
@@ -79,9 +81,10 @@ enum ItemMark : std::uint8_t {
   kNewLinkChild = 4,  // its link is the new link
   kChanged = 8,
 };
-// The marks of each item of `scene`, a scene of parent[0, n). O(items + the marks + the
-// walks' steps that no earlier walk took, times log items in focus).
-std::vector<std::uint8_t> itemMarks(const Scene& scene, const int* parent, const Marks& marks);
+// The marks of each item of `scene`, a scene of parent[0, n); `stop` is asked as it goes.
+// O(items + the marks + the walks' steps that no earlier walk took, times log items in focus).
+std::vector<std::uint8_t> itemMarks(const Scene& scene, const int* parent, const Marks& marks,
+                                    const StopCheck& stop = StopCheck());
 
 // The focus for a picture of a forest without marks: the largest trees (the lower root first
 // among equals), whole while they fit in kMostFocusNodes nodes, and of the first one that does
@@ -94,7 +97,8 @@ Scene largestTreesScene(const int* parent, int n);
 Scene sceneOf(const int* parent, int n, const Marks& marks, bool focus);
 
 // The items of each tree in preorder, trees in increasing root order and children in
-// increasing order, each with its depth. Iterative, so a chain of any length is fine.
+// increasing order, each with its depth, `stop` asked as it goes. Iterative, so a chain of any
+// length is fine.
 struct Visit {
   int item;
   int depth;
@@ -102,13 +106,15 @@ struct Visit {
   int tree;        // the index of its tree in root order
 };
 template <typename Visitor>
-void inPreorder(const Children& items, Visitor visit) {
+void inPreorder(const Children& items, Visitor visit, const StopCheck& stop = StopCheck()) {
   std::vector<Visit> stack;
+  std::size_t visited = 0;
   for (std::size_t tree = 0; tree < items.roots().size(); ++tree) {
     stack.push_back({items.roots()[tree], 0, true, static_cast<int>(tree)});
     while (!stack.empty()) {
       const Visit at = stack.back();
       stack.pop_back();
+      stop.at(visited++);
       visit(at);
       const std::span<const int> below = items.of(at.item);
       for (std::size_t i = below.size(); i-- > 0;) {

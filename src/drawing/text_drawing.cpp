@@ -14,6 +14,7 @@
 #include "common/counted.hpp"
 #include "common/wrapping.hpp"
 #include "drawing/drawing.hpp"
+#include "drawing/stop_check.hpp"
 
 namespace unionfind::drawing {
 
@@ -132,16 +133,20 @@ class ItemText {
 };
 
 // By item: the nodes of its tree, those in stubs included, for the roots; 0 for the others.
-std::vector<long long> treeSizes(const Scene& scene, const Children& items) {
+// `stop` is asked as it goes.
+std::vector<long long> treeSizes(const Scene& scene, const Children& items, const StopCheck& stop) {
   std::vector<long long> size(static_cast<std::size_t>(scene.size()), 0);
   int root = -1;
-  inPreorder(items, [&](const Visit& at) {
-    if (at.depth == 0) {
-      root = at.item;
-    }
-    size[static_cast<std::size_t>(root)] +=
-        scene.isStub(at.item) ? scene.hidden[static_cast<std::size_t>(at.item)] : 1;
-  });
+  inPreorder(
+      items,
+      [&](const Visit& at) {
+        if (at.depth == 0) {
+          root = at.item;
+        }
+        size[static_cast<std::size_t>(root)] +=
+            scene.isStub(at.item) ? scene.hidden[static_cast<std::size_t>(at.item)] : 1;
+      },
+      stop);
   return size;
 }
 
@@ -187,59 +192,64 @@ struct SceneText {
 
 // Writes the items of the trees that `drawnTrees` tells (by index in root order), in preorder,
 // each child behind its branches, at most `most` lines. Returns the nodes left out: one for
-// each item of those trees not written, and a stub's hidden nodes. O(the scene).
+// each item of those trees not written, and a stub's hidden nodes. `stop` is asked as it goes.
+// O(the scene).
 long long writeTrees(Lines& text, const SceneText& drawn, const std::vector<bool>& drawnTrees,
-                     const LineFit& fit, std::size_t most) {
+                     const LineFit& fit, std::size_t most, const StopCheck& stop) {
   const Scene& scene = drawn.scene;
   std::vector<bool> lastAt;  // lastAt[d]: the item on the current path at depth d is a last child
   std::size_t written = 0;
   long long leftOut = 0;
   std::string line;
-  inPreorder(drawn.items, [&](const Visit& at) {
-    const auto item = static_cast<std::size_t>(at.item);
-    if (!drawnTrees[static_cast<std::size_t>(at.tree)]) {
-      return;
-    }
-    if (written == most) {
-      leftOut += scene.isStub(at.item) ? scene.hidden[item] : 1;
-      return;
-    }
-    ++written;
-    lastAt.resize(static_cast<std::size_t>(at.depth) + 1);
-    lastAt[static_cast<std::size_t>(at.depth)] = at.lastChild;
-    const bool root = at.depth == 0;
-    const long long size = drawn.sizes != nullptr ? (*drawn.sizes)[item] : 0;
-    std::size_t width = 0;
-    std::string itemText = drawn.coloured.of(at.item, root, size, width);
-    // The branches take four columns a level; where they would leave no room for the item,
-    // the line starts with its depth instead.
-    const auto branches = 4 * static_cast<std::size_t>(at.depth);
-    const bool deep = fit.cut ? at.depth > kDeepestBranches || branches + kItemRoom > fit.columns
+  inPreorder(
+      drawn.items,
+      [&](const Visit& at) {
+        const auto item = static_cast<std::size_t>(at.item);
+        if (!drawnTrees[static_cast<std::size_t>(at.tree)]) {
+          return;
+        }
+        if (written == most) {
+          leftOut += scene.isStub(at.item) ? scene.hidden[item] : 1;
+          return;
+        }
+        ++written;
+        lastAt.resize(static_cast<std::size_t>(at.depth) + 1);
+        lastAt[static_cast<std::size_t>(at.depth)] = at.lastChild;
+        const bool root = at.depth == 0;
+        const long long size = drawn.sizes != nullptr ? (*drawn.sizes)[item] : 0;
+        std::size_t width = 0;
+        std::string itemText = drawn.coloured.of(at.item, root, size, width);
+        // The branches take four columns a level; where they would leave no room for the item,
+        // the line starts with its depth instead.
+        const auto branches = 4 * static_cast<std::size_t>(at.depth);
+        const bool deep = fit.cut
+                              ? at.depth > kDeepestBranches || branches + kItemRoom > fit.columns
                               : branches + width > fit.columns;
-    line.clear();
-    if (at.depth > 0 && deep) {
-      line += "[depth " + std::to_string(at.depth) + "] ";
-    } else {
-      for (int d = 1; d < at.depth; ++d) {
-        line += lastAt[static_cast<std::size_t>(d)] ? "    " : "│   ";
-      }
-    }
-    if (at.depth > 0) {
-      line += at.lastChild ? "└── " : "├── ";
-    }
-    if (fit.cut && columnsOf(line) + width > fit.columns) {
-      text << cutTo(line + drawn.plain.of(at.item, root, size, width), fit.columns) << '\n';
-      return;
-    }
-    text << line << itemText << '\n';
-  });
+        line.clear();
+        if (at.depth > 0 && deep) {
+          line += "[depth " + std::to_string(at.depth) + "] ";
+        } else {
+          for (int d = 1; d < at.depth; ++d) {
+            line += lastAt[static_cast<std::size_t>(d)] ? "    " : "│   ";
+          }
+        }
+        if (at.depth > 0) {
+          line += at.lastChild ? "└── " : "├── ";
+        }
+        if (fit.cut && columnsOf(line) + width > fit.columns) {
+          text << cutTo(line + drawn.plain.of(at.item, root, size, width), fit.columns) << '\n';
+          return;
+        }
+        text << line << itemText << '\n';
+      },
+      stop);
   return leftOut;
 }
 
 // The marked nodes, each as a walk of no steps, for a focus that keeps them and their paths
 // to the root and nothing else: the nodes of each walk, the new link's child, the changed
-// entries. O(the marks + the walks' steps).
-Marks markedNodes(const int* parent, const Marks& marks) {
+// entries. `stop` is asked as it goes. O(the marks + the walks' steps).
+Marks markedNodes(const int* parent, const Marks& marks, const StopCheck& stop) {
   Marks nodes;
   for (const Walk& walk : marks.walks) {
     int x = walk.from;
@@ -252,16 +262,18 @@ Marks markedNodes(const int* parent, const Marks& marks) {
   if (marks.newLink) {
     nodes.walks.push_back({marks.newLink->child, 0});
   }
-  for (int x : marks.changed) {
-    nodes.walks.push_back({x, 0});
+  for (std::size_t i = 0; i < marks.changed.size(); ++i) {
+    stop.at(i);
+    nodes.walks.push_back({marks.changed[i], 0});
   }
   return nodes;
 }
 
 // Every node of the trees of parent[0, n), a checked forest, whose roots `roots` lists, each
-// its own item in increasing node order. O(n + the nodes kept times log of them).
-Scene wholeTrees(const int* parent, int n, const std::vector<int>& roots) {
-  const Children children(parent, n);
+// its own item in increasing node order; `stop` is asked as it goes. O(n + the nodes kept
+// times log of them).
+Scene wholeTrees(const int* parent, int n, const std::vector<int>& roots, const StopCheck& stop) {
+  const Children children(parent, n, stop);
   Scene scene;
   scene.focus = true;  // a part of the forest: an item is found by its node
   std::vector<int> stack(roots);
@@ -283,17 +295,19 @@ Scene wholeTrees(const int* parent, int n, const std::vector<int>& roots) {
 
 // The trees of parent[0, n) that `touched` does not draw, in one line: "untouched: 1990
 // single-node groups and 3 other trees (25 nodes)"; empty when it draws them all.
-// `touchedSingles` counts the trees of one node that it draws. O(n).
-std::string untouchedLine(const int* parent, int n, const Scene& touched,
-                          long long touchedSingles) {
+// `touchedSingles` counts the trees of one node that it draws. `stop` is asked as it goes. O(n).
+std::string untouchedLine(const int* parent, int n, const Scene& touched, long long touchedSingles,
+                          const StopCheck& stop) {
   std::vector<bool> hasChild(static_cast<std::size_t>(n));
   for (int x = 0; x < n; ++x) {
+    stop.at(static_cast<std::size_t>(x));
     if (parent[x] != x) {
       hasChild[static_cast<std::size_t>(parent[x])] = true;
     }
   }
   long long singles = -touchedSingles;
   for (int x = 0; x < n; ++x) {
+    stop.at(static_cast<std::size_t>(x));
     singles += parent[x] == x && !hasChild[static_cast<std::size_t>(x)] ? 1 : 0;
   }
   const long long others = touched.undrawnTrees - singles;
@@ -355,21 +369,17 @@ std::vector<std::string> fittedSummaries(const std::vector<std::string>& summari
 // drawTrees within options.rows (see there). O(n).
 void drawWithinRows(Lines& text, const int* parent, int n, const Marks& marks, bool colour,
                     const DrawOptions& options) {
-  const auto stop = [&options] { return options.stopped && options.stopped(); };
+  const StopCheck stop(options.stopped);
   const bool marked = !marks.empty();
   const auto rows = static_cast<std::size_t>(std::max(options.rows, 3));
   const LineFit fit{static_cast<std::size_t>(std::max(options.columns, 1)), true};
   // The trees that hold a marked node, in focus on those nodes; every tree, whole, when none is.
-  const Scene touched =
-      marked ? focusScene(parent, n, markedNodes(parent, marks)) : wholeScene(parent, n);
-  if (stop()) {
-    return;
-  }
-  const Children items(touched.parent.data(), touched.size());
-  const std::vector<long long> sizes = treeSizes(touched, items);
-  if (stop()) {
-    return;
-  }
+  const Scene touched = marked ? focusScene(parent, n, markedNodes(parent, marks, stop), stop)
+                               : wholeScene(parent, n);
+  stop.now();
+  const Children items(touched.parent.data(), touched.size(), stop);
+  const std::vector<long long> sizes = treeSizes(touched, items, stop);
+  stop.now();
   const std::vector<int>& roots = items.roots();
   std::vector<bool> chosen(roots.size());
   std::vector<int> chosenRoots;  // as nodes
@@ -398,26 +408,25 @@ void drawWithinRows(Lines& text, const int* parent, int n, const Marks& marks, b
                         " (" + counted(moreNodes, "node", "nodes") + ")");
   }
   if (options.untouchedLine) {
-    if (std::string line = untouchedLine(parent, n, touched, touchedSingles); !line.empty()) {
+    if (std::string line = untouchedLine(parent, n, touched, touchedSingles, stop); !line.empty()) {
       summaries.push_back(std::move(line));
     }
   }
-  if (stop()) {
-    return;
-  }
-  const std::vector<std::uint8_t> bits =
-      marked ? itemMarks(touched, parent, marks) : std::vector<std::uint8_t>(touched.node.size());
-  if (stop()) {
-    return;
-  }
+  stop.now();
+  const std::vector<std::uint8_t> bits = marked ? itemMarks(touched, parent, marks, stop)
+                                                : std::vector<std::uint8_t>(touched.node.size());
+  stop.now();
   std::vector<std::uint8_t> shown;
   std::size_t chosenItems = 0;
-  inPreorder(items, [&](const Visit& at) {
-    if (chosen[static_cast<std::size_t>(at.tree)]) {
-      ++chosenItems;
-      shown.push_back(bits[static_cast<std::size_t>(at.item)]);
-    }
-  });
+  inPreorder(
+      items,
+      [&](const Visit& at) {
+        if (chosen[static_cast<std::size_t>(at.tree)]) {
+          ++chosenItems;
+          shown.push_back(bits[static_cast<std::size_t>(at.item)]);
+        }
+      },
+      stop);
   const std::vector<std::string> keyLines = linesOf(keyLine(marks, shown, fit.columns));
   std::vector<std::string> below =
       fittedSummaries(summaries, fit.columns, rows - 1 - std::min(keyLines.size(), rows - 1));
@@ -426,17 +435,13 @@ void drawWithinRows(Lines& text, const int* parent, int n, const Marks& marks, b
   // The chosen trees whole, unless they need more lines and have marks to focus on.
   const bool whole = chosenNodes <= static_cast<long long>(most) || !marked;
   const bool ownScene = whole && marked;
-  const Scene chosenTrees = ownScene ? wholeTrees(parent, n, chosenRoots) : Scene{};
-  if (stop()) {
-    return;
-  }
+  const Scene chosenTrees = ownScene ? wholeTrees(parent, n, chosenRoots, stop) : Scene{};
+  stop.now();
   const Scene& scene = ownScene ? chosenTrees : touched;
   const Children chosenItemsOf(chosenTrees.parent.data(), chosenTrees.size());
   const std::vector<std::uint8_t> chosenBits =
-      ownScene ? itemMarks(chosenTrees, parent, marks) : std::vector<std::uint8_t>{};
-  if (stop()) {
-    return;
-  }
+      ownScene ? itemMarks(chosenTrees, parent, marks, stop) : std::vector<std::uint8_t>{};
+  stop.now();
   const ItemText coloured(scene, marks, ownScene ? chosenBits : bits, colour);
   const ItemText plain(scene, marks, ownScene ? chosenBits : bits, false);
   const SceneText drawn{scene, ownScene ? chosenItemsOf : items, coloured, plain, nullptr};
@@ -444,15 +449,49 @@ void drawWithinRows(Lines& text, const int* parent, int n, const Marks& marks, b
       ownScene ? std::vector<bool>(chosenItemsOf.roots().size(), true) : chosen;
   const std::size_t lines = whole ? static_cast<std::size_t>(chosenNodes) : chosenItems;
   if (lines <= most) {
-    writeTrees(text, drawn, drawnTrees, fit, most);
+    writeTrees(text, drawn, drawnTrees, fit, most, stop);
   } else {
-    const long long leftOut = writeTrees(text, drawn, drawnTrees, fit, most - 1);
+    const long long leftOut = writeTrees(text, drawn, drawnTrees, fit, most - 1, stop);
     text << cutTo("… and " + counted(leftOut, "more node", "more nodes") + " of this tree",
                   fit.columns)
          << '\n';
   }
   for (const std::string& line : below) {
     text << cutTo(line, fit.columns) << '\n';
+  }
+}
+
+// drawTrees without options.rows (see there). O(n).
+void drawWhole(Lines& text, const int* parent, int n, const Marks& marks, bool colour,
+               const DrawOptions& options) {
+  const StopCheck stop(options.stopped);
+  const bool focus =
+      options.view == View::kFocus || (options.view == View::kAuto && n > kMostTextNodes);
+  const Scene scene = focus ? focusScene(parent, n, marks, stop) : wholeScene(parent, n);
+  const Children items(scene.parent.data(), scene.size(), stop);
+  const std::vector<std::uint8_t> bits = itemMarks(scene, parent, marks, stop);
+  const std::vector<long long> sizes = treeSizes(scene, items, stop);
+  const ItemText itemText(scene, marks, bits, colour);
+  const LineFit fit{static_cast<std::size_t>(std::max(options.columns, 1)), false};
+  writeTrees(text, {scene, items, itemText, itemText, &sizes},
+             std::vector<bool>(items.roots().size(), true), fit,
+             std::numeric_limits<std::size_t>::max(), stop);
+  if (scene.undrawnTrees > 0) {  // "more" only after trees that were drawn
+    const bool more = scene.size() > 0;
+    text << "… "
+         << counted(scene.undrawnTrees, more ? "more tree" : "tree", more ? "more trees" : "trees");
+    if (scene.undrawnChanged > 0) {
+      text << " (" << counted(scene.undrawnNodes, "node", "nodes") << ", " << scene.undrawnChanged
+           << " of them changed)\n";
+    } else {
+      text << (marks.changed.empty() && !marks.newLink ? " without a question ("
+                                                       : " without a mark (")
+           << counted(scene.undrawnNodes, "node", "nodes") << ")\n";
+    }
+  }
+  const std::string key = keyLine(marks, bits, fit.columns);
+  if (!key.empty()) {
+    text << key << '\n';
   }
 }
 
@@ -505,37 +544,14 @@ std::string keyLine(const Marks& marks, const std::vector<std::uint8_t>& bits,
 void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, bool colour,
                const DrawOptions& options) {
   Lines text(out);
-  if (options.rows > 0) {
-    drawWithinRows(text, parent, n, marks, colour, options);
-    return;
-  }
-  const bool focus =
-      options.view == View::kFocus || (options.view == View::kAuto && n > kMostTextNodes);
-  const Scene scene = sceneOf(parent, n, marks, focus);
-  const Children items(scene.parent.data(), scene.size());
-  const std::vector<std::uint8_t> bits = itemMarks(scene, parent, marks);
-  const std::vector<long long> sizes = treeSizes(scene, items);
-  const ItemText itemText(scene, marks, bits, colour);
-  const LineFit fit{static_cast<std::size_t>(std::max(options.columns, 1)), false};
-  writeTrees(text, {scene, items, itemText, itemText, &sizes},
-             std::vector<bool>(items.roots().size(), true), fit,
-             std::numeric_limits<std::size_t>::max());
-  if (scene.undrawnTrees > 0) {  // "more" only after trees that were drawn
-    const bool more = scene.size() > 0;
-    text << "… "
-         << counted(scene.undrawnTrees, more ? "more tree" : "tree", more ? "more trees" : "trees");
-    if (scene.undrawnChanged > 0) {
-      text << " (" << counted(scene.undrawnNodes, "node", "nodes") << ", " << scene.undrawnChanged
-           << " of them changed)\n";
+  try {
+    if (options.rows > 0) {
+      drawWithinRows(text, parent, n, marks, colour, options);
     } else {
-      text << (marks.changed.empty() && !marks.newLink ? " without a question ("
-                                                       : " without a mark (")
-           << counted(scene.undrawnNodes, "node", "nodes") << ")\n";
+      drawWhole(text, parent, n, marks, colour, options);
     }
-  }
-  const std::string key = keyLine(marks, bits, fit.columns);
-  if (!key.empty()) {
-    text << key << '\n';
+  } catch (const Stopped&) {
+    // Told to stop: what is written stays, the rest is left out.
   }
 }
 

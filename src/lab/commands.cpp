@@ -126,11 +126,13 @@ Refusal runUndo(Session& session, const Arguments& /*arguments*/) {
   return "nothing to undo";
 }
 
-// Draws within the terminal's columns, or 80 when the drawing goes to no terminal.
+// Draws within the terminal's columns, or 80 when the drawing goes to no terminal; a Ctrl-C
+// at the terminal stops it, as its output is dropped from then on.
 Refusal runDraw(Session& session, const Arguments& /*arguments*/) {
   const Settings& settings = session.settings();
   const bool terminal = settings.screen && settings.screenRoom != nullptr;
-  session.lab().draw(settings.colour, terminal ? settings.screenRoom().columns : 80);
+  session.lab().draw(settings.colour, terminal ? settings.screenRoom().columns : 80,
+                     [&session] { return session.cancelled(); });
   return std::nullopt;
 }
 

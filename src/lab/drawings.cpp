@@ -19,8 +19,9 @@ Room roomOfTerminal() {
 }
 
 void drawForest(std::ostream& out, const UnionFind& forest, const drawing::Marks& marks,
-                bool colour, int columns) {
+                bool colour, int columns, std::function<bool()> stopped) {
   drawing::DrawOptions options;
+  options.stopped = std::move(stopped);
   options.columns = columns;
   drawing::drawTrees(out, forest.parents.get(), forest.N, marks, colour, options);
 }

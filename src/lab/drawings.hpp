@@ -41,9 +41,10 @@ Room roomOfTerminal();
 // The columns that a text takes, for the session that fits its result lines to the screen.
 using common::columnsOf;
 
-// The drawing of `draw`, its lines within `columns`. O(N).
+// The drawing of `draw`, its lines within `columns`; it ends where it is once `stopped` says
+// so. O(N).
 void drawForest(std::ostream& out, const UnionFind& forest, const drawing::Marks& marks,
-                bool colour, int columns);
+                bool colour, int columns, std::function<bool()> stopped = {});
 
 // The drawing after a change: the text drawing within room.rows (3 at least) and within
 // room.columns - 1, its last column left free, with the line for the untouched trees; it ends

@@ -8,16 +8,21 @@ namespace unionfind::lab {
 
 volatile std::sig_atomic_t caughtSignal = 0;
 volatile std::sig_atomic_t signalsCaught = 0;
+volatile std::sig_atomic_t waitingForLine = 0;
 
 namespace {
 
 int endOfInput = -1;   // /dev/null, opened before any signal can come
 bool typedAt = false;  // the commands are typed at a terminal
 
-// Keeps the signal; an ending one ends the reading. Async-signal-safe.
+// Keeps the signal, but a Ctrl-C at the prompt, which the line reader sees as its read is
+// interrupted; an ending one ends the reading. Async-signal-safe.
 extern "C" void catchSignal(int signal) {
-  caughtSignal = signal;
   signalsCaught = signalsCaught + 1;
+  if (signal == SIGINT && typedAt && waitingForLine != 0) {
+    return;
+  }
+  caughtSignal = signal;
   if (endsTheSession(signal, typedAt) && endOfInput >= 0) {
     dup2(endOfInput, STDIN_FILENO);
   }

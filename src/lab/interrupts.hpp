@@ -1,7 +1,9 @@
 #pragma once
 // The signals a session catches, so that no signal loses its page or its history:
 // - Ctrl-C (SIGINT) at a terminal, where someone types the commands, cancels the line being
-//   typed or the command that runs: the session goes on.
+//   typed, a line read whose command has not started yet, or the command that runs: the
+//   session goes on. While the session waits for a line (waitingForLine), the Ctrl-C is the
+//   line reader's, which drops the line being typed, and it is not kept in caughtSignal.
 // - Ctrl-C through a pipe, and SIGTERM, SIGHUP and SIGPIPE anywhere, end the session as the
 //   end of the input does (its page and history are written), and then the program, by that
 //   signal, as it would have ended without the session.
@@ -23,6 +25,8 @@ namespace unionfind::lab {
 extern volatile std::sig_atomic_t caughtSignal;
 // How many signals have been caught. Only the handler changes it.
 extern volatile std::sig_atomic_t signalsCaught;
+// Set by the session while it waits for a line.
+extern volatile std::sig_atomic_t waitingForLine;
 
 // Whether `signal` ends the session, when the commands are `typed` at a terminal or not.
 constexpr bool endsTheSession(int signal, bool typed) {

@@ -246,7 +246,8 @@ void Lab::dropOldestChange() {
   ++droppedChanges_;
 }
 
-void Lab::takeBackLastChange(std::vector<drawing::OldLink>* restored) {
+void Lab::takeBackLastChange(std::vector<drawing::OldLink>* restored,
+                             std::vector<bool>* restoredNodes) {
   const Change& change = changes_.back();
   if (lastChangeReplaced()) {
     const FindRule findRule = forest_.findRule();
@@ -257,10 +258,16 @@ void Lab::takeBackLastChange(std::vector<drawing::OldLink>* restored) {
     replaced_.pop_back();
   } else {
     const std::size_t first = change.firstEntry - droppedEntries_;
-    for (std::size_t i = entries_.size(); i-- > first;) {
-      const Entry& entry = entries_[i];
-      if (restored != nullptr && forest_.parents[entry.node] != entry.parent) {
-        restored->push_back({entry.node, forest_.parents[entry.node]});  // within its room
+    const auto firstEntry = entries_.begin() + static_cast<std::ptrdiff_t>(first);
+    for (auto at = entries_.end(); at != firstEntry;) {
+      const Entry& entry = *--at;
+      if (forest_.parents[entry.node] != entry.parent) {
+        if (restored != nullptr) {
+          restored->push_back({entry.node, forest_.parents[entry.node]});  // within its room
+        }
+        if (restoredNodes != nullptr) {
+          (*restoredNodes)[static_cast<std::size_t>(entry.node)] = true;
+        }
       }
       forest_.parents[entry.node] = entry.parent;
       forest_.groupSize[entry.node] = entry.size;
@@ -276,6 +283,48 @@ void Lab::takeBackLastChange(std::vector<drawing::OldLink>* restored) {
   }
   historyBytes_ -= change.bytes;
   changes_.pop_back();
+}
+
+void Lab::takeBackInNodeOrder() {
+  const auto first =
+      entries_.begin() + static_cast<std::ptrdiff_t>(changes_.back().firstEntry - droppedEntries_);
+  // A log in increasing node order, as random notes its entries, gives them in order at once:
+  // each node with the parent it names now, before the change is taken back.
+  int previous = -1;
+  bool increasing = true;
+  for (auto entry = first; entry != entries_.end() && increasing; ++entry) {
+    increasing = entry->node > previous;
+    previous = entry->node;
+    if (increasing) {
+      record_.entries.push_back({entry->node, forest_.parents[entry->node]});  // within its room
+    }
+  }
+  if (increasing) {
+    takeBackLastChange(nullptr);
+    // Each node noted once: its parent is restored when it differs from the one it named.
+    std::erase_if(record_.entries, [this](const drawing::OldLink& entry) {
+      return forest_.parents[entry.node] == entry.parent;
+    });
+    return;
+  }
+  record_.entries.clear();
+  std::vector<bool> marked(static_cast<std::size_t>(forest_.N));
+  for (auto entry = first; entry != entries_.end(); ++entry) {
+    marked[static_cast<std::size_t>(entry->node)] = true;
+  }
+  // Each noted node with the parent it names now: the parent that its last entry to change it
+  // gave it, which sortByNode would keep.
+  for (int x = 0; x < forest_.N; ++x) {
+    if (marked[static_cast<std::size_t>(x)]) {
+      record_.entries.push_back({x, forest_.parents[x]});  // within its room
+    }
+  }
+  std::fill(marked.begin(), marked.end(), false);
+  takeBackLastChange(nullptr, &marked);
+  // Noted but left as it was: no parent restored.
+  std::erase_if(record_.entries, [&marked](const drawing::OldLink& entry) {
+    return !marked[static_cast<std::size_t>(entry.node)];
+  });
 }
 
 void Lab::abandon(std::size_t version) {
@@ -637,8 +686,10 @@ void Lab::random() {
   }
   stopIfInterrupted();
   forest_.recountGroups();
-  stopIfInterrupted();
   for (int x = 0; x < forest_.N; ++x) {
+    if (x % kStretch == 0) {  // a stretch at a time, as above
+      stopIfInterrupted();
+    }
     const int before = entries_[firstNote + static_cast<std::size_t>(x)].parent;
     if (forest_.parents[x] != before) {
       record_.entries.push_back({x, before});
@@ -848,8 +899,12 @@ bool Lab::undo() {
     record_.entries.reserve(entries);
     record_.marks.changed.reserve(entries);
     record_.marks.oldLinks.reserve(entries);
-    takeBackLastChange(&record_.entries);
-    drawing::sortByNode(record_.entries);
+    if (entries >= static_cast<std::size_t>(forest_.N) / kNodesPerEntryInNodeOrder) {
+      takeBackInNodeOrder();
+    } else {
+      takeBackLastChange(&record_.entries);
+      drawing::sortByNode(record_.entries);
+    }
     for (const drawing::OldLink& entry : record_.entries) {
       record_.marks.changed.push_back(entry.node);
       // A root's entry that the change had made points nowhere to draw.
@@ -884,8 +939,8 @@ bool Lab::undo() {
   return true;
 }
 
-void Lab::draw(bool colour, int columns) const {
-  drawForest(out_, forest_, record_.marks, colour, columns);
+void Lab::draw(bool colour, int columns, std::function<bool()> stopped) const {
+  drawForest(out_, forest_, record_.marks, colour, columns, std::move(stopped));
 }
 
 }  // namespace unionfind::lab

@@ -73,6 +73,9 @@ class Lab {
   std::size_t historyBytes() const { return historyBytes_; }
   std::size_t undoBudget() const { return undoBudget_; }
   std::size_t droppedChanges() const { return droppedChanges_; }
+  // The entries that undo's history holds: those of the changes it keeps, as a change's
+  // entries are freed when it is dropped. O(1).
+  std::size_t entriesHeld() const { return entries_.size(); }
   // The changes made and not undone, the dropped ones included: a command that moves this on
   // made a change, which undo takes back unless it was dropped. O(1).
   std::size_t changesMade() const { return droppedChanges_ + changes_.size(); }
@@ -169,12 +172,12 @@ class Lab {
   // marks show the links taken back as old links. The counters are not taken back, except
   // that undoing new or load brings back the whole previous structure. A unify, find or
   // connected taken back leaves compare's commands too; after new, load or random taken back,
-  // compare starts from the forest brought back, with no commands. O(the entries the change
-  // made), O(N) for new, load and random.
+  // compare starts from the forest brought back, with no commands. O(k log k) for a change of
+  // k entries, O(N) for new, load, random and a change of N / 16 entries or more.
   bool undo();
   // The text drawing, the last command's marks shown, its lines within `columns`, written to
-  // the lab's stream. O(N).
-  void draw(bool colour, int columns) const;
+  // the lab's stream; it ends where it is once `stopped` says so. O(N).
+  void draw(bool colour, int columns, std::function<bool()> stopped = {}) const;
 
  private:
   // A command as undo and a picture's caption name it: "unify 3 7", "load run.txt".
@@ -253,9 +256,16 @@ class Lab {
   void closeChange();
   void dropOldestChange();
   // Takes back the last change, adding the entries whose parent it restores, with the parent
-  // they named before, to `restored` (which has room for them) unless that is null. O(the
-  // change).
-  void takeBackLastChange(std::vector<drawing::OldLink>* restored);
+  // they named before, to `restored` (which has room for them) unless that is null, and
+  // setting their nodes in `restoredNodes` (N long) unless that is null. O(the change).
+  void takeBackLastChange(std::vector<drawing::OldLink>* restored,
+                          std::vector<bool>* restoredNodes = nullptr);
+  // Takes back the last change, not one that replaced the forest, and records the entries
+  // whose parent it restores in record_.entries (which has room for them), in increasing node
+  // order, each once with the parent it named before: as takeBackLastChange and sortByNode
+  // would, without sorting, for a change of many entries. Throws std::bad_alloc before the
+  // table changes. O(N + the change).
+  void takeBackInNodeOrder();
   // The last command's result, for a picture's caption, made only for a picture as a script
   // may run a million commands: a unify's link, find's walk, connected's roots, size's count
   // and members' group; the record's note for the others. O(N).
@@ -288,6 +298,9 @@ class Lab {
 
   // How many entries a long command notes between two questions whether it is interrupted.
   static constexpr std::size_t kEntriesBetweenChecks = std::size_t{1} << 16;
+  // Undo takes back a change of at least N / kNodesPerEntryInNodeOrder entries in node order
+  // (takeBackInNodeOrder), a pass over the nodes costing less than sorting its entries.
+  static constexpr std::size_t kNodesPerEntryInNodeOrder = 16;
   // Throws Interrupted when the interruption question says so. O(1).
   void stopIfInterrupted() const;
 

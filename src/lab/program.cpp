@@ -39,6 +39,7 @@ Settings startProgram() {
   catchSignals(settings.typed);
   settings.caught = &caughtSignal;
   settings.signalCount = &signalsCaught;
+  settings.waitingForLine = &waitingForLine;
   settings.screenRoom = roomOfTerminal;
   settings.lineEditing = settings.screen;
   settings.historyFile = historyFile();

@@ -187,8 +187,7 @@ std::string Session::fitToScreen(std::string_view said, bool changed) {
     }
     // A Ctrl-C stops the drawing, which takes seconds for a change to millions of nodes.
     drawChange(out_, lab_->forest(), lab_->marks(), settings_.colour,
-               {screen.rows - saidRows - 1, screen.columns},
-               [this] { return caught() == SIGINT && settings_.typed; });
+               {screen.rows - saidRows - 1, screen.columns}, [this] { return cancelled(); });
   }
   return wrapped;
 }
@@ -248,6 +247,10 @@ int Session::caught() const {
   return settings_.caught == nullptr ? 0 : *settings_.caught;
 }
 
+bool Session::cancelled() const {
+  return caught() == SIGINT && settings_.typed;
+}
+
 bool Session::interrupted() const {
   return settings_.signalCount != nullptr && *settings_.signalCount != signalsSeen_;
 }
@@ -274,8 +277,14 @@ void Session::cancel(std::size_t changes, std::string_view wrote) {
 }
 
 void Session::runCommand(std::string_view line, bool cut) {
-  if (caught() == SIGINT && settings_.typed) {
-    *settings_.caught = 0;  // it cancelled a line before this one
+  if (cancelled()) {
+    // A Ctrl-C after the line was read, before its command started, drops it as one at the
+    // prompt does: the terminal shows "^C", and the next prompt goes on a line of its own.
+    *settings_.caught = 0;
+    if (settings_.screen) {
+      out_ << '\n';
+    }
+    return;
   }
   if (cut) {
     report("the line is longer than " + std::to_string(LineReader::kLongestLine) + " characters");
@@ -402,7 +411,13 @@ int Session::run(LineSource& lines, int n, std::size_t undoBudget, const std::st
     return 1;
   }
   while (!ended() && !endsTheSession(caught(), settings_.typed)) {
+    if (settings_.waitingForLine != nullptr) {
+      *settings_.waitingForLine = 1;
+    }
     const std::optional<std::string_view> line = lines.next();
+    if (settings_.waitingForLine != nullptr) {
+      *settings_.waitingForLine = 0;
+    }
     if (!line) {
       break;
     }

@@ -38,6 +38,8 @@ struct Settings {
   // How many signals have been caught (interrupts.hpp), or none: a long command, and the
   // writing of a file, stop at a signal that comes while they work.
   const volatile std::sig_atomic_t* signalCount = nullptr;
+  // Set while the session waits for a line (interrupts.hpp), or none.
+  volatile std::sig_atomic_t* waitingForLine = nullptr;
   // The size of the screen, asked before each drawing after a change; 24 rows of 80 columns
   // when none is given.
   Room (*screenRoom)() = nullptr;
@@ -71,9 +73,10 @@ class Session {
   // Makes the forest of n nodes, writing its creation line, and starts the page of the
   // session; false, after saying so, when there is no memory for it. O(n).
   bool start(int n, std::size_t undoBudget);
-  // Runs one line of input: its command, unless it is blank or a comment; `cut` says that the
-  // line was cut as too long, and then it is refused. Writes what the command said to the
-  // output and a refusal to the error stream. Needs start(). O(the command).
+  // Runs one line of input: its command, unless it is blank or a comment, or a Ctrl-C at a
+  // terminal came after the line was read (the line is dropped then, as at the prompt); `cut`
+  // says that the line was cut as too long, and then it is refused. Writes what the command
+  // said to the output and a refusal to the error stream. Needs start(). O(the command).
   void runLine(std::string_view line, bool cut = false);
   // Whether the session is over: after quit, or once the output fails. O(1).
   bool ended() const { return quit_ || !out_; }
@@ -96,6 +99,9 @@ class Session {
   std::ostream& out() { return out_; }
   // Ends the session after this command.
   void quit() { quit_ = true; }
+  // Whether a Ctrl-C at a terminal has cancelled the command that runs: its output is dropped
+  // from then on, and what it changed is taken back when it ends. O(1).
+  bool cancelled() const;
   // Writes the page of the session so far to `file`, saying so; the reason when it cannot.
   std::optional<std::string> writePage(const std::string& file);
 
