@@ -167,6 +167,14 @@ void Lab::closeOpenChange() {
   }
 }
 
+void Lab::beginScripted(const Operation& operation) {
+  constexpr std::string_view kNames[] = {"unify", "find", "connected"};
+  const bool twoNodes = operation.kind != Operation::Kind::find;
+  begin(kNames[static_cast<int>(operation.kind)], {operation.a, operation.b}, twoNodes ? 2 : 1,
+        true);
+  script_.push_back(operation);
+}
+
 void Lab::closeScriptedChange() {
   if (changeOpen_) {
     scriptChanges_.push_back(script_.size() - 1);
@@ -379,14 +387,12 @@ void Lab::recordReplacement(const UnionFind& before, const UnionFind& after) {
 }
 
 void Lab::unify(int a, int b) {
-  begin("unify", {a, b}, 2, true);
-  script_.push_back({Operation::Kind::unify, a, b});
+  beginScripted({Operation::Kind::unify, a, b});
   const int root = forest_.unify(a, b);
   const std::optional<drawing::NewLink>& link = record_.marks.newLink;
   if (!link) {
     Line(said_) << a << " and " << b << " are already in one group (root " << root << ")\n";
-    finishRepointing(record_.entries.size());  // by the finds, if their rule repoints
-    closeScriptedChange();
+    finishScripted(record_.entries.size());  // repointed by the finds, if their rule repoints
     return;
   }
   Line(said_) << "root " << link->child << " (" << Count{link->childSize, "node", "nodes"}
@@ -399,25 +405,26 @@ void Lab::unify(int a, int b) {
     rankRaises_.push_back({droppedChanges_ + changes_.size() - 1, link->parent});
   }
   // The link is the last entry; the finds' come before it.
-  finishRepointing(record_.entries.size() - 1);
-  closeScriptedChange();
+  finishScripted(record_.entries.size() - 1);
 }
 
 void Lab::find(int a) {
-  begin("find", {a, 0}, 1, true);
-  script_.push_back({Operation::Kind::find, a});
+  beginScripted({Operation::Kind::find, a});
   forest_.getGroup(a);
   said_.clear();
   drawing::appendWalkLine(said_, record_.walkPath(0));
   said_ += '\n';
-  finishRepointing(record_.entries.size());
+  finishScripted(record_.entries.size());
+}
+
+void Lab::finishScripted(std::size_t repointed) {
+  if (repointed > 0) {
+    sayRepointed(repointed);
+  }
   closeScriptedChange();
 }
 
-void Lab::finishRepointing(std::size_t repointed) {
-  if (repointed == 0) {
-    return;
-  }
+void Lab::sayRepointed(std::size_t repointed) {
   const std::span<const drawing::OldLink> entries(record_.entries.data(), repointed);
   drawing::Marks& marks = record_.marks;
   marks.oldLinks.assign(entries.begin(), entries.end());
@@ -458,8 +465,7 @@ void Lab::finishRepointing(std::size_t repointed) {
 }
 
 void Lab::connected(int a, int b) {
-  begin("connected", {a, b}, 2, true);
-  script_.push_back({Operation::Kind::connected, a, b});
+  beginScripted({Operation::Kind::connected, a, b});
   const bool joined = forest_.isConnected(a, b);
   const int rootA = record_.walkPath(0).back();
   const int rootB = record_.walkPath(1).back();
@@ -471,8 +477,7 @@ void Lab::connected(int a, int b) {
       line << "not connected (roots " << rootA << " and " << rootB << ")\n";
     }
   }
-  finishRepointing(record_.entries.size());
-  closeScriptedChange();
+  finishScripted(record_.entries.size());
 }
 
 void Lab::compress(int a) {

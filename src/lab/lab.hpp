@@ -241,6 +241,9 @@ class Lab {
   void note(int node);
   // Closes the change that the command opened, if it opened one.
   void closeOpenChange();
+  // Starts a unify, find or connected, as begin does with its walks shown, and adds it to
+  // compare's script. O(1) amortised.
+  void beginScripted(const Operation& operation);
   // The same for a command of compare's script, its last: notes that it changed the table, if
   // it did, so that undo takes it off the script with its change.
   void closeScriptedChange();
@@ -288,11 +291,14 @@ class Lab {
   // Marks the record's entries as changed, in increasing order, their old links shown when
   // `showOldLinks`. O(entries log entries).
   void markEntries(bool showOldLinks);
-  // After a command's finds repointed entries (the first `repointed` of the record's): marks
-  // them with their old links, fits the walks shown to the table as it now is, appends
-  // "; repointed 5 from 7 to 9, ..." to the result line and closes the change. Nothing when
-  // none was repointed. O(entries log entries + the walks).
-  void finishRepointing(std::size_t repointed);
+  // Ends a command of compare's script whose finds repointed the first `repointed` of the
+  // record's entries (none under the walk): says so (sayRepointed) and closes its change as
+  // closeScriptedChange does. O(entries log entries + the walks).
+  void finishScripted(std::size_t repointed);
+  // Marks the first `repointed` entries (one or more) with their old links, fits the walks
+  // shown to the table as it now is and appends "; repointed 5 from 7 to 9, ..." to the result
+  // line. O(entries log entries + the walks).
+  void sayRepointed(std::size_t repointed);
   // Says the rules in force, after `lead`. O(1).
   void sayRules(std::string_view lead);
 
