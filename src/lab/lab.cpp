@@ -585,6 +585,10 @@ void Lab::madeAnew(bool copied) {
   if (copied) {
     made_.emplace(forest_);
   }
+  clearScript();
+}
+
+void Lab::clearScript() {
   madeNodes_ = forest_.N;
   script_.clear();
   scriptChanges_.clear();
@@ -935,10 +939,7 @@ bool Lab::undo() {
       start->groupCount = forest_.groupCount;
     }
     made_ = std::move(start);
-    madeNodes_ = forest_.N;
-    script_.clear();
-    scriptChanges_.clear();
-    takenBack_.clear();
+    clearScript();
   }
   ++version_;
   return true;

@@ -286,6 +286,8 @@ class Lab {
   // The forest as it now is becomes the one compare starts from, with no commands yet: kept
   // as a copy when `copied`, else known as N single-node groups. O(N) when copied.
   void madeAnew(bool copied);
+  // Compare's script starts again, with no commands, from a forest of the lab's N nodes. O(1).
+  void clearScript();
   // Marks every entry as changed, for a forest that replaced the last one. O(N).
   void markEveryEntry();
   // Marks the record's entries as changed, in increasing order, their old links shown when
