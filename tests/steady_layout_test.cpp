@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -58,6 +59,29 @@ std::string sizeOfPicture(const Table& table, const Arrangement& arrangement) {
   return size.str();
 }
 
+// The width attribute of the picture of `table` in `arrangement`.
+std::string widthOfPicture(const Table& table, const Arrangement& arrangement) {
+  const std::string size = sizeOfPicture(table, arrangement);
+  return size.substr(0, size.find(' '));
+}
+
+// Each shelf is drawn with the rows of its tallest tree, so that no row is empty, and takes
+// at least as much room.
+void expectRowsOfTheirTrees(const Table& table, const Arrangement& arrangement) {
+  const std::vector<TreeBox> boxes =
+      drawing::measureTrees(table.data(), static_cast<int>(table.size()));
+  std::vector<int> tallest(arrangement.shelfRows.size(), 0);
+  for (std::size_t t = 0; t < boxes.size(); ++t) {
+    int& rows = tallest.at(static_cast<std::size_t>(arrangement.shelfOf[t]));
+    rows = std::max(rows, boxes[t].rows);
+  }
+  EXPECT_EQ(arrangement.shelfRows, tallest);
+  ASSERT_EQ(arrangement.shelfRoom.size(), arrangement.shelfRows.size());
+  for (std::size_t s = 0; s < tallest.size(); ++s) {
+    EXPECT_GE(arrangement.shelfRoom[s], arrangement.shelfRows[s]) << "shelf " << s;
+  }
+}
+
 // 40 nodes: first each alone, then unify-like steps that hang one root under another, then a
 // compress-like flattening, then the undo of a step.
 std::vector<Table> aSession() {
@@ -87,7 +111,7 @@ TEST(SteadyLayout, TreesThatAStepLeavesAloneStayWhereTheyWere) {
     SCOPED_TRACE(s);
     ASSERT_TRUE(arranged[s]);
     expectNoOverlap(states[s], *arranged[s]);
-    EXPECT_EQ(sizeOfPicture(states[s], *arranged[s]), sizeOfPicture(states[0], *arranged[0]));
+    EXPECT_EQ(widthOfPicture(states[s], *arranged[s]), widthOfPicture(states[0], *arranged[0]));
     if (s == 0) {
       continue;
     }
@@ -199,8 +223,8 @@ TEST(GrowingLayout, AStateKeepsItsPlacesAndANewOneMovesOnlyTheTreesItsStepChange
       EXPECT_EQ(now->shelfOf, first[t]->shelfOf) << t;
       EXPECT_EQ(now->leftOf, first[t]->leftOf) << t;
       if (t < widest && s < widest) {
-        EXPECT_EQ(sizeOfPicture(states[t], *now),
-                  sizeOfPicture(states[s], *layout.of(static_cast<int>(s))))
+        EXPECT_EQ(widthOfPicture(states[t], *now),
+                  widthOfPicture(states[s], *layout.of(static_cast<int>(s))))
             << t;
       }
     }
@@ -209,6 +233,68 @@ TEST(GrowingLayout, AStateKeepsItsPlacesAndANewOneMovesOnlyTheTreesItsStepChange
   const std::size_t undone = aSession().size() - 1;
   EXPECT_EQ(placeOf(states[undone], *first[undone], 12), placeOf(states[0], *first[0], 12));
   EXPECT_EQ(first.back()->shelfOf.size(), 2U);  // a run of its own
+}
+
+// Sessions of 60 nodes, which start with 1 under 0 and 58 under 59, whose trees grow taller
+// (mostly without growing wider) and flatter in turn, in the first shelf and in the last, while
+// single nodes stand in the shelves between.
+std::vector<std::vector<Table>> growingSessions() {
+  Table start(60);
+  for (int x = 0; x < 60; ++x) {
+    start[static_cast<std::size_t>(x)] = x;
+  }
+  start[1] = 0;
+  start[58] = 59;
+  const auto session = [&](const std::vector<std::pair<int, int>>& steps) {
+    std::vector<Table> states = {start};
+    Table table = start;
+    for (const auto& [child, parent] : steps) {
+      table[static_cast<std::size_t>(child)] = parent;
+      states.push_back(table);
+    }
+    return states;
+  };
+  return {
+      // A chain under 0 that grows one row a step, is flattened, and grows again.
+      session({{2, 1}, {3, 2}, {4, 3}, {4, 0}, {3, 0}, {2, 0}, {5, 4}, {6, 5}}),
+      // The same at the far end, then a chain near the start that takes the room it left.
+      session({{57, 58}, {56, 57}, {57, 59}, {56, 59}, {2, 1}, {3, 2}, {4, 3}}),
+      // Two trees that grow in turn, one taller than the other.
+      session({{21, 20}, {2, 1}, {22, 21}, {3, 2}, {23, 22}, {24, 23}, {4, 3}, {2, 0}}),
+  };
+}
+
+TEST(SteadyLayout, ShelvesHaveTheRowsOfTheirTreesAndATreeGrowingTallerMovesNoOther) {
+  for (const std::vector<Table>& states : growingSessions()) {
+    std::vector<std::optional<Arrangement>> ahead = arrangeStates(states);
+    GrowingLayout growing;
+    growing.follow(states);
+    for (const bool asTheyCome : {false, true}) {
+      SCOPED_TRACE(asTheyCome ? "as they come" : "all ahead");
+      for (std::size_t s = 0; s < states.size(); ++s) {
+        SCOPED_TRACE(s);
+        const std::optional<Arrangement> now =
+            asTheyCome ? growing.of(static_cast<int>(s)) : ahead[s];
+        ASSERT_TRUE(now);
+        expectNoOverlap(states[s], *now);
+        expectRowsOfTheirTrees(states[s], *now);
+        if (s == 0) {
+          continue;
+        }
+        const std::optional<Arrangement> before =
+            asTheyCome ? growing.of(static_cast<int>(s) - 1) : ahead[s - 1];
+        const std::vector<std::string> placesBefore = nodePlaces(states[s - 1], *before);
+        const std::vector<std::string> placesNow = nodePlaces(states[s], *now);
+        for (int x = 0; x < static_cast<int>(states[s].size()); ++x) {
+          if (treeOf(states[s], x) == treeOf(states[s - 1], x)) {
+            EXPECT_EQ(placesNow[static_cast<std::size_t>(x)],
+                      placesBefore[static_cast<std::size_t>(x)])
+                << "node " << x;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(GrowingLayout, LeavesStatesAboveItsLimitToDrawPicture) {

@@ -64,12 +64,14 @@ struct TreeBox {
 // The boxes of the trees of parent[0, n), a checked forest, in increasing root order. O(n).
 std::vector<TreeBox> measureTrees(const int* parent, int n);
 
-// Where the trees of a whole picture go: the shelves from the top, each with its rows; by tree
-// in increasing root order, its shelf and its box's left edge from the start of the shelves;
-// and the shelves' width. Every shelf is drawn, so that all pictures of one set of shelves and
-// one width have one size.
+// Where the trees of a whole picture go: the shelves from the top, each with its rows and the
+// rows of room it takes (its rows when shelfRoom is empty; more leaves a blank below it, so that
+// the shelves below stay where they were); by tree in increasing root order, its shelf and its
+// box's left edge from the start of the shelves; and the shelves' width. Every shelf is drawn,
+// so that all pictures of one set of shelves and one width have one size.
 struct Arrangement {
   std::vector<int> shelfRows;
+  std::vector<int> shelfRoom;  // by shelf, at least its rows; or empty
   std::vector<int> shelfOf;
   std::vector<double> leftOf;
   double width = 0;

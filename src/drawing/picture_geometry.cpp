@@ -436,9 +436,11 @@ void setArranged(PictureGeometry& g, const Arrangement& arrangement) {
          arrangement.leftOf.size() == g.trees.size());
   const double start = kMargin + kDepthColumn;
   double top = topHeight(g);
-  for (int rows : arrangement.shelfRows) {
+  for (std::size_t s = 0; s < arrangement.shelfRows.size(); ++s) {
+    const int rows = arrangement.shelfRows[s];
     g.shelves.push_back({top, rows});
-    top += shelfHeight(g, rows) + oldLinkDip(g.row) + 4;
+    top += shelfHeight(g, arrangement.shelfRoom.empty() ? rows : arrangement.shelfRoom[s]) +
+           oldLinkDip(g.row) + 4;
   }
   for (std::size_t t = 0; t < g.trees.size(); ++t) {
     g.trees[t].shelf = arrangement.shelfOf[t];
