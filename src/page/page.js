@@ -204,8 +204,8 @@
 
   // Moves the nodes and links of the new picture from where they were in the old one, so that
   // the eye can follow them; new ones fade in. Nothing moves under prefers-reduced-motion.
-  function animateFrom(before, sameSize) {
-    if (reducedMotion.matches || !sameSize) return;
+  function animateFrom(before, sameWidth) {
+    if (reducedMotion.matches || !sameWidth) return;
     const options = { duration: moveTime, easing: "ease-in-out" };
     for (const element of picture.querySelectorAll('[id^="node-"], [id^="link-"]')) {
       const old = before.get(element.id);
@@ -323,7 +323,9 @@
     shownView = viewOf(picture.querySelector("svg"), table.querySelector("table"));
     shownState = index;
     if (sight !== null) applySight(bounded(sight));
-    if (oldSvg) animateFrom(before, oldExtent === svg.dataset.extent);
+    // Pictures of one run share their width; their heights follow their trees.
+    const widthOf = (extent) => extent?.split(" ")[2];
+    if (oldSvg) animateFrom(before, widthOf(oldExtent) === widthOf(svg.dataset.extent));
   }
 
   // --- The picture's view: what part of the picture its box shows, and at what scale ----------
