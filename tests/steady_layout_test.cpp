@@ -297,6 +297,138 @@ TEST(SteadyLayout, ShelvesHaveTheRowsOfTheirTreesAndATreeGrowingTallerMovesNoOth
   }
 }
 
+// What the picture of `table` in `arrangement` draws of its runs: "5–19 at x y" each, in order.
+std::vector<std::string> runsDrawn(const Table& table, const Arrangement& arrangement) {
+  std::ostringstream svg;
+  drawing::drawPicture(svg, table.data(), static_cast<int>(table.size()), {}, "forest",
+                       {.showMarks = false, .arrangement = &arrangement});
+  const std::string text = svg.str();
+  std::vector<std::string> runs;
+  const std::regex run(
+      R"re(class="run" x="([0-9.]+)" y="([0-9.]+)">([0-9]+–[0-9]+): one node each)re");
+  for (std::sregex_iterator at(text.begin(), text.end(), run), end; at != end; ++at) {
+    runs.push_back((*at)[3].str() + " at " + (*at)[1].str() + ' ' + (*at)[2].str());
+  }
+  return runs;
+}
+
+// Each run's nodes by name, "5–19"; the text before " at ".
+std::vector<std::string> runNames(const std::vector<std::string>& drawn) {
+  std::vector<std::string> names;
+  for (const std::string& run : drawn) {
+    names.push_back(run.substr(0, run.find(" at ")));
+  }
+  return names;
+}
+
+std::vector<bool> keeping(std::size_t n, std::initializer_list<int> nodes) {
+  std::vector<bool> kept(n, false);
+  for (const int x : nodes) {
+    kept[static_cast<std::size_t>(x)] = true;
+  }
+  return kept;
+}
+
+TEST(SteadyLayout, DrawsSixOrMoreConsecutiveSingleNodesThatNoFrameMarksAsOneRun) {
+  Table alone(12);
+  for (int x = 0; x < 12; ++x) {
+    alone[static_cast<std::size_t>(x)] = x;
+  }
+  Table joined = alone;
+  joined[3] = 2;
+  const struct {
+    const char* what;
+    Table table;
+    std::vector<bool> kept;
+    std::vector<std::string> runs;
+  } cases[] = {
+      {"twelve alone", alone, keeping(12, {}), {"0–11"}},
+      {"six before a marked node", alone, keeping(12, {6}), {"0–5"}},
+      {"five before a marked node", alone, keeping(12, {5}), {"6–11"}},
+      {"two marked", alone, keeping(12, {3, 8}), {}},
+      {"a tree between", joined, keeping(12, {}), {"4–11"}},
+      {"five alone", {0, 1, 2, 3, 4}, keeping(5, {}), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::vector<bool>> kept = {c.kept};
+    const std::vector<std::optional<Arrangement>> arranged = arrangeStates({c.table}, &kept);
+    ASSERT_TRUE(arranged[0]);
+    const std::vector<std::string> drawn = runsDrawn(c.table, *arranged[0]);
+    EXPECT_EQ(runNames(drawn), c.runs);
+    // The nodes of a run have no circle; every other node has one.
+    const std::vector<std::string> places = nodePlaces(c.table, *arranged[0]);
+    for (int x = 0; x < static_cast<int>(c.table.size()); ++x) {
+      bool inRun = false;
+      for (const drawing::NodeRun& run : arranged[0]->runs) {
+        inRun = inRun || (run.first <= x && x <= run.last);
+      }
+      EXPECT_EQ(places[static_cast<std::size_t>(x)].empty(), inRun) << "node " << x;
+    }
+  }
+  // Without the marks, no state has runs.
+  EXPECT_TRUE(arrangeStates({alone})[0]->runs.empty());
+}
+
+TEST(SteadyLayout, ARunThatSplitsMovesOnlyItsNodes) {
+  // 40 nodes, 1 under 0: then a node of the run joins 0's tree, a frame marks a node of a run,
+  // a second tree takes in the nodes of a short piece, and the marked node is left alone again.
+  Table table(40);
+  for (int x = 0; x < 40; ++x) {
+    table[static_cast<std::size_t>(x)] = x;
+  }
+  table[1] = 0;
+  std::vector<Table> states = {table};
+  std::vector<std::vector<bool>> kept = {keeping(40, {})};
+  const auto step = [&](std::initializer_list<std::pair<int, int>> links,
+                        std::initializer_list<int> marked) {
+    for (const auto& [child, parent] : links) {
+      table[static_cast<std::size_t>(child)] = parent;
+    }
+    states.push_back(table);
+    kept.push_back(keeping(40, marked));
+  };
+  step({{15, 0}}, {});
+  step({}, {25});  // a state of its own, as a page has for each table shown
+  step({{3, 2}, {4, 2}, {5, 2}}, {});
+  step({{39, 38}}, {});
+  // Each step's table differs from the one before; a mark alone makes a state here too.
+  const std::vector<std::optional<Arrangement>> arranged = arrangeStates(states, &kept);
+  const std::vector<std::vector<std::string>> expected = {{"2–39"},
+                                                          {"2–14", "16–39"},
+                                                          {"2–14", "16–24", "26–39"},
+                                                          {"6–14", "16–39"},
+                                                          {"6–14", "16–37"}};
+  for (std::size_t s = 0; s < states.size(); ++s) {
+    SCOPED_TRACE(s);
+    ASSERT_TRUE(arranged[s]);
+    const std::vector<std::string> drawn = runsDrawn(states[s], *arranged[s]);
+    EXPECT_EQ(runNames(drawn), expected[s]);
+    if (s == 0) {
+      continue;
+    }
+    // A run drawn in both pictures stays where it was, and so do the circles of the nodes that
+    // are in no run and whose tree the step left as it was.
+    const std::vector<std::string> before = runsDrawn(states[s - 1], *arranged[s - 1]);
+    const std::vector<std::string> namesBefore = runNames(before);
+    for (const std::string& run : drawn) {
+      const std::string name = run.substr(0, run.find(" at "));
+      if (std::find(namesBefore.begin(), namesBefore.end(), name) != namesBefore.end()) {
+        EXPECT_NE(std::find(before.begin(), before.end(), run), before.end()) << run;
+      }
+    }
+    const std::vector<std::string> placesBefore = nodePlaces(states[s - 1], *arranged[s - 1]);
+    const std::vector<std::string> placesNow = nodePlaces(states[s], *arranged[s]);
+    for (int x = 0; x < 40; ++x) {
+      const auto at = static_cast<std::size_t>(x);
+      if (!placesBefore[at].empty() && !placesNow[at].empty() &&
+          treeOf(states[s], x) == treeOf(states[s - 1], x)) {
+        EXPECT_EQ(placesNow[at], placesBefore[at]) << "node " << x;
+      }
+    }
+  }
+}
+
 TEST(GrowingLayout, LeavesStatesAboveItsLimitToDrawPicture) {
   Table large(static_cast<std::size_t>(kMostArrangedNodes) + 1);
   for (std::size_t x = 0; x < large.size(); ++x) {

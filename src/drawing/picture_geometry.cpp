@@ -324,6 +324,36 @@ std::string runText(int first, int last) {
   return std::to_string(first) + "–" + std::to_string(last) + ": one node each";
 }
 
+}  // namespace
+
+double runWidth(const NodeRun& run, double singleWidth) {
+  return textWidth(runText(run.first, run.last)) + singleWidth;
+}
+
+namespace {
+
+// Needs the trees, g.scene and `runs`, increasing and none adjacent; marks the items of their
+// nodes in g.inRun and puts their texts, not placed, in g.runs. O(items + runs).
+void setRuns(PictureGeometry& g, const std::vector<NodeRun>& runs) {
+  if (runs.empty()) {
+    return;
+  }
+  g.inRun.assign(at(g.scene.size()), 0);
+  for (const NodeRun& run : runs) {
+    g.runs.push_back({runText(run.first, run.last), {}});
+  }
+  auto run = runs.begin();
+  for (const TreePlace& tree : g.trees) {
+    const int node = g.scene.node[at(tree.root)];
+    while (run != runs.end() && run->last < node) {
+      ++run;
+    }
+    if (run != runs.end() && run->first <= node) {
+      g.inRun[at(tree.root)] = 1;
+    }
+  }
+}
+
 // Needs g.scene, g.bits, g.radius and the trees' nodes and boxes; gathers each kShortestRun or
 // more single-node trees of consecutive nodes, unmarked and without labels, into a run: g.inRun
 // marks their items, g.runs holds the run's text (not placed), and the first tree's box becomes
@@ -1050,6 +1080,7 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
   g.keyRows = wrapKey(keyEntries(g), g.keyLimit);
   if (arrangement != nullptr) {
     setArranged(g, *arrangement);
+    setRuns(g, arrangement->runs);
   } else {
     // A page's pictures (without marks) draw every node, for its frames to mark.
     std::vector<int> holder(g.trees.size());

@@ -29,15 +29,20 @@ struct Place {
   double width = 0;
 };
 
-// A tree of a state as the shelves take it: its root, the width of the place it needs, its rows,
-// whether the step to the state left it as it was, and whether it goes after the others when
-// it needs a place.
+// What the shelves of a state take: a tree, or a run of single-node trees drawn as one text;
+// its root (a run's first node), the width of the place it needs, its rows, whether the step to
+// the state left it as it was, whether it goes after the others when it needs a place, and a
+// run's last node (-1 for a tree); and for a piece of a run of the state before, where it
+// would go: after the piece before it (`follows`), or else where that run was (`inPlaceOf`).
 struct Tree {
   int root;
   double width;
   int rows;
   bool untouched;
   bool last;
+  int runLast = -1;
+  int follows = -1;
+  int inPlaceOf = -1;
 };
 
 // The shelves of one run of states and the places taken in them, from state to state. Each
@@ -74,6 +79,8 @@ class Shelves {
       Place& place = placeOf_[at(tree.root)];
       if (place.shelf >= 0 && tree.width > place.width) {
         giveBack(tree.root);  // and tries the same place, wider, first
+      } else if (place.shelf >= 0) {
+        place.width = tree.width;  // leaving what it no longer needs to others
       }
       if (place.shelf < 0) {
         unplaced.push_back(&tree);
@@ -242,7 +249,13 @@ class Shelves {
 
   void take(const Tree& tree) {
     Place place{-1, 0, tree.width};
-    const Place& wanted = lastOf_[at(tree.root)];
+    Place wanted = lastOf_[at(tree.root)];
+    if (tree.follows >= 0 && placeOf_[at(tree.follows)].shelf >= 0) {
+      const Place& before = placeOf_[at(tree.follows)];
+      wanted = {before.shelf, before.left + before.width, 0};
+    } else if (tree.inPlaceOf >= 0 && placeOf_[at(tree.inPlaceOf)].shelf < 0) {
+      wanted = lastOf_[at(tree.inPlaceOf)];
+    }
     if (wanted.shelf >= 0 && at(wanted.shelf) < shelves_.size() &&
         fits(at(wanted.shelf), wanted.left, tree.width) && mayHold(at(wanted.shelf), tree.rows)) {
       place.shelf = wanted.shelf;
@@ -373,22 +386,109 @@ bool keepsATree(const std::vector<int>& before, const std::vector<int>& after) {
   return std::find(untouched.begin(), untouched.end(), true) != untouched.end();
 }
 
-// The trees of `boxes` for Shelves::place, each as wide as `room` says (by tree; `boxes` when
-// null) and going last where it grows taller later; `untouched` by node, or empty for none.
-std::vector<Tree> treesOf(const std::vector<TreeBox>& boxes, const std::vector<TreeBox>* room,
-                          const std::vector<bool>& untouched) {
-  std::vector<Tree> trees;
-  for (std::size_t t = 0; t < boxes.size(); ++t) {
+// The trees of a state as the shelves take them, and its runs.
+struct Items {
+  std::vector<Tree> trees;             // by root (a run's first node), increasing
+  std::vector<drawing::NodeRun> runs;  // increasing
+  std::vector<std::size_t> treeOf;     // by tree of the state: the item that holds it
+};
+
+// The items of the state of trees `boxes`: each tree, as wide as `room` says (by tree; `boxes`
+// when null) and going last where it grows taller later, except the single-node trees of
+// kShortestRun or more consecutive nodes that `kept` (by node) does not hold, which make a run;
+// none do when `kept` is null. An item is untouched when `before` (the items of the state
+// before; when null, every tree and no run) has it and, for a tree, `untouched` (by node, or
+// empty for none) holds its root. O(boxes + log(before's items) a tree).
+Items itemsOf(const std::vector<TreeBox>& boxes, const std::vector<TreeBox>* room,
+              const std::vector<bool>* kept, const std::vector<bool>& untouched,
+              const Items* before) {
+  const auto single = [&](std::size_t t) {
+    const int root = boxes[t].root;
+    return kept != nullptr && boxes[t].rows == 1 && (kept->empty() || !(*kept)[at(root)]);
+  };
+  const auto had = [&](const Tree& item) {
+    if (before == nullptr) {
+      return item.runLast < 0;
+    }
+    const auto found =
+        std::lower_bound(before->trees.begin(), before->trees.end(), item.root,
+                         [](const Tree& other, int root) { return other.root < root; });
+    return found != before->trees.end() && found->root == item.root &&
+           found->runLast == item.runLast && found->width == item.width;
+  };
+  // The run of `before` that held node x, or null.
+  const auto runHolding = [&](int x) -> const Tree* {
+    if (before == nullptr) {
+      return nullptr;
+    }
+    auto found = std::upper_bound(before->trees.begin(), before->trees.end(), x,
+                                  [](int node, const Tree& item) { return node < item.root; });
+    if (found == before->trees.begin()) {
+      return nullptr;
+    }
+    --found;
+    return found->runLast >= x ? &*found : nullptr;
+  };
+  // Sets where `item` would go when it is a piece of a run of `before`.
+  const auto piece = [&](Tree& item, const std::vector<Tree>& placed) {
+    const Tree* run = runHolding(item.root);
+    if (run == nullptr || (run->root == item.root && run->runLast == item.runLast)) {
+      return;
+    }
+    if (!placed.empty() && runHolding(placed.back().root) == run) {
+      item.follows = placed.back().root;
+    } else {
+      item.inPlaceOf = run->root;
+    }
+    item.last = false;  // the pieces go in their order
+  };
+  Items items;
+  for (std::size_t t = 0; t < boxes.size();) {
+    std::size_t end = t;
+    while (end < boxes.size() && single(end) &&
+           (end == t || boxes[end].root == boxes[end - 1].root + 1)) {
+      ++end;
+    }
+    if (end - t >= static_cast<std::size_t>(drawing::kShortestRun)) {
+      const drawing::NodeRun run{boxes[t].root, boxes[end - 1].root};
+      Tree item{run.first, drawing::runWidth(run, boxes[t].width), 1, false, false, run.last};
+      item.untouched = had(item);
+      piece(item, items.trees);
+      items.runs.push_back(run);
+      items.treeOf.insert(items.treeOf.end(), end - t, items.trees.size());
+      items.trees.push_back(item);
+      t = end;
+      continue;
+    }
     const TreeBox& widest = room == nullptr ? boxes[t] : (*room)[t];
-    trees.push_back({boxes[t].root, widest.width, boxes[t].rows,
-                     !untouched.empty() && untouched[at(boxes[t].root)],
-                     widest.rows > boxes[t].rows});
+    Tree item{boxes[t].root, widest.width, boxes[t].rows, false, widest.rows > boxes[t].rows};
+    item.untouched = !untouched.empty() && untouched[at(item.root)] && had(item);
+    piece(item, items.trees);
+    items.treeOf.push_back(items.trees.size());
+    items.trees.push_back(item);
+    ++t;
   }
-  return trees;
+  return items;
+}
+
+// The arrangement that Shelves::place gives for `items`, by tree of their state.
+Arrangement byTree(Arrangement placed, const Items& items) {
+  Arrangement arrangement = std::move(placed);
+  std::vector<int> shelfOf;
+  std::vector<double> leftOf;
+  for (const std::size_t item : items.treeOf) {
+    shelfOf.push_back(arrangement.shelfOf[item]);
+    leftOf.push_back(arrangement.leftOf[item]);
+  }
+  arrangement.shelfOf = std::move(shelfOf);
+  arrangement.leftOf = std::move(leftOf);
+  arrangement.runs = items.runs;
+  return arrangement;
 }
 
 // Arranges states[first, last), which have one node count, into `arrangements`.
-void arrangeRun(const std::vector<std::vector<int>>& states, std::size_t first, std::size_t last,
+void arrangeRun(const std::vector<std::vector<int>>& states,
+                const std::vector<std::vector<bool>>* kept, std::size_t first, std::size_t last,
                 std::vector<std::optional<Arrangement>>& arrangements) {
   std::vector<Trees> trees(last - first);
   for (std::size_t s = first; s < last; ++s) {
@@ -413,16 +513,21 @@ void arrangeRun(const std::vector<std::vector<int>>& states, std::size_t first, 
     }
   }
   Shelves shelves(shelvesWidth(room.front()), states[first].size());
+  Items before;
   for (std::size_t s = 0; s < trees.size(); ++s) {
     const std::vector<bool> untouched =
         s == 0 ? std::vector<bool>{} : untouchedRoots(states[first + s - 1], states[first + s]);
-    arrangements[first + s] = shelves.place(treesOf(trees[s].boxes, &room[s], untouched));
+    Items items = itemsOf(trees[s].boxes, &room[s], kept == nullptr ? nullptr : &(*kept)[first + s],
+                          untouched, s == 0 ? nullptr : &before);
+    arrangements[first + s] = byTree(shelves.place(items.trees), items);
+    before = std::move(items);
   }
 }
 
 }  // namespace
 
-std::vector<std::optional<Arrangement>> arrangeStates(const std::vector<std::vector<int>>& states) {
+std::vector<std::optional<Arrangement>> arrangeStates(const std::vector<std::vector<int>>& states,
+                                                      const std::vector<std::vector<bool>>* kept) {
   std::vector<std::optional<Arrangement>> arrangements(states.size());
   for (std::size_t first = 0; first < states.size();) {
     std::size_t last = first + 1;
@@ -434,7 +539,7 @@ std::vector<std::optional<Arrangement>> arrangeStates(const std::vector<std::vec
       ++last;
     }
     if (arranged) {
-      arrangeRun(states, first, last, arrangements);
+      arrangeRun(states, kept, first, last, arrangements);
     }
     first = last;
   }
@@ -473,8 +578,10 @@ void GrowingLayout::follow(const std::vector<std::vector<int>>& states) {
     if (!goesOn) {
       run_ = std::make_unique<Run>(boxes, table.size());
     }
-    placed_.push_back(run_->shelves.place(treesOf(
-        boxes, nullptr, goesOn ? untouchedRoots(states[s - 1], table) : std::vector<bool>{})));
+    const Items items =
+        itemsOf(boxes, nullptr, nullptr,
+                goesOn ? untouchedRoots(states[s - 1], table) : std::vector<bool>{}, nullptr);
+    placed_.push_back(byTree(run_->shelves.place(items.trees), items));
   }
 }
 

@@ -27,9 +27,14 @@ namespace unionfind::page {
 constexpr int kMostArrangedNodes = 1000;
 
 // The arrangement of each state, or none for a state of more than kMostArrangedNodes nodes.
-// Each state must be a checked forest. O(the states' nodes) time and memory.
+// Each state must be a checked forest. Its runs (Arrangement::runs) are the single-node trees of
+// kShortestRun or more consecutive nodes that kept[state] (by node, for the nodes that the
+// frames over the state mark) does not hold; with no `kept`, no state has runs. A run that
+// changes (a node of it joined, or a node marked) is a change of its nodes. O(the states' nodes)
+// time and memory.
 std::vector<std::optional<drawing::Arrangement>> arrangeStates(
-    const std::vector<std::vector<int>>& states);
+    const std::vector<std::vector<int>>& states,
+    const std::vector<std::vector<bool>>* kept = nullptr);
 
 // The arrangement of states as they come, for a page that shows each command's frames as the
 // command runs: a state once arranged keeps its trees where they were put, and a new state

@@ -706,9 +706,20 @@ async function testSteady(browser, browserName, file) {
     const states = [...document.querySelectorAll("#states > template")].map((template) => {
       const parents = [...template.content.querySelectorAll("td[data-node]")]
         .map((cell) => Number(cell.textContent));
-      const places = [...template.content.querySelectorAll('[id^="node-"]')]
-        .map((node) => `${node.getAttribute("cx")},${node.getAttribute("cy")}`);
-      return { parents, places };
+      // By node: its circle's centre, or the run whose text draws it and where that stands.
+      const places = [];
+      const runs = [];
+      for (const node of template.content.querySelectorAll('[id^="node-"]')) {
+        places[Number(node.id.slice(5))] = `${node.getAttribute("cx")},${node.getAttribute("cy")}`;
+      }
+      for (const text of template.content.querySelectorAll("text.run")) {
+        const [first, last] = text.textContent.split(":")[0].split("–").map(Number);
+        for (let x = first; x <= last; ++x) {
+          places[x] = `${first}–${last} at ${text.getAttribute("x")},${text.getAttribute("y")}`;
+          runs[x] = `${first}–${last}`;
+        }
+      }
+      return { parents, places, runs };
     });
     const rootsOf = (parents) => parents.map((_, x) => {
       let at = x;
@@ -731,7 +742,9 @@ async function testSteady(browser, browserName, file) {
       let moved = 0;
       after.parents.forEach((_, x) => {
         const root = rootAfter[x];
-        if (rootBefore[x] === root && !touched.has(root)) {
+        // A run of single nodes that splits or joins up is a change of its nodes.
+        const runChanged = before.runs[x] !== after.runs[x];
+        if (rootBefore[x] === root && !touched.has(root) && !runChanged) {
           untouched += 1;
           if (before.places[x] !== after.places[x]) moved += 1;
         }
