@@ -198,12 +198,14 @@ std::vector<PlacedText> captionTexts(const PictureGeometry& g, const Marks& mark
     lines.push_back({marks.note, {}});
   }
   if (g.undrawnOldLinks > 0) {
-    // A page's frames name each changed entry whose old link is not drawn.
+    // A page's table shows each changed entry's old parent, and its frames name the first ones.
     lines.push_back({"The old links of " +
                          counted(g.undrawnOldLinks, "changed entry", "changed entries") +
                          (g.showMarks ? " are not drawn: too many to tell apart."
-                                      : " are not drawn: too many to tell apart; the text of "
-                                        "each frame names its entries' old parents."),
+                                      : " are not drawn: too many to tell apart; the table "
+                                        "shows each old parent, and the text of each frame "
+                                        "names the first " +
+                                            std::to_string(kMostOldLinksDrawn) + "."),
                      {}});
   }
   if (scene.largest) {
