@@ -429,6 +429,34 @@ TEST(SteadyLayout, ARunThatSplitsMovesOnlyItsNodes) {
   }
 }
 
+TEST(SteadyLayout, APictureIsAtMostThreeTimesAsWideAsTall) {
+  // 200 nodes alone, drawn as one run, in shelves as wide as the star that all but the last
+  // become: a wide picture of one row.
+  Table table(200);
+  for (int x = 0; x < 200; ++x) {
+    table[static_cast<std::size_t>(x)] = x;
+  }
+  std::vector<Table> states = {table};
+  for (int x = 1; x < 199; ++x) {
+    table[static_cast<std::size_t>(x)] = 0;
+  }
+  states.push_back(table);
+  const std::vector<std::vector<bool>> kept(2, std::vector<bool>(200, false));
+  const std::vector<std::optional<Arrangement>> arranged = arrangeStates(states, &kept);
+  for (std::size_t s = 0; s < states.size(); ++s) {
+    SCOPED_TRACE(s);
+    ASSERT_TRUE(arranged[s]);
+    std::smatch size;
+    const std::string text = sizeOfPicture(states[s], *arranged[s]);
+    ASSERT_TRUE(
+        std::regex_search(text, size, std::regex(R"re(width="([0-9.]+)" height="([0-9.]+)")re")));
+    const double width = std::stod(size[1]);
+    const double height = std::stod(size[2]);
+    EXPECT_GE(width, 900);  // the case meant: shelves wider than one row's picture is tall
+    EXPECT_LE(width, 3 * height) << text;
+  }
+}
+
 TEST(GrowingLayout, LeavesStatesAboveItsLimitToDrawPicture) {
   Table large(static_cast<std::size_t>(kMostArrangedNodes) + 1);
   for (std::size_t x = 0; x < large.size(); ++x) {

@@ -461,7 +461,8 @@ void setShelves(PictureGeometry& g, const std::vector<int>& holder) {
 // Needs the trees' boxes, g.radius, g.row, the caption and the key (wrapped within
 // g.keyLimit); sets the trees where `arrangement` says, and the picture's size. Every shelf
 // keeps room for the old links that curve below its nodes, whether this picture has any or not,
-// so that all pictures of one arrangement have one size. Needs one shelf and one left edge for
+// so that all pictures of one arrangement have one size; the picture is at most three times as
+// wide as tall. Needs one shelf and one left edge for
 // each tree. O(trees + shelves).
 void setArranged(PictureGeometry& g, const Arrangement& arrangement) {
   assert(arrangement.shelfOf.size() == g.trees.size() &&
@@ -481,7 +482,9 @@ void setArranged(PictureGeometry& g, const Arrangement& arrangement) {
   }
   g.width = std::ceil(
       std::max({start + arrangement.width + kMargin, captionWidth(g), keyWidth(g) + 2 * kMargin}));
-  g.height = top;
+  // A blank below the shelves where they are few and wide, so that the picture is at most three
+  // times as wide as tall.
+  g.height = std::max(top, std::ceil(g.width / 3));
 }
 
 // Needs g.scene, g.radius, g.centres, g.bits and the placed g.lanes; sets where each lane
@@ -778,9 +781,12 @@ void settleOldLabels(PictureGeometry& g) {
                            Point{c.x - r - kLabelStart - width, c.y + 4},
                            Point{c.x + r * 0.7, c.y - r - 3}, Point{c.x + r, c.y + r + 13}}) {
       const Box box = textBox({old.label.text, at}, false);
-      if (box.x >= kMargin + kDepthColumn && box.x + box.width <= g.width && !taken.meets(box)) {
+      // A browser's box of a text is its font's whole height, a few pixels more than its
+      // letters: a page's picture keeps its labels that far from the nodes and each other.
+      const Box room = g.showMarks ? box : Box{box.x - 2, box.y - 3, box.width + 6, box.height + 5};
+      if (box.x >= kMargin + kDepthColumn && box.x + box.width <= g.width && !taken.meets(room)) {
         old.label.at = at;
-        taken.add(box);
+        taken.add(room);
         placed = true;
         break;
       }
