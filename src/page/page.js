@@ -883,12 +883,16 @@
     setEnabled(last, shown < frames.length - 1);
   }
   // Scrolls the page, where it scrolls (a narrow window stacks its parts), as little as it
-  // takes to show the picture whole, and at most to the top of the narration above it: the
-  // new frames and their picture in view.
+  // takes to show the picture whole, and at most to the top of the stepping buttons above it
+  // (of the narration, where the window is too short for both), back up to them when they are
+  // above the view: the buttons, the new frames and their picture in view.
   function bringStepIntoView() {
-    const top = document.querySelector(".narration").getBoundingClientRect().top - 4;
+    const top = (selector) => document.querySelector(selector).getBoundingClientRect().top - 4;
     const below = picture.getBoundingClientRect().bottom - innerHeight;
-    if (below > 0 || top < 0) scrollBy(0, Math.min(below, top));
+    // The buttons stay in view where the picture fits below them, else the step does.
+    const limit = below <= top(".controls") ? top(".controls") : top(".narration");
+    const by = limit < 0 ? limit : Math.min(Math.max(below, 0), limit);
+    if (by !== 0) scrollBy(0, by);
   }
   window.stepThrough = { addFrames, show: (number) => {
     stepTo(number - 1);

@@ -468,6 +468,19 @@ async function testReadable(browser, name, file, shots) {
         });
         expect(`${where}: after ${line}, the page and its picture`, inView,
           { pageScrolls: false, frameInView: true, pictureInView: true });
+        // The embedded page, where it stacks its parts, keeps its stepping buttons and its
+        // picture in view from Enter through every step of the line's frames.
+        const steppingInView = () => page.evaluate(() => {
+          const frame = document.querySelector("#pages iframe");
+          const inner = frame.contentDocument;
+          const within = (element) => {
+            const at = element.getBoundingClientRect();
+            return at.top >= -1 && at.bottom <= frame.clientHeight + 1;
+          };
+          return within(inner.getElementById("first")) && within(inner.getElementById("next")) &&
+            within(inner.getElementById("picture"));
+        });
+        const outOfView = [];
         const frame = await shownPage(page);
         const { frames } = await frameShown(page);
         const [outOfBox, small, moved, crowded, flat] = [[], [], [], [], []];
@@ -478,6 +491,7 @@ async function testReadable(browser, name, file, shots) {
           }
           await new Promise((done) => setTimeout(done, 400));  // the picture's pan
           const read = await frame.evaluate(pictureReading);
+          if (viewport.width >= 500 && !(await steppingInView())) outOfView.push(read.frame);
           if (!read.focusInBox) outOfBox.push(read.frame);
           if (read.smallest !== null && read.smallest < 12 - 0.01) {
             small.push(`${read.frame}: ${read.smallest.toFixed(1)} px`);
@@ -494,6 +508,8 @@ async function testReadable(browser, name, file, shots) {
         expect(`${where}, ${line}: frames whose focus is out of the picture's box`, outOfBox, []);
         expect(`${where}, ${line}: frames with marked labels under 12 px`, small, []);
         expect(`${where}, ${line}: frames whose panels moved, from ${tops}`, moved, []);
+        expect(`${where}, ${line}: frames with the stepping buttons or the picture out of view`,
+          outOfView, []);
         expect(`${where}, ${line}: frames with labels that meet a node or another label`,
           crowded, []);
         expect(`${where}, ${line}: frames whose picture is more than three times as wide as tall`,
