@@ -477,7 +477,7 @@ TEST(Session, EveryFrameStandsAtALineOfTheStructure) {
 
 // Where a frame changes more entries than a picture draws old links for, its text names every
 // one of them, old parent and new: the picture's caption sends the reader there.
-TEST(Session, AFrameWithTooManyOldLinksToDrawNamesEveryEntry) {
+TEST(Session, AFrameWithTooManyOldLinksToDrawNamesAsManyAsAPictureDrawsAndCountsTheRest) {
   constexpr int kNodes = static_cast<int>(drawing::kMostOldLinksDrawn) + 12;
   std::vector<int> chain(kNodes, 0);  // 0 ← 1 ← 2 ← …
   for (int x = 1; x < kNodes; ++x) {
@@ -512,12 +512,18 @@ TEST(Session, AFrameWithTooManyOldLinksToDrawNamesEveryEntry) {
                                  : forestOf(chain);
     SessionPage page(before);
     c.command(page, before);
+    // As many entries named as a picture draws old links of, each once, and the rest counted;
+    // the table holds them all.
     const std::string& step = page.story().frames().back().step;
+    std::size_t named = 0;
     for (int x = 2; x < kNodes; ++x) {
       const std::string entry = "parents[" + std::to_string(x) + "]: ";
-      EXPECT_NE(step.find(entry), std::string::npos) << entry;
+      const std::size_t at = step.find(entry);
+      named += at == std::string::npos ? 0 : 1;
+      EXPECT_EQ(step.find(entry, at == std::string::npos ? 0 : at + 1), std::string::npos) << entry;
     }
-    EXPECT_EQ(step.find("more"), std::string::npos) << step;
+    EXPECT_EQ(named, drawing::kMostOldLinksDrawn) << step;
+    EXPECT_TRUE(step.ends_with(", … and 10 more")) << step;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -58,6 +59,29 @@ std::string sizeOfPicture(const Table& table, const Arrangement& arrangement) {
   return size.str();
 }
 
+// The width attribute of the picture of `table` in `arrangement`.
+std::string widthOfPicture(const Table& table, const Arrangement& arrangement) {
+  const std::string size = sizeOfPicture(table, arrangement);
+  return size.substr(0, size.find(' '));
+}
+
+// Each shelf is drawn with the rows of its tallest tree, so that no row is empty, and takes
+// at least as much room.
+void expectRowsOfTheirTrees(const Table& table, const Arrangement& arrangement) {
+  const std::vector<TreeBox> boxes =
+      drawing::measureTrees(table.data(), static_cast<int>(table.size()));
+  std::vector<int> tallest(arrangement.shelfRows.size(), 0);
+  for (std::size_t t = 0; t < boxes.size(); ++t) {
+    int& rows = tallest.at(static_cast<std::size_t>(arrangement.shelfOf[t]));
+    rows = std::max(rows, boxes[t].rows);
+  }
+  EXPECT_EQ(arrangement.shelfRows, tallest);
+  ASSERT_EQ(arrangement.shelfRoom.size(), arrangement.shelfRows.size());
+  for (std::size_t s = 0; s < tallest.size(); ++s) {
+    EXPECT_GE(arrangement.shelfRoom[s], arrangement.shelfRows[s]) << "shelf " << s;
+  }
+}
+
 // 40 nodes: first each alone, then unify-like steps that hang one root under another, then a
 // compress-like flattening, then the undo of a step.
 std::vector<Table> aSession() {
@@ -87,7 +111,7 @@ TEST(SteadyLayout, TreesThatAStepLeavesAloneStayWhereTheyWere) {
     SCOPED_TRACE(s);
     ASSERT_TRUE(arranged[s]);
     expectNoOverlap(states[s], *arranged[s]);
-    EXPECT_EQ(sizeOfPicture(states[s], *arranged[s]), sizeOfPicture(states[0], *arranged[0]));
+    EXPECT_EQ(widthOfPicture(states[s], *arranged[s]), widthOfPicture(states[0], *arranged[0]));
     if (s == 0) {
       continue;
     }
@@ -199,8 +223,8 @@ TEST(GrowingLayout, AStateKeepsItsPlacesAndANewOneMovesOnlyTheTreesItsStepChange
       EXPECT_EQ(now->shelfOf, first[t]->shelfOf) << t;
       EXPECT_EQ(now->leftOf, first[t]->leftOf) << t;
       if (t < widest && s < widest) {
-        EXPECT_EQ(sizeOfPicture(states[t], *now),
-                  sizeOfPicture(states[s], *layout.of(static_cast<int>(s))))
+        EXPECT_EQ(widthOfPicture(states[t], *now),
+                  widthOfPicture(states[s], *layout.of(static_cast<int>(s))))
             << t;
       }
     }
@@ -209,6 +233,228 @@ TEST(GrowingLayout, AStateKeepsItsPlacesAndANewOneMovesOnlyTheTreesItsStepChange
   const std::size_t undone = aSession().size() - 1;
   EXPECT_EQ(placeOf(states[undone], *first[undone], 12), placeOf(states[0], *first[0], 12));
   EXPECT_EQ(first.back()->shelfOf.size(), 2U);  // a run of its own
+}
+
+// Sessions of 60 nodes, which start with 1 under 0 and 58 under 59, whose trees grow taller
+// (mostly without growing wider) and flatter in turn, in the first shelf and in the last, while
+// single nodes stand in the shelves between.
+std::vector<std::vector<Table>> growingSessions() {
+  Table start(60);
+  for (int x = 0; x < 60; ++x) {
+    start[static_cast<std::size_t>(x)] = x;
+  }
+  start[1] = 0;
+  start[58] = 59;
+  const auto session = [&](const std::vector<std::pair<int, int>>& steps) {
+    std::vector<Table> states = {start};
+    Table table = start;
+    for (const auto& [child, parent] : steps) {
+      table[static_cast<std::size_t>(child)] = parent;
+      states.push_back(table);
+    }
+    return states;
+  };
+  return {
+      // A chain under 0 that grows one row a step, is flattened, and grows again.
+      session({{2, 1}, {3, 2}, {4, 3}, {4, 0}, {3, 0}, {2, 0}, {5, 4}, {6, 5}}),
+      // The same at the far end, then a chain near the start that takes the room it left.
+      session({{57, 58}, {56, 57}, {57, 59}, {56, 59}, {2, 1}, {3, 2}, {4, 3}}),
+      // Two trees that grow in turn, one taller than the other.
+      session({{21, 20}, {2, 1}, {22, 21}, {3, 2}, {23, 22}, {24, 23}, {4, 3}, {2, 0}}),
+  };
+}
+
+TEST(SteadyLayout, ShelvesHaveTheRowsOfTheirTreesAndATreeGrowingTallerMovesNoOther) {
+  for (const std::vector<Table>& states : growingSessions()) {
+    std::vector<std::optional<Arrangement>> ahead = arrangeStates(states);
+    GrowingLayout growing;
+    growing.follow(states);
+    for (const bool asTheyCome : {false, true}) {
+      SCOPED_TRACE(asTheyCome ? "as they come" : "all ahead");
+      for (std::size_t s = 0; s < states.size(); ++s) {
+        SCOPED_TRACE(s);
+        const std::optional<Arrangement> now =
+            asTheyCome ? growing.of(static_cast<int>(s)) : ahead[s];
+        ASSERT_TRUE(now);
+        expectNoOverlap(states[s], *now);
+        expectRowsOfTheirTrees(states[s], *now);
+        if (s == 0) {
+          continue;
+        }
+        const std::optional<Arrangement> before =
+            asTheyCome ? growing.of(static_cast<int>(s) - 1) : ahead[s - 1];
+        const std::vector<std::string> placesBefore = nodePlaces(states[s - 1], *before);
+        const std::vector<std::string> placesNow = nodePlaces(states[s], *now);
+        for (int x = 0; x < static_cast<int>(states[s].size()); ++x) {
+          if (treeOf(states[s], x) == treeOf(states[s - 1], x)) {
+            EXPECT_EQ(placesNow[static_cast<std::size_t>(x)],
+                      placesBefore[static_cast<std::size_t>(x)])
+                << "node " << x;
+          }
+        }
+      }
+    }
+  }
+}
+
+// What the picture of `table` in `arrangement` draws of its runs: "5–19 at x y" each, in order.
+std::vector<std::string> runsDrawn(const Table& table, const Arrangement& arrangement) {
+  std::ostringstream svg;
+  drawing::drawPicture(svg, table.data(), static_cast<int>(table.size()), {}, "forest",
+                       {.showMarks = false, .arrangement = &arrangement});
+  const std::string text = svg.str();
+  std::vector<std::string> runs;
+  const std::regex run(
+      R"re(class="run" x="([0-9.]+)" y="([0-9.]+)">([0-9]+–[0-9]+): one node each)re");
+  for (std::sregex_iterator at(text.begin(), text.end(), run), end; at != end; ++at) {
+    runs.push_back((*at)[3].str() + " at " + (*at)[1].str() + ' ' + (*at)[2].str());
+  }
+  return runs;
+}
+
+// Each run's nodes by name, "5–19"; the text before " at ".
+std::vector<std::string> runNames(const std::vector<std::string>& drawn) {
+  std::vector<std::string> names;
+  for (const std::string& run : drawn) {
+    names.push_back(run.substr(0, run.find(" at ")));
+  }
+  return names;
+}
+
+std::vector<bool> keeping(std::size_t n, std::initializer_list<int> nodes) {
+  std::vector<bool> kept(n, false);
+  for (const int x : nodes) {
+    kept[static_cast<std::size_t>(x)] = true;
+  }
+  return kept;
+}
+
+TEST(SteadyLayout, DrawsSixOrMoreConsecutiveSingleNodesThatNoFrameMarksAsOneRun) {
+  Table alone(12);
+  for (int x = 0; x < 12; ++x) {
+    alone[static_cast<std::size_t>(x)] = x;
+  }
+  Table joined = alone;
+  joined[3] = 2;
+  const struct {
+    const char* what;
+    Table table;
+    std::vector<bool> kept;
+    std::vector<std::string> runs;
+  } cases[] = {
+      {"twelve alone", alone, keeping(12, {}), {"0–11"}},
+      {"six before a marked node", alone, keeping(12, {6}), {"0–5"}},
+      {"five before a marked node", alone, keeping(12, {5}), {"6–11"}},
+      {"two marked", alone, keeping(12, {3, 8}), {}},
+      {"a tree between", joined, keeping(12, {}), {"4–11"}},
+      {"five alone", {0, 1, 2, 3, 4}, keeping(5, {}), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::vector<bool>> kept = {c.kept};
+    const std::vector<std::optional<Arrangement>> arranged = arrangeStates({c.table}, &kept);
+    ASSERT_TRUE(arranged[0]);
+    const std::vector<std::string> drawn = runsDrawn(c.table, *arranged[0]);
+    EXPECT_EQ(runNames(drawn), c.runs);
+    // The nodes of a run have no circle; every other node has one.
+    const std::vector<std::string> places = nodePlaces(c.table, *arranged[0]);
+    for (int x = 0; x < static_cast<int>(c.table.size()); ++x) {
+      bool inRun = false;
+      for (const drawing::NodeRun& run : arranged[0]->runs) {
+        inRun = inRun || (run.first <= x && x <= run.last);
+      }
+      EXPECT_EQ(places[static_cast<std::size_t>(x)].empty(), inRun) << "node " << x;
+    }
+  }
+  // Without the marks, no state has runs.
+  EXPECT_TRUE(arrangeStates({alone})[0]->runs.empty());
+}
+
+TEST(SteadyLayout, ARunThatSplitsMovesOnlyItsNodes) {
+  // 40 nodes, 1 under 0: then a node of the run joins 0's tree, a frame marks a node of a run,
+  // a second tree takes in the nodes of a short piece, and the marked node is left alone again.
+  Table table(40);
+  for (int x = 0; x < 40; ++x) {
+    table[static_cast<std::size_t>(x)] = x;
+  }
+  table[1] = 0;
+  std::vector<Table> states = {table};
+  std::vector<std::vector<bool>> kept = {keeping(40, {})};
+  const auto step = [&](std::initializer_list<std::pair<int, int>> links,
+                        std::initializer_list<int> marked) {
+    for (const auto& [child, parent] : links) {
+      table[static_cast<std::size_t>(child)] = parent;
+    }
+    states.push_back(table);
+    kept.push_back(keeping(40, marked));
+  };
+  step({{15, 0}}, {});
+  step({}, {25});  // a state of its own, as a page has for each table shown
+  step({{3, 2}, {4, 2}, {5, 2}}, {});
+  step({{39, 38}}, {});
+  // Each step's table differs from the one before; a mark alone makes a state here too.
+  const std::vector<std::optional<Arrangement>> arranged = arrangeStates(states, &kept);
+  const std::vector<std::vector<std::string>> expected = {{"2–39"},
+                                                          {"2–14", "16–39"},
+                                                          {"2–14", "16–24", "26–39"},
+                                                          {"6–14", "16–39"},
+                                                          {"6–14", "16–37"}};
+  for (std::size_t s = 0; s < states.size(); ++s) {
+    SCOPED_TRACE(s);
+    ASSERT_TRUE(arranged[s]);
+    const std::vector<std::string> drawn = runsDrawn(states[s], *arranged[s]);
+    EXPECT_EQ(runNames(drawn), expected[s]);
+    if (s == 0) {
+      continue;
+    }
+    // A run drawn in both pictures stays where it was, and so do the circles of the nodes that
+    // are in no run and whose tree the step left as it was.
+    const std::vector<std::string> before = runsDrawn(states[s - 1], *arranged[s - 1]);
+    const std::vector<std::string> namesBefore = runNames(before);
+    for (const std::string& run : drawn) {
+      const std::string name = run.substr(0, run.find(" at "));
+      if (std::find(namesBefore.begin(), namesBefore.end(), name) != namesBefore.end()) {
+        EXPECT_NE(std::find(before.begin(), before.end(), run), before.end()) << run;
+      }
+    }
+    const std::vector<std::string> placesBefore = nodePlaces(states[s - 1], *arranged[s - 1]);
+    const std::vector<std::string> placesNow = nodePlaces(states[s], *arranged[s]);
+    for (int x = 0; x < 40; ++x) {
+      const auto at = static_cast<std::size_t>(x);
+      if (!placesBefore[at].empty() && !placesNow[at].empty() &&
+          treeOf(states[s], x) == treeOf(states[s - 1], x)) {
+        EXPECT_EQ(placesNow[at], placesBefore[at]) << "node " << x;
+      }
+    }
+  }
+}
+
+TEST(SteadyLayout, APictureIsAtMostThreeTimesAsWideAsTall) {
+  // 200 nodes alone, drawn as one run, in shelves as wide as the star that all but the last
+  // become: a wide picture of one row.
+  Table table(200);
+  for (int x = 0; x < 200; ++x) {
+    table[static_cast<std::size_t>(x)] = x;
+  }
+  std::vector<Table> states = {table};
+  for (int x = 1; x < 199; ++x) {
+    table[static_cast<std::size_t>(x)] = 0;
+  }
+  states.push_back(table);
+  const std::vector<std::vector<bool>> kept(2, std::vector<bool>(200, false));
+  const std::vector<std::optional<Arrangement>> arranged = arrangeStates(states, &kept);
+  for (std::size_t s = 0; s < states.size(); ++s) {
+    SCOPED_TRACE(s);
+    ASSERT_TRUE(arranged[s]);
+    std::smatch size;
+    const std::string text = sizeOfPicture(states[s], *arranged[s]);
+    ASSERT_TRUE(
+        std::regex_search(text, size, std::regex(R"re(width="([0-9.]+)" height="([0-9.]+)")re")));
+    const double width = std::stod(size[1]);
+    const double height = std::stod(size[2]);
+    EXPECT_GE(width, 900);  // the case meant: shelves wider than one row's picture is tall
+    EXPECT_LE(width, 3 * height) << text;
+  }
 }
 
 TEST(GrowingLayout, LeavesStatesAboveItsLimitToDrawPicture) {

@@ -64,15 +64,34 @@ struct TreeBox {
 // The boxes of the trees of parent[0, n), a checked forest, in increasing root order. O(n).
 std::vector<TreeBox> measureTrees(const int* parent, int n);
 
-// Where the trees of a whole picture go: the shelves from the top, each with its rows; by tree
-// in increasing root order, its shelf and its box's left edge from the start of the shelves;
-// and the shelves' width. Every shelf is drawn, so that all pictures of one set of shelves and
-// one width have one size.
+// Single-node trees of the consecutive nodes first to last, drawn as one text, "12–199: one
+// node each", in place of their circles; a picture without an arrangement draws so each
+// kShortestRun or more unmarked ones.
+struct NodeRun {
+  int first;
+  int last;
+  friend bool operator==(const NodeRun&, const NodeRun&) = default;
+};
+constexpr int kShortestRun = 6;
+
+// The width that `run` takes in a shelf, as TreeBox::width gives a tree's, where a single
+// node's is `singleWidth`. O(1).
+double runWidth(const NodeRun& run, double singleWidth);
+
+// Where the trees of a whole picture go: the shelves from the top, each with its rows and the
+// rows of room it takes (its rows when shelfRoom is empty; more leaves a blank below it, so that
+// the shelves below stay where they were); by tree in increasing root order, its shelf and its
+// box's left edge from the start of the shelves; and the shelves' width. Every shelf is drawn,
+// so that all pictures of one set of shelves and one width have one size.
 struct Arrangement {
   std::vector<int> shelfRows;
+  std::vector<int> shelfRoom;  // by shelf, at least its rows; or empty
   std::vector<int> shelfOf;
   std::vector<double> leftOf;
   double width = 0;
+  // The single-node trees drawn as one text each run, increasing, no two adjacent; the trees of
+  // a run have its shelf and left edge.
+  std::vector<NodeRun> runs;
 };
 
 // The terminal colours of the marks in a text drawing, each readable on dark and light.

@@ -198,12 +198,14 @@ std::vector<PlacedText> captionTexts(const PictureGeometry& g, const Marks& mark
     lines.push_back({marks.note, {}});
   }
   if (g.undrawnOldLinks > 0) {
-    // A page's frames name each changed entry whose old link is not drawn.
+    // A page's table shows each changed entry's old parent, and its frames name the first ones.
     lines.push_back({"The old links of " +
                          counted(g.undrawnOldLinks, "changed entry", "changed entries") +
                          (g.showMarks ? " are not drawn: too many to tell apart."
-                                      : " are not drawn: too many to tell apart; the text of "
-                                        "each frame names its entries' old parents."),
+                                      : " are not drawn: too many to tell apart; the table "
+                                        "shows each old parent, and the text of each frame "
+                                        "names the first " +
+                                            std::to_string(kMostOldLinksDrawn) + "."),
                      {}});
   }
   if (scene.largest) {
@@ -324,6 +326,36 @@ std::string runText(int first, int last) {
   return std::to_string(first) + "–" + std::to_string(last) + ": one node each";
 }
 
+}  // namespace
+
+double runWidth(const NodeRun& run, double singleWidth) {
+  return textWidth(runText(run.first, run.last)) + singleWidth;
+}
+
+namespace {
+
+// Needs the trees, g.scene and `runs`, increasing and none adjacent; marks the items of their
+// nodes in g.inRun and puts their texts, not placed, in g.runs. O(items + runs).
+void setRuns(PictureGeometry& g, const std::vector<NodeRun>& runs) {
+  if (runs.empty()) {
+    return;
+  }
+  g.inRun.assign(at(g.scene.size()), 0);
+  for (const NodeRun& run : runs) {
+    g.runs.push_back({runText(run.first, run.last), {}});
+  }
+  auto run = runs.begin();
+  for (const TreePlace& tree : g.trees) {
+    const int node = g.scene.node[at(tree.root)];
+    while (run != runs.end() && run->last < node) {
+      ++run;
+    }
+    if (run != runs.end() && run->first <= node) {
+      g.inRun[at(tree.root)] = 1;
+    }
+  }
+}
+
 // Needs g.scene, g.bits, g.radius and the trees' nodes and boxes; gathers each kShortestRun or
 // more single-node trees of consecutive nodes, unmarked and without labels, into a run: g.inRun
 // marks their items, g.runs holds the run's text (not placed), and the first tree's box becomes
@@ -429,16 +461,19 @@ void setShelves(PictureGeometry& g, const std::vector<int>& holder) {
 // Needs the trees' boxes, g.radius, g.row, the caption and the key (wrapped within
 // g.keyLimit); sets the trees where `arrangement` says, and the picture's size. Every shelf
 // keeps room for the old links that curve below its nodes, whether this picture has any or not,
-// so that all pictures of one arrangement have one size. Needs one shelf and one left edge for
+// so that all pictures of one arrangement have one size; the picture is at most three times as
+// wide as tall. Needs one shelf and one left edge for
 // each tree. O(trees + shelves).
 void setArranged(PictureGeometry& g, const Arrangement& arrangement) {
   assert(arrangement.shelfOf.size() == g.trees.size() &&
          arrangement.leftOf.size() == g.trees.size());
   const double start = kMargin + kDepthColumn;
   double top = topHeight(g);
-  for (int rows : arrangement.shelfRows) {
+  for (std::size_t s = 0; s < arrangement.shelfRows.size(); ++s) {
+    const int rows = arrangement.shelfRows[s];
     g.shelves.push_back({top, rows});
-    top += shelfHeight(g, rows) + oldLinkDip(g.row) + 4;
+    top += shelfHeight(g, arrangement.shelfRoom.empty() ? rows : arrangement.shelfRoom[s]) +
+           oldLinkDip(g.row) + 4;
   }
   for (std::size_t t = 0; t < g.trees.size(); ++t) {
     g.trees[t].shelf = arrangement.shelfOf[t];
@@ -447,7 +482,9 @@ void setArranged(PictureGeometry& g, const Arrangement& arrangement) {
   }
   g.width = std::ceil(
       std::max({start + arrangement.width + kMargin, captionWidth(g), keyWidth(g) + 2 * kMargin}));
-  g.height = top;
+  // A blank below the shelves where they are few and wide, so that the picture is at most three
+  // times as wide as tall.
+  g.height = std::max(top, std::ceil(g.width / 3));
 }
 
 // Needs g.scene, g.radius, g.centres, g.bits and the placed g.lanes; sets where each lane
@@ -745,9 +782,12 @@ void settleOldLabels(PictureGeometry& g) {
                            Point{c.x - r - kLabelStart - width, c.y + 4},
                            Point{c.x + r * 0.7, c.y - r - 3}, Point{c.x + r, c.y + r + 13}}) {
       const Box box = textBox({old.label.text, at}, false);
-      if (box.x >= kMargin + kDepthColumn && box.x + box.width <= g.width && !taken.meets(box)) {
+      // A browser's box of a text is its font's whole height, a few pixels more than its
+      // letters: a page's picture keeps its labels that far from the nodes and each other.
+      const Box room = g.showMarks ? box : Box{box.x - 2, box.y - 3, box.width + 6, box.height + 5};
+      if (box.x >= kMargin + kDepthColumn && box.x + box.width <= g.width && !taken.meets(room)) {
         old.label.at = at;
-        taken.add(box);
+        taken.add(room);
         placed = true;
         break;
       }
@@ -1049,6 +1089,7 @@ PictureGeometry pictureGeometry(const int* parent, const Marks& marks, Scene sce
   g.keyRows = wrapKey(keyEntries(g), g.keyLimit);
   if (arrangement != nullptr) {
     setArranged(g, *arrangement);
+    setRuns(g, arrangement->runs);
   } else {
     // A page's pictures (without marks) draw every node, for its frames to mark.
     std::vector<int> holder(g.trees.size());

@@ -360,10 +360,6 @@ inline constexpr double kSingleGap = 12;
 // Needs a key entry's meaning; gives its width in a row of the key. O(its length).
 double keyEntryWidth(std::string_view meaning);
 
-// At least this many single-node trees of consecutive nodes, unmarked and without labels, are
-// drawn as one run, "12–199: one node each", in place of their circles.
-inline constexpr int kShortestRun = 6;
-
 // Needs the key's entries and the widest row; gives them in rows, each as wide as `limit` at
 // most unless it holds one entry, not placed. O(entries).
 std::vector<std::vector<KeyEntry>> wrapKey(std::vector<KeyEntry> entries, double limit);

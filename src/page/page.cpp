@@ -170,6 +170,23 @@ void writePicture(std::ostream& out, const std::vector<int>& table, const drawin
   out << std::string_view(drawn).substr(start);
 }
 
+// By state of `story` and by node, whether a frame over the state marks the node or draws a
+// link to it, so that its picture draws the node as a circle. O(states × N + marks).
+std::vector<std::vector<bool>> markedNodes(const Story& story, const StateMarks& marks) {
+  std::vector<std::vector<bool>> marked;
+  for (std::size_t state = 0; state < story.states().size(); ++state) {
+    std::vector<bool>& nodes = marked.emplace_back(story.states()[state].size(), false);
+    const drawing::Marks& of = marks.of(static_cast<int>(state));
+    for (const int node : of.changed) {
+      nodes[static_cast<std::size_t>(node)] = true;
+    }
+    for (const drawing::OldLink& link : of.oldLinks) {
+      nodes[static_cast<std::size_t>(link.parent)] = true;
+    }
+  }
+  return marked;
+}
+
 // The parent table, kEntriesPerRow entries to a row: node numbers above their parents. A table
 // of more than kWholeTableUpTo entries shows only the entries that `marks` mark, each with its
 // path to the root, as the focus picture draws them. O(n): each entry is visited once.
@@ -383,8 +400,9 @@ void writeWholePage(std::ostream& out, std::string_view title, const Story& stor
   if (!live) {
     StateMarks marks;
     marks.follow(story);
+    const std::vector<std::vector<bool>> marked = markedNodes(story, marks);
     const std::vector<std::optional<drawing::Arrangement>> arrangements =
-        arrangeStates(story.states());
+        arrangeStates(story.states(), &marked);
     for (std::size_t state = 0; state < story.states().size(); ++state) {
       out << "<template data-state=\"" << state << "\">";
       writeState(out, story.states()[state], marks.of(static_cast<int>(state)),

@@ -204,8 +204,8 @@
 
   // Moves the nodes and links of the new picture from where they were in the old one, so that
   // the eye can follow them; new ones fade in. Nothing moves under prefers-reduced-motion.
-  function animateFrom(before, sameSize) {
-    if (reducedMotion.matches || !sameSize) return;
+  function animateFrom(before, sameWidth) {
+    if (reducedMotion.matches || !sameWidth) return;
     const options = { duration: moveTime, easing: "ease-in-out" };
     for (const element of picture.querySelectorAll('[id^="node-"], [id^="link-"]')) {
       const old = before.get(element.id);
@@ -323,7 +323,9 @@
     shownView = viewOf(picture.querySelector("svg"), table.querySelector("table"));
     shownState = index;
     if (sight !== null) applySight(bounded(sight));
-    if (oldSvg) animateFrom(before, oldExtent === svg.dataset.extent);
+    // Pictures of one run share their width; their heights follow their trees.
+    const widthOf = (extent) => extent?.split(" ")[2];
+    if (oldSvg) animateFrom(before, widthOf(oldExtent) === widthOf(svg.dataset.extent));
   }
 
   // --- The picture's view: what part of the picture its box shows, and at what scale ----------
@@ -881,12 +883,16 @@
     setEnabled(last, shown < frames.length - 1);
   }
   // Scrolls the page, where it scrolls (a narrow window stacks its parts), as little as it
-  // takes to show the picture whole, and at most to the top of the narration above it: the
-  // new frames and their picture in view.
+  // takes to show the picture whole, and at most to the top of the stepping buttons above it
+  // (of the narration, where the window is too short for both), back up to them when they are
+  // above the view: the buttons, the new frames and their picture in view.
   function bringStepIntoView() {
-    const top = document.querySelector(".narration").getBoundingClientRect().top - 4;
+    const top = (selector) => document.querySelector(selector).getBoundingClientRect().top - 4;
     const below = picture.getBoundingClientRect().bottom - innerHeight;
-    if (below > 0 || top < 0) scrollBy(0, Math.min(below, top));
+    // The buttons stay in view where the picture fits below them, else the step does.
+    const limit = below <= top(".controls") ? top(".controls") : top(".narration");
+    const by = limit < 0 ? limit : Math.min(Math.max(below, 0), limit);
+    if (by !== 0) scrollBy(0, by);
   }
   window.stepThrough = { addFrames, show: (number) => {
     stepTo(number - 1);

@@ -211,11 +211,11 @@ void markChanged(Frame& frame, const std::vector<OldLink>& entries, bool oldLink
 // At most this many repointed entries are named in a frame's text; the table shows them all.
 constexpr std::size_t kMostNamedEntries = 8;
 
-// Needs a frame's count of repointed entries; gives how many of them its text names: all of
-// them where there are more old links than a picture draws, so that the text holds the links
-// the picture leaves out, else at most kMostNamedEntries. O(1).
+// Needs a frame's count of repointed entries; gives how many of them its text names: as many as
+// a picture draws old links of where there are more than that, since the picture leaves them
+// out (the table holds them all), else at most kMostNamedEntries. O(1).
 std::size_t namedEntries(std::size_t entries) {
-  return entries > drawing::kMostOldLinksDrawn ? entries : kMostNamedEntries;
+  return entries > drawing::kMostOldLinksDrawn ? drawing::kMostOldLinksDrawn : kMostNamedEntries;
 }
 
 // Why a change of the table by other means than the structure's operations changed what it

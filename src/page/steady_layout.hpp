@@ -3,12 +3,14 @@
 // leaves as they are stay where they were, and the eye can follow what changed.
 //
 // Over a run of consecutive states with one node count, each step of which keeps some tree as
-// it was, each root keeps one place (a shelf and a left edge) from the state it becomes a root
-// in until it stops being one, with room for the widest tree it heads over that time: a tree that
-// grows (unify) or changes its shape (compress) stays where it was, and so does every other tree. A
-// node that becomes a root again (undo) takes its old place when that is free; other new roots take
-// the first gap wide enough. The pictures of such a run share their shelves and their width, so
-// they have one size too.
+// it was, each root keeps one place (a shelf and a left edge) while it is a root and its tree
+// fits there, a place as wide as the widest tree it heads over that time. Each shelf is drawn
+// with the rows its trees have in the state, so no row of a picture is empty; a shelf that holds
+// a tree the step left alone keeps its top, and a shelf above it grows only into the blank that
+// another leaves. A tree that will grow taller goes after the others, where its shelf can grow
+// without moving any tree; one that grows taller where there is no room goes to another place.
+// A node that becomes a root again (undo) takes its old place when that is free; other new roots
+// take the first gap wide enough. The pictures of such a run share their width.
 //
 //   std::vector<std::optional<drawing::Arrangement>> places = arrangeStates(story.states());
 //   drawing::drawPicture(out, ..., {.showMarks = false, .arrangement = &*places[state]});
@@ -25,20 +27,23 @@ namespace unionfind::page {
 constexpr int kMostArrangedNodes = 1000;
 
 // The arrangement of each state, or none for a state of more than kMostArrangedNodes nodes.
-// Each state must be a checked forest. O(the states' nodes) time and memory.
+// Each state must be a checked forest. Its runs (Arrangement::runs) are the single-node trees of
+// kShortestRun or more consecutive nodes that kept[state] (by node, for the nodes that the
+// frames over the state mark) does not hold; with no `kept`, no state has runs. A run that
+// changes (a node of it joined, or a node marked) is a change of its nodes. O(the states' nodes)
+// time and memory.
 std::vector<std::optional<drawing::Arrangement>> arrangeStates(
-    const std::vector<std::vector<int>>& states);
+    const std::vector<std::vector<int>>& states,
+    const std::vector<std::vector<bool>>* kept = nullptr);
 
 // The arrangement of states as they come, for a page that shows each command's frames as the
 // command runs: a state once arranged keeps its trees where they were put, and a new state
 // moves only the trees that its step changed. Over a run of states as arrangeStates makes
 // them, each root keeps its place while it is a root and its tree fits there; a tree that
-// outgrows its place (unify, compress) takes the room beside or below it when that is free,
-// else another place, and a new root takes its old place when that is free, else the first gap
-// wide and tall enough. A shelf grows taller only when no tree is below it, so no tree moves
-// for another's sake; new shelves come below. The pictures of a run share its shelves and its width
-// as they stand, so they have one size, which grows as the run does (only downwards: a state
-// with a tree wider than the run's shelves starts a run of its own).
+// outgrows its place (unify, compress) takes the room beside it when that is free, else another
+// place, and a new root takes its old place when that is free, else the first gap wide and tall
+// enough. The shelves are drawn and kept as arrangeStates does. The pictures of a run share the
+// width of its shelves (a state with a tree wider than them starts a run of its own).
 //
 //   GrowingLayout layout;
 //   layout.follow(story.states());  // after each command
@@ -55,19 +60,13 @@ class GrowingLayout {
   void follow(const std::vector<std::vector<int>>& states);
 
   // The arrangement of state `state`, or none for a state of more than kMostArrangedNodes
-  // nodes. Needs a state followed. O(its trees + its run's shelves).
+  // nodes. Needs a state followed. O(its trees + its shelves).
   std::optional<drawing::Arrangement> of(int state) const;
 
  private:
   struct Run;
-  struct Placed {
-    int run = -1;  // an index of shapes_; -1: not arranged
-    std::vector<int> shelfOf;
-    std::vector<double> leftOf;
-  };
-  std::vector<Placed> placed_;                // by state
-  std::vector<drawing::Arrangement> shapes_;  // by run: its shelves' rows and width
-  std::unique_ptr<Run> run_;                  // the run that new states join, if any
+  std::vector<std::optional<drawing::Arrangement>> placed_;  // by state
+  std::unique_ptr<Run> run_;                                 // the run that new states join, if any
 };
 
 }  // namespace unionfind::page

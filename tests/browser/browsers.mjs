@@ -90,7 +90,8 @@ export function recordFaults(page, url) {
 // the first it marks) and whether that node is in the picture's box; the least size on screen,
 // in CSS pixels, of the labels of the marked nodes in the box (null for none); and the tops of
 // the panels, in the document; whether the table is within its box, and whether each old
-// parent struck through stands above the new one in its cell.
+// parent struck through stands above the new one in its cell; the labels of the picture that
+// meet a circle or another label; and the picture's own extent with its forest's nodes.
 export function pictureReading() {
   const frame = document.querySelector("#frames > [data-frame]:not([hidden])");
   const numbers = (name) => (frame.dataset[name] ?? "").split(" ").filter(Boolean).map(Number);
@@ -121,9 +122,40 @@ export function pictureReading() {
       return range.getBoundingClientRect().top >= old.getBoundingClientRect().bottom - 1;
     });
   });
+  // The picture's labels (its texts but the numbers inside the circles) that meet a node's
+  // circle or another label, on screen, by more than half a pixel.
+  const boxes = [...svg.querySelectorAll("text:not(.number)")]
+    .map((text) => ({ text, at: text.getBoundingClientRect() }))
+    .filter(({ at }) => at.width > 0);
+  // A node's circle: its disc of radius r, without the half of its outline's stroke outside.
+  const circles = [...svg.querySelectorAll('circle[id^="node-"]')].map((circle) => {
+    const at = circle.getBoundingClientRect();
+    return { id: circle.id, x: (at.left + at.right) / 2, y: (at.top + at.bottom) / 2,
+      r: Number(circle.getAttribute("r")) * scale };
+  });
+  const meet = (a, b) => Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5 &&
+    Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
+  const crowded = [];
+  boxes.forEach(({ text, at }, i) => {
+    for (const circle of circles) {
+      const dx = Math.max(at.left - circle.x, 0, circle.x - at.right);
+      const dy = Math.max(at.top - circle.y, 0, circle.y - at.bottom);
+      if (Math.hypot(dx, dy) < circle.r - 0.5) crowded.push(`"${text.textContent}" on ${circle.id}`);
+    }
+    for (const other of boxes.slice(i + 1)) {
+      if (meet(at, other.at)) crowded.push(`"${text.textContent}" on "${other.text.textContent}"`);
+    }
+  });
+  // The picture's own width and height, and the nodes of its forest (from its caption).
+  const [, , width, height] = (svg.dataset.extent ?? svg.getAttribute("viewBox")).split(" ")
+    .map(Number);
+  const nodes = Number((svg.querySelector(".caption")?.textContent.match(/([\d,]+) nodes?/) ??
+    [0, "0"])[1].replaceAll(",", ""));
   return {
     frame: Number(frame.dataset.frame),
     chapter: Number(frame.dataset.chapter),
+    crowded,
+    extent: { width, height, nodes },
     focus,
     focusInBox: focusNode === null || inBox(focusNode),
     smallest: sizes.length > 0 ? Math.min(...sizes) : null,

@@ -282,6 +282,8 @@ async function testLivePage(browser, name, file, build, shots) {
   let before = await frameShown(page);
   let places = await nodePlaces(frame);
   for (const [k, line] of script.entries()) {
+    // The moves of the line before end first, so that what is animated is this line's.
+    await frame.evaluate(() => Promise.all(document.getAnimations().map((move) => move.finished)));
     await typeLine(page, line);
     const after = await frameShown(page);
     nativeLab(build, script.slice(0, k + 1), ["--html", nativeFile, "6"]);
@@ -440,7 +442,9 @@ async function testPointing(browser, name, file, shots) {
 // A session of 40 and one of 200 nodes, at 1280×800 and 390×844: after random, a unify and
 // compress all, the frames of each line in view (on a narrow screen, the steps' tab shown and
 // the page itself not scrolling), their focus in the picture's box, the marked nodes' labels at
-// least 12 CSS pixels on screen, and the panels in their places through the line's frames.
+// least 12 CSS pixels on screen, the panels in their places through the line's frames, no label
+// of the picture meeting a node's circle or another label, and from 50 nodes on no picture more
+// than three times as wide as tall.
 async function testReadable(browser, name, file, shots) {
   for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
     for (const count of [40, 200]) {
@@ -464,9 +468,22 @@ async function testReadable(browser, name, file, shots) {
         });
         expect(`${where}: after ${line}, the page and its picture`, inView,
           { pageScrolls: false, frameInView: true, pictureInView: true });
+        // The embedded page, where it stacks its parts, keeps its stepping buttons and its
+        // picture in view from Enter through every step of the line's frames.
+        const steppingInView = () => page.evaluate(() => {
+          const frame = document.querySelector("#pages iframe");
+          const inner = frame.contentDocument;
+          const within = (element) => {
+            const at = element.getBoundingClientRect();
+            return at.top >= -1 && at.bottom <= frame.clientHeight + 1;
+          };
+          return within(inner.getElementById("first")) && within(inner.getElementById("next")) &&
+            within(inner.getElementById("picture"));
+        });
+        const outOfView = [];
         const frame = await shownPage(page);
         const { frames } = await frameShown(page);
-        const [outOfBox, small, moved] = [[], [], []];
+        const [outOfBox, small, moved, crowded, flat] = [[], [], [], [], []];
         let tops = null;
         for (let k = before + 1; k <= frames; ++k) {
           if (k > before + 1) {
@@ -474,9 +491,16 @@ async function testReadable(browser, name, file, shots) {
           }
           await new Promise((done) => setTimeout(done, 400));  // the picture's pan
           const read = await frame.evaluate(pictureReading);
+          if (viewport.width >= 500 && !(await steppingInView())) outOfView.push(read.frame);
           if (!read.focusInBox) outOfBox.push(read.frame);
           if (read.smallest !== null && read.smallest < 12 - 0.01) {
             small.push(`${read.frame}: ${read.smallest.toFixed(1)} px`);
+          }
+          if (read.crowded.length > 0) {
+            crowded.push(`${read.frame}: ${read.crowded.slice(0, 3).join(", ")}`);
+          }
+          if (read.extent.nodes >= 50 && read.extent.width > 3 * read.extent.height) {
+            flat.push(`${read.frame}: ${read.extent.width} × ${read.extent.height}`);
           }
           tops ??= read.tops;
           if (JSON.stringify(tops) !== JSON.stringify(read.tops)) moved.push(`${read.frame}: ${read.tops}`);
@@ -484,6 +508,12 @@ async function testReadable(browser, name, file, shots) {
         expect(`${where}, ${line}: frames whose focus is out of the picture's box`, outOfBox, []);
         expect(`${where}, ${line}: frames with marked labels under 12 px`, small, []);
         expect(`${where}, ${line}: frames whose panels moved, from ${tops}`, moved, []);
+        expect(`${where}, ${line}: frames with the stepping buttons or the picture out of view`,
+          outOfView, []);
+        expect(`${where}, ${line}: frames with labels that meet a node or another label`,
+          crowded, []);
+        expect(`${where}, ${line}: frames whose picture is more than three times as wide as tall`,
+          flat, []);
         if (count === 200) {
           await page.screenshot({ path: join(shots,
             `${name}-lab-${line.split(" ")[0]}-${count}-${viewport.width}.png`) });

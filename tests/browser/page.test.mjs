@@ -766,9 +766,20 @@ async function testSteady(browser, browserName, file) {
     const states = [...document.querySelectorAll("#states > template")].map((template) => {
       const parents = [...template.content.querySelectorAll("td[data-node]")]
         .map((cell) => Number(cell.textContent));
-      const places = [...template.content.querySelectorAll('[id^="node-"]')]
-        .map((node) => `${node.getAttribute("cx")},${node.getAttribute("cy")}`);
-      return { parents, places };
+      // By node: its circle's centre, or the run whose text draws it and where that stands.
+      const places = [];
+      const runs = [];
+      for (const node of template.content.querySelectorAll('[id^="node-"]')) {
+        places[Number(node.id.slice(5))] = `${node.getAttribute("cx")},${node.getAttribute("cy")}`;
+      }
+      for (const text of template.content.querySelectorAll("text.run")) {
+        const [first, last] = text.textContent.split(":")[0].split("–").map(Number);
+        for (let x = first; x <= last; ++x) {
+          places[x] = `${first}–${last} at ${text.getAttribute("x")},${text.getAttribute("y")}`;
+          runs[x] = `${first}–${last}`;
+        }
+      }
+      return { parents, places, runs };
     });
     const rootsOf = (parents) => parents.map((_, x) => {
       let at = x;
@@ -791,7 +802,9 @@ async function testSteady(browser, browserName, file) {
       let moved = 0;
       after.parents.forEach((_, x) => {
         const root = rootAfter[x];
-        if (rootBefore[x] === root && !touched.has(root)) {
+        // A run of single nodes that splits or joins up is a change of its nodes.
+        const runChanged = before.runs[x] !== after.runs[x];
+        if (rootBefore[x] === root && !touched.has(root) && !runChanged) {
           untouched += 1;
           if (before.places[x] !== after.places[x]) moved += 1;
         }
@@ -997,15 +1010,18 @@ async function testPredict(browser, browserName, file) {
 // Every frame readable and steady, wide and narrow: the focus of the frame (the node of its
 // step, or else the first it marks) in the picture's box, the labels of the marked nodes in
 // the box at least 12 CSS pixels on screen, the panels in their places through each command
-// (chapter), the table within its box and each old parent above the new one. Reads the view as it stands: the browser asks for reduced motion, so that
-// the picture does not pan in an animation.
+// (chapter), the table within its box and each old parent above the new one; no label of the
+// picture meeting a node's circle or another label, and from 50 nodes on no picture more than
+// three times as wide as tall. Reads the view as it stands: the browser asks for reduced
+// motion, so that the picture does not pan in an animation.
 async function testReadable(browser, browserName, files) {
   for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
     for (const file of files) {
       const name = `${browserName}: ${file.replace(/.*\//, "")} at ${viewport.width}, readable`;
       const page = await open(browser, file, "", viewport);
       const frames = await frameCount(page);
-      const [outOfBox, small, moved, tableOut, oldBeside] = [[], [], [], [], []];
+      const [outOfBox, small, moved, tableOut, oldBeside, crowded, flat] =
+        [[], [], [], [], [], [], []];
       let smallest = Infinity;
       const firstTops = new Map();
       for (let k = 1; k <= frames; ++k) {
@@ -1014,6 +1030,10 @@ async function testReadable(browser, browserName, files) {
         if (!read.focusInBox) outOfBox.push(k);
         if (!read.tableWithin) tableOut.push(k);
         if (!read.oldAbove) oldBeside.push(k);
+        if (read.crowded.length > 0) crowded.push(`${k}: ${read.crowded.slice(0, 3).join(", ")}`);
+        if (read.extent.nodes >= 50 && read.extent.width > 3 * read.extent.height) {
+          flat.push(`${k}: ${read.extent.width} × ${read.extent.height}`);
+        }
         if (read.smallest !== null) {
           smallest = Math.min(smallest, read.smallest);
           if (read.smallest < 12 - 0.01) small.push(`${k}: ${read.smallest.toFixed(1)} px`);
@@ -1028,6 +1048,8 @@ async function testReadable(browser, browserName, files) {
       expect(`${name}: frames whose panels moved within their command`, moved, []);
       expect(`${name}: frames whose table is wider than its box`, tableOut, []);
       expect(`${name}: frames with an old parent beside its new one`, oldBeside, []);
+      expect(`${name}: frames with labels that meet a node or another label`, crowded, []);
+      expect(`${name}: frames whose picture is more than three times as wide as tall`, flat, []);
       console.log(`${name}: ${frames} frames, marked labels at least ${smallest.toFixed(1)} px`);
       await close(page, name);
     }
