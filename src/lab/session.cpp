@@ -12,6 +12,7 @@
 #include "common/number_word.hpp"
 #include "common/version.hpp"
 #include "common/whole_file.hpp"
+#include "common/word_reader.hpp"
 #include "common/wrapping.hpp"
 #include "lab/commands.hpp"
 #include "lab/drawings.hpp"
@@ -47,16 +48,16 @@ std::string tooManyNodes() {
          " nodes, and this one has had more";
 }
 
-// Puts into `nodes` the nodes of a forest of n that the first line of `text` names, read as
-// a command's words are, at most two; returns how many. `words` is room for the line's words.
-// O(the line's length).
-int nodesNamedIn(std::string_view text, long long n, std::vector<std::string_view>& words,
-                 std::array<int, 2>& nodes) {
-  words.clear();
-  common::splitWords(text.substr(0, text.find('\n')), words);
+// Puts into `nodes` the nodes of a forest of n that the first line of `text` names after its
+// command word, read as a command's words are, at most two; returns how many. O(the line's
+// length).
+int nodesNamedIn(std::string_view text, long long n, std::array<int, 2>& nodes) {
+  std::string_view rest = text.substr(0, text.find('\n'));
+  common::nextWord(rest);  // the command
   int found = 0;
-  for (std::size_t i = 1; i < words.size() && found < 2; ++i) {
-    const std::optional<long long> number = common::numberIn(words[i]);
+  for (std::string_view word = common::nextWord(rest); !word.empty() && found < 2;
+       word = common::nextWord(rest)) {
+    const std::optional<long long> number = common::numberIn(word);
     if (number && *number >= 0 && *number < n) {
       nodes[static_cast<std::size_t>(found++)] = static_cast<int>(*number);
     }
@@ -397,10 +398,9 @@ void Session::fetchAhead(std::string_view ahead) {
   }
   // The line after it: its nodes' own entries.
   const std::size_t lineEnd = ahead.find('\n');
-  nodesAheadCount_ =
-      lineEnd == std::string_view::npos
-          ? 0
-          : nodesNamedIn(ahead.substr(lineEnd + 1), forest.N, wordsAhead_, nodesAhead_);
+  nodesAheadCount_ = lineEnd == std::string_view::npos
+                         ? 0
+                         : nodesNamedIn(ahead.substr(lineEnd + 1), forest.N, nodesAhead_);
   for (int i = 0; i < nodesAheadCount_; ++i) {
     lab_->fetchEntry(nodesAhead_[static_cast<std::size_t>(i)]);
   }

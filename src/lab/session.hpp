@@ -171,7 +171,6 @@ class Session {
   std::string pageRefusal_;
   // The nodes of the line after the next one, as fetchAhead found them.
   std::array<int, 2> nodesAhead_{};
-  std::vector<std::string_view> wordsAhead_;  // room for the words of the line after the next
   int nodesAheadCount_ = 0;
 };
 
