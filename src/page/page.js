@@ -40,7 +40,8 @@
   let verdictAt = -1;         // the frame that shows the verdict on the last answer
 
   // The picture and table of state `index`: its template's, or for a live page, drawn by the
-  // program when asked for.
+  // program when asked for, which is then the caller's own and needs no copy.
+  const ownContent = (index) => !states[index];
   function stateContent(index) {
     if (states[index]) return states[index].content;
     const drawn = document.createElement("template");
@@ -228,6 +229,7 @@
   // Splits the rows of the table `cells`, each a run of entries under their numbers, into
   // shorter runs when it is wider than its box, so that its heading and its cells stay within
   // the page.
+  let split = null;  // the last split: {room, the table box's width; fewer, entries a run}
   function fitRows(cells) {
     const room = table.clientWidth;
     const bodies = cells.tBodies;
@@ -235,6 +237,13 @@
     const perRow = bodies[0].rows[1].cells.length;
     const fewer = Math.max(1, Math.floor(perRow * room / cells.offsetWidth) - 1);
     if (fewer >= perRow) return;
+    split = { room, fewer };
+    splitRows(cells, fewer);
+  }
+
+  // Splits the rows of the table `cells` into runs of `fewer` entries. O(its entries).
+  function splitRows(cells, fewer) {
+    const bodies = cells.tBodies;
     const heads = Array.from(bodies[0].querySelectorAll('th[scope="row"]'));
     const labels = Array.from(cells.querySelectorAll('th[scope="col"]'));
     const entries = Array.from(cells.querySelectorAll("td[data-node]"));
@@ -302,12 +311,19 @@
     const oldExtent = oldSvg?.dataset.extent;
     const before = placesIn(picture);
     const content = stateContent(index);
-    const svg = content.querySelector("svg").cloneNode(true);
+    const own = ownContent(index);
+    const svg = own ? content.querySelector("svg") : content.querySelector("svg").cloneNode(true);
     svg.setAttribute("role", "img");
     svg.setAttribute("preserveAspectRatio", "xMinYMin meet");
     svg.dataset.extent = svg.getAttribute("viewBox");
-    const cells = content.querySelector("table").cloneNode(true);
+    const cells = own ? content.querySelector("table") : content.querySelector("table").cloneNode(true);
     const oldCells = table.querySelector("table");
+    // A table as wide as the last one split is split alike before it is compared with the one
+    // shown, which it then mostly equals; fitRows splits it again should that not do.
+    if (split !== null && oldCells && cells.tBodies.length === 1 &&
+      table.clientWidth === split.room) {
+      splitRows(cells, split.fewer);
+    }
     // The view shown stays, for applySight to move, so that the picture's size does not change
     // in between.
     if (oldSvg && sight !== null) {
@@ -376,7 +392,8 @@
     if (svg.getAttribute("height") !== h) svg.setAttribute("height", h);
     const box = [to.x, to.y, boxWidth / to.scale, boxHeight / to.scale]
       .map((value) => Number(value.toFixed(2))).join(" ");
-    svg.setAttribute("viewBox", box);
+    // Written only when it changes, since the browser lays every label out again for a viewBox.
+    if (svg.getAttribute("viewBox") !== box) svg.setAttribute("viewBox", box);
   }
 
   // Moves the view to `to`, in an animation of moveTime from the view shown when `smoothly`
@@ -386,7 +403,8 @@
     panning = null;
     const from = sight;
     aim = to;
-    if (!smoothly || from === null || reducedMotion.matches) {
+    const still = from !== null && ["x", "y", "scale"].every((key) => from[key] === to[key]);
+    if (!smoothly || from === null || still || reducedMotion.matches) {
       applySight(to);
       return;
     }
