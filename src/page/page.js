@@ -408,8 +408,11 @@
       applySight(to);
       return;
     }
-    const started = performance.now();
+    // The pan starts at the display frame that first shows it, which then paints the view
+    // shown: the frame that shows a step's changes does not lay the picture out again too.
+    let started = null;
     const stepOf = (now) => {
+      started ??= now;
       const t = Math.min(1, (now - started) / moveTime);
       const eased = t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
       const between = (key) => from[key] + (to[key] - from[key]) * eased;
