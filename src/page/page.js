@@ -229,7 +229,6 @@
   // Splits the rows of the table `cells`, each a run of entries under their numbers, into
   // shorter runs when it is wider than its box, so that its heading and its cells stay within
   // the page.
-  let split = null;  // the last split: {room, the table box's width; fewer, entries a run}
   function fitRows(cells) {
     const room = table.clientWidth;
     const bodies = cells.tBodies;
@@ -237,13 +236,6 @@
     const perRow = bodies[0].rows[1].cells.length;
     const fewer = Math.max(1, Math.floor(perRow * room / cells.offsetWidth) - 1);
     if (fewer >= perRow) return;
-    split = { room, fewer };
-    splitRows(cells, fewer);
-  }
-
-  // Splits the rows of the table `cells` into runs of `fewer` entries. O(its entries).
-  function splitRows(cells, fewer) {
-    const bodies = cells.tBodies;
     const heads = Array.from(bodies[0].querySelectorAll('th[scope="row"]'));
     const labels = Array.from(cells.querySelectorAll('th[scope="col"]'));
     const entries = Array.from(cells.querySelectorAll("td[data-node]"));
@@ -311,19 +303,13 @@
     const oldExtent = oldSvg?.dataset.extent;
     const before = placesIn(picture);
     const content = stateContent(index);
-    const own = ownContent(index);
-    const svg = own ? content.querySelector("svg") : content.querySelector("svg").cloneNode(true);
+    const copy = (element) => (ownContent(index) ? element : element.cloneNode(true));
+    const svg = copy(content.querySelector("svg"));
     svg.setAttribute("role", "img");
     svg.setAttribute("preserveAspectRatio", "xMinYMin meet");
     svg.dataset.extent = svg.getAttribute("viewBox");
-    const cells = own ? content.querySelector("table") : content.querySelector("table").cloneNode(true);
+    const cells = copy(content.querySelector("table"));
     const oldCells = table.querySelector("table");
-    // A table as wide as the last one split is split alike before it is compared with the one
-    // shown, which it then mostly equals; fitRows splits it again should that not do.
-    if (split !== null && oldCells && cells.tBodies.length === 1 &&
-      table.clientWidth === split.room) {
-      splitRows(cells, split.fewer);
-    }
     // The view shown stays, for applySight to move, so that the picture's size does not change
     // in between.
     if (oldSvg && sight !== null) {
