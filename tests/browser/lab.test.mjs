@@ -9,15 +9,16 @@
 //       limits for a page; restores lines whose words hold + & ; % < from their address, and
 //       finds their text in the live region as text; no refusal left after a line that runs, no
 //       cell reading "undefined" after `new`; no tree growing over its neighbour in the live
-//       page; at 1280×800 and 390×844, sessions of 40 and 200 nodes after random, a unify and
-//       compress all: the picture in view, readable and steady; compare's plot shown under its
+//       page; the parent table holding the forest's parents in runs that fit; at 1280×800 and
+//       390×844, sessions of 40 and 200 nodes after random, a unify and compress all: the
+//       picture in view, readable and steady; compare's plot shown under its
 //       table, scrolled into view, readable, and downloaded. Any console error, page error or
 //       request for anything but the page fails it. Saves screenshots in SCREENSHOT_DIR.
 //   node lab.test.mjs --measure PAGE
 //       prints the page's size and how long it takes to start; then, in headless Chromium at
 //       1,000 nodes over a mix of 1,000 commands, the time from Enter to the command's frames
-//       shown at commands 10, 100 and 1,000, the JS heap after 500 commands, and the time to
-//       open the address of the 1,000 commands, each with whether its target holds.
+//       shown and on screen at commands 10, 100 and 1,000, the JS heap after 500 commands, and
+//       the time to open the address of the 1,000 commands, each with whether its target holds.
 
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
@@ -401,6 +402,48 @@ async function testGrowingTrees(browser, name, file) {
   }
   expect(`${name}: growing trees: faults`, page.faults, []);
   await page.close();
+}
+
+// The parent table of the shown frame, split into runs that fit its box: each run's two
+// rows under their headings, and the entries in order, as the lab's parents line gives them.
+const tableReading = (frame) => frame.evaluate(() => {
+  const box = document.getElementById("table");
+  const cells = box.querySelector("table");
+  const runs = [...cells.tBodies].map((body) => [...body.rows].map((row) => row.cells[0].textContent));
+  const labels = [...cells.querySelectorAll('th[scope="col"]')].map((label) => label.textContent);
+  const entries = [...cells.querySelectorAll("td[data-node]")]
+    .map((entry) => `${entry.dataset.node}:${entry.textContent}`);
+  return { fits: cells.offsetWidth <= box.clientWidth, runs: new Set(runs.map(String)).size,
+    split: runs.length > 1, labels: labels.join(" "), entries: entries.join(", ") };
+});
+
+// A table of 200 entries, in runs that the page splits again where they are wider than its
+// box, through lines that change it, at 1280×800 and 390×844: at each line's last frame it
+// holds the forest's parents as the lab prints them, in runs that fit the box.
+async function testSplitTable(browser, name, file) {
+  const numbers = Array.from({ length: 200 }, (_, k) => String(k)).join(" ");
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+    const page = await openLab(browser, file, "#n=200&seed=3");
+    await page.setViewport(viewport);
+    const frame = await shownPage(page);
+    const typeOnConsole = async (line) => {
+      if (viewport.width < 500) await (await page.$("#tab-console")).click();
+      await typeLine(page, line);
+    };
+    for (const line of ["random", "unify 1 7", "compress all", "undo", "unify 150 3"]) {
+      await typeOnConsole(line);
+      await typeOnConsole("parents");
+      const [, parents] = await lastEntry(page);
+      await frame.focus("body");
+      await page.keyboard.press("End");
+      const read = await tableReading(frame);
+      expect(`${name}: at ${viewport.width}, after ${line}, the table`, read, { fits: true,
+        runs: 1, split: true, labels: numbers,
+        entries: parents.replace(/^printParents\(node#:parent#\): /, "").replace(/, \n$/, "") });
+    }
+    expect(`${name}: at ${viewport.width}, table: faults`, page.faults, []);
+    await page.close();
+  }
 }
 
 // Clicking nodes: unify a then b, in the picture and in the table; then undo.
@@ -793,6 +836,7 @@ async function run(argv) {
       await testSteppingAndAddresses(browser, found.name, file, build);
       await testTypedText(browser, found.name, file);
       await testGrowingTrees(browser, found.name, file);
+      await testSplitTable(browser, found.name, file);
       await testFiles(browser, found.name, file, build);
       await testPastTheLimits(browser, found.name, file, shots);
       await testReadable(browser, found.name, file, shots);
