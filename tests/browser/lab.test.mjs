@@ -718,15 +718,17 @@ const median = (list) => {
   return sorted[Math.floor(sorted.length / 2)];
 };
 
-// Times each line typed from Enter: to its result in the history, to its frames (or, past the
-// lab's limits for a page, its picture) shown, the page no longer busy, and to the display frame
-// that paints them. `each(k)` runs after line k.
+// Times each line typed from Enter (the key event's own time, which counts a wait for the
+// page's thread too): to its result in the history, to its frames (or, past the lab's limits
+// for a page, its picture) shown, the page no longer busy, and to their being on screen: the
+// display frame that shows them has been painted, when the next one starts. `each(k)` runs
+// after line k.
 async function timeLines(page, lines, each = async () => {}) {
   await page.evaluate(() => {
     window.times = { result: [], shown: [], painted: [] };
     let pressed = 0;
     document.getElementById("command").addEventListener("keydown", (event) => {
-      if (event.key === "Enter") pressed = performance.now();
+      if (event.key === "Enter") pressed = event.timeStamp;
     }, true);
     new MutationObserver(() => {
       window.times.result.push(performance.now() - pressed);
@@ -735,7 +737,8 @@ async function timeLines(page, lines, each = async () => {}) {
       if (document.getElementById("steps").hasAttribute("aria-busy")) return;
       const at = pressed;
       window.times.shown.push(performance.now() - at);
-      requestAnimationFrame(() => window.times.painted.push(performance.now() - at));
+      requestAnimationFrame(() => requestAnimationFrame(() =>
+        window.times.painted.push(performance.now() - at)));
     }).observe(document.getElementById("steps"), { attributes: true, attributeFilter: ["aria-busy"] });
   });
   for (const [k, line] of lines.entries()) {
@@ -745,14 +748,15 @@ async function timeLines(page, lines, each = async () => {}) {
     await page.keyboard.press("Enter");
     await page.waitForFunction((n) => document.querySelectorAll("#history > li").length > n &&
       !document.getElementById("steps").hasAttribute("aria-busy"), {}, count);
-    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0))));
+    await page.evaluate(() => new Promise((done) =>
+      requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 0)))));
     await each(k);
   }
   return page.evaluate(() => window.times);
 }
 
 // The page's size and start; then, at 1,000 nodes in headless Chromium, the time from Enter to
-// a command's frames shown in the session's page, at commands 10, 100 and 1,000; the JS heap
+// a command's frames on screen in the session's page, at commands 10, 100 and 1,000; the JS heap
 // after 500 commands; and the time to open the address of the 1,000 commands. Each against
 // its target. Last, past the lab's limits for a page, at 100,000 nodes: the time from Enter to
 // a command's result and to the picture of the forest shown in its place.
@@ -780,9 +784,10 @@ async function measure(browser, file) {
   const at = {};
   for (const upTo of [10, 100, 1000]) {
     const of = (list) => median(list.slice(upTo - 10, upTo));
-    at[upTo] = of(times.shown);
+    at[upTo] = of(times.painted);
     console.log(`  command ${upTo}: result ${ms(of(times.result))}, frames shown ` +
-      `${ms(at[upTo])}, painted ${ms(of(times.painted))}; target ≤ 50 ms: ${holds(at[upTo] <= 50)}`);
+      `${ms(of(times.shown))}, on screen ${ms(at[upTo])}; target ≤ 50 ms on screen: ` +
+      holds(at[upTo] <= 50));
   }
   console.log(`  command 1,000 against command 10: ${(at[1000] / at[10]).toFixed(2)}×; target ` +
     `≤ 2×: ${holds(at[1000] <= 2 * at[10])}`);
@@ -802,7 +807,7 @@ async function measure(browser, file) {
   console.log(`${mix.length} commands of the mix at 100,000 nodes, past the limits for a page, ` +
     `from Enter (median; slowest): result ${ms(median(past.result))} (${ms(Math.max(...past.result))}), ` +
     `picture shown ${ms(median(past.shown))} (${ms(Math.max(...past.shown))}), ` +
-    `painted ${ms(median(past.painted))} (${ms(Math.max(...past.painted))})`);
+    `on screen ${ms(median(past.painted))} (${ms(Math.max(...past.painted))})`);
 }
 
 async function run(argv) {
