@@ -40,7 +40,8 @@
   let verdictAt = -1;         // the frame that shows the verdict on the last answer
 
   // The picture and table of state `index`: its template's, or for a live page, drawn by the
-  // program when asked for.
+  // program when asked for, which is then the caller's own and needs no copy.
+  const ownContent = (index) => !states[index];
   function stateContent(index) {
     if (states[index]) return states[index].content;
     const drawn = document.createElement("template");
@@ -302,11 +303,12 @@
     const oldExtent = oldSvg?.dataset.extent;
     const before = placesIn(picture);
     const content = stateContent(index);
-    const svg = content.querySelector("svg").cloneNode(true);
+    const copy = (element) => (ownContent(index) ? element : element.cloneNode(true));
+    const svg = copy(content.querySelector("svg"));
     svg.setAttribute("role", "img");
     svg.setAttribute("preserveAspectRatio", "xMinYMin meet");
     svg.dataset.extent = svg.getAttribute("viewBox");
-    const cells = content.querySelector("table").cloneNode(true);
+    const cells = copy(content.querySelector("table"));
     const oldCells = table.querySelector("table");
     // The view shown stays, for applySight to move, so that the picture's size does not change
     // in between.
@@ -378,7 +380,8 @@
     if (svg.getAttribute("height") !== h) svg.setAttribute("height", h);
     const box = [to.x, to.y, boxWidth / to.scale, boxHeight / to.scale]
       .map((value) => Number(value.toFixed(2))).join(" ");
-    svg.setAttribute("viewBox", box);
+    // Written only when it changes, since the browser lays every label out again for a viewBox.
+    if (svg.getAttribute("viewBox") !== box) svg.setAttribute("viewBox", box);
   }
 
   // Moves the view to `to`, in an animation of moveTime from the view shown when `smoothly`
@@ -388,12 +391,16 @@
     panning = null;
     const from = sight;
     aim = to;
-    if (!smoothly || from === null || reducedMotion.matches) {
+    const still = from !== null && ["x", "y", "scale"].every((key) => from[key] === to[key]);
+    if (!smoothly || from === null || still || reducedMotion.matches) {
       applySight(to);
       return;
     }
-    const started = performance.now();
+    // The pan starts at the display frame that first shows it, which then paints the view
+    // shown: the frame that shows a step's changes does not lay the picture out again too.
+    let started = null;
     const stepOf = (now) => {
+      started ??= now;
       const t = Math.min(1, (now - started) / moveTime);
       const eased = t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
       const between = (key) => from[key] + (to[key] - from[key]) * eased;

@@ -29,8 +29,6 @@
   let frames = 0;    // the frames of the session's page shown; 0 for none (the picture instead)
   let shownFrame = 1;
   let view = null;   // the window of the session's page once it has loaded
-  // The first frame of the lines run since the page was last shown, which it then opens at.
-  let firstNewFrame = null;
 
   // The module's bytes, which the page holds as base64.
   function moduleBinary() {
@@ -135,7 +133,6 @@
     pages.replaceChildren();
     view = null;
     frames = 0;
-    firstNewFrame = null;
     const seed = asked.seed ?? Math.floor(Date.now() / 1000);  // as the lab seeds itself
     state = { ...call("unionfind_web_start", asked.count ?? "", seed), lines: [] };
     addToHistory(null, state.result, true);
@@ -163,9 +160,9 @@
   // Brings the session's page up to the session, and shows it at `frame` when the lines since
   // the last update added frames: the page is loaded once per session (again only when the
   // lab starts its page over), and each line's frames are added to it; past the lab's limits
-  // the picture shows the forest instead. The page is updated after the line's result is
-  // shown, since it takes longer.
+  // the picture shows the forest instead. The steps are busy until the page has caught up.
   function updatePage(frame) {
+    steps.setAttribute("aria-busy", "true");
     const made = call("unionfind_web_make_page");
     // The steps' tab first, so that the page lays its new frames out in view.
     if (stepsWanted && (made.frames !== frames || made.frames === 0)) showTab("steps");
@@ -193,19 +190,6 @@
     followSession();
   }
   let pendingFrame = null;  // the frame to show when the loading page has loaded
-
-  let pageComing = false;
-  function updatePageSoon() {
-    steps.setAttribute("aria-busy", "true");
-    if (pageComing) return;
-    pageComing = true;
-    // After the next paint, which shows the line's result.
-    requestAnimationFrame(() => setTimeout(() => {
-      pageComing = false;
-      updatePage(firstNewFrame);
-      firstNewFrame = null;
-    }, 0));
-  }
 
   // The session's page as the module writes it (without its states, which it draws when a
   // frame over them is shown), in a frame of its own that opens at `frame`. Nothing navigates
@@ -320,14 +304,14 @@
 
   // Runs `line` as if typed: as perform; then the page opens at the line's first frame (or,
   // past the lab's limits for a page, the picture shows the forest), and a file that the line
-  // wrote is downloaded.
+  // wrote is downloaded. The page is updated in the same turn as the result, so that both are
+  // painted together, without waiting a display frame between them.
   function run(line) {
     const outcome = perform(line);
     if (outcome.refusal === null && line.trim() !== "") {
       if (outcome.written !== "") download(outcome.written);
-      firstNewFrame ??= frames + 1;
       stepsWanted = true;
-      updatePageSoon();  // which then makes the address follow the session
+      updatePage(frames + 1);  // which then makes the address follow the session
     }
     return outcome;
   }

@@ -9,15 +9,16 @@
 //       limits for a page; restores lines whose words hold + & ; % < from their address, and
 //       finds their text in the live region as text; no refusal left after a line that runs, no
 //       cell reading "undefined" after `new`; no tree growing over its neighbour in the live
-//       page; at 1280×800 and 390×844, sessions of 40 and 200 nodes after random, a unify and
-//       compress all: the picture in view, readable and steady; compare's plot shown under its
+//       page; the parent table holding the forest's parents in runs that fit; at 1280×800 and
+//       390×844, sessions of 40 and 200 nodes after random, a unify and compress all: the
+//       picture in view, readable and steady; compare's plot shown under its
 //       table, scrolled into view, readable, and downloaded. Any console error, page error or
 //       request for anything but the page fails it. Saves screenshots in SCREENSHOT_DIR.
 //   node lab.test.mjs --measure PAGE
 //       prints the page's size and how long it takes to start; then, in headless Chromium at
 //       1,000 nodes over a mix of 1,000 commands, the time from Enter to the command's frames
-//       shown at commands 10, 100 and 1,000, the JS heap after 500 commands, and the time to
-//       open the address of the 1,000 commands, each with whether its target holds.
+//       shown and on screen at commands 10, 100 and 1,000, the JS heap after 500 commands, and
+//       the time to open the address of the 1,000 commands, each with whether its target holds.
 
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
@@ -405,6 +406,48 @@ async function testGrowingTrees(browser, name, file) {
   await page.close();
 }
 
+// The parent table of the shown frame, split into runs that fit its box: each run's two
+// rows under their headings, and the entries in order, as the lab's parents line gives them.
+const tableReading = (frame) => frame.evaluate(() => {
+  const box = document.getElementById("table");
+  const cells = box.querySelector("table");
+  const runs = [...cells.tBodies].map((body) => [...body.rows].map((row) => row.cells[0].textContent));
+  const labels = [...cells.querySelectorAll('th[scope="col"]')].map((label) => label.textContent);
+  const entries = [...cells.querySelectorAll("td[data-node]")]
+    .map((entry) => `${entry.dataset.node}:${entry.textContent}`);
+  return { fits: cells.offsetWidth <= box.clientWidth, runs: new Set(runs.map(String)).size,
+    split: runs.length > 1, labels: labels.join(" "), entries: entries.join(", ") };
+});
+
+// A table of 200 entries, in runs that the page splits again where they are wider than its
+// box, through lines that change it, at 1280×800 and 390×844: at each line's last frame it
+// holds the forest's parents as the lab prints them, in runs that fit the box.
+async function testSplitTable(browser, name, file) {
+  const numbers = Array.from({ length: 200 }, (_, k) => String(k)).join(" ");
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+    const page = await openLab(browser, file, "#n=200&seed=3");
+    await page.setViewport(viewport);
+    const frame = await shownPage(page);
+    const typeOnConsole = async (line) => {
+      if (viewport.width < 500) await (await page.$("#tab-console")).click();
+      await typeLine(page, line);
+    };
+    for (const line of ["random", "unify 1 7", "compress all", "undo", "unify 150 3"]) {
+      await typeOnConsole(line);
+      await typeOnConsole("parents");
+      const [, parents] = await lastEntry(page);
+      await frame.focus("body");
+      await page.keyboard.press("End");
+      const read = await tableReading(frame);
+      expect(`${name}: at ${viewport.width}, after ${line}, the table`, read, { fits: true,
+        runs: 1, split: true, labels: numbers,
+        entries: parents.replace(/^printParents\(node#:parent#\): /, "").replace(/, \n$/, "") });
+    }
+    expect(`${name}: at ${viewport.width}, table: faults`, page.faults, []);
+    await page.close();
+  }
+}
+
 // Clicking nodes: unify a then b, in the picture and in the table; then undo.
 async function testPointing(browser, name, file, shots) {
   const page = await openLab(browser, file, "#n=6&seed=1");
@@ -705,15 +748,17 @@ const median = (list) => {
   return sorted[Math.floor(sorted.length / 2)];
 };
 
-// Times each line typed from Enter: to its result in the history, to its frames (or, past the
-// lab's limits for a page, its picture) shown, the page no longer busy, and to the display frame
-// that paints them. `each(k)` runs after line k.
+// Times each line typed from Enter (the key event's own time, which counts a wait for the
+// page's thread too): to its result in the history, to its frames (or, past the lab's limits
+// for a page, its picture) shown, the page no longer busy, and to their being on screen: the
+// display frame that shows them has been painted, when the next one starts. `each(k)` runs
+// after line k.
 async function timeLines(page, lines, each = async () => {}) {
   await page.evaluate(() => {
     window.times = { result: [], shown: [], painted: [] };
     let pressed = 0;
     document.getElementById("command").addEventListener("keydown", (event) => {
-      if (event.key === "Enter") pressed = performance.now();
+      if (event.key === "Enter") pressed = event.timeStamp;
     }, true);
     new MutationObserver(() => {
       window.times.result.push(performance.now() - pressed);
@@ -722,7 +767,8 @@ async function timeLines(page, lines, each = async () => {}) {
       if (document.getElementById("steps").hasAttribute("aria-busy")) return;
       const at = pressed;
       window.times.shown.push(performance.now() - at);
-      requestAnimationFrame(() => window.times.painted.push(performance.now() - at));
+      requestAnimationFrame(() => requestAnimationFrame(() =>
+        window.times.painted.push(performance.now() - at)));
     }).observe(document.getElementById("steps"), { attributes: true, attributeFilter: ["aria-busy"] });
   });
   for (const [k, line] of lines.entries()) {
@@ -732,14 +778,15 @@ async function timeLines(page, lines, each = async () => {}) {
     await page.keyboard.press("Enter");
     await page.waitForFunction((n) => document.querySelectorAll("#history > li").length > n &&
       !document.getElementById("steps").hasAttribute("aria-busy"), {}, count);
-    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0))));
+    await page.evaluate(() => new Promise((done) =>
+      requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 0)))));
     await each(k);
   }
   return page.evaluate(() => window.times);
 }
 
 // The page's size and start; then, at 1,000 nodes in headless Chromium, the time from Enter to
-// a command's frames shown in the session's page, at commands 10, 100 and 1,000; the JS heap
+// a command's frames on screen in the session's page, at commands 10, 100 and 1,000; the JS heap
 // after 500 commands; and the time to open the address of the 1,000 commands. Each against
 // its target. Last, past the lab's limits for a page, at 100,000 nodes: the time from Enter to
 // a command's result and to the picture of the forest shown in its place.
@@ -767,9 +814,10 @@ async function measure(browser, file) {
   const at = {};
   for (const upTo of [10, 100, 1000]) {
     const of = (list) => median(list.slice(upTo - 10, upTo));
-    at[upTo] = of(times.shown);
+    at[upTo] = of(times.painted);
     console.log(`  command ${upTo}: result ${ms(of(times.result))}, frames shown ` +
-      `${ms(at[upTo])}, painted ${ms(of(times.painted))}; target ≤ 50 ms: ${holds(at[upTo] <= 50)}`);
+      `${ms(of(times.shown))}, on screen ${ms(at[upTo])}; target ≤ 50 ms on screen: ` +
+      holds(at[upTo] <= 50));
   }
   console.log(`  command 1,000 against command 10: ${(at[1000] / at[10]).toFixed(2)}×; target ` +
     `≤ 2×: ${holds(at[1000] <= 2 * at[10])}`);
@@ -789,7 +837,7 @@ async function measure(browser, file) {
   console.log(`${mix.length} commands of the mix at 100,000 nodes, past the limits for a page, ` +
     `from Enter (median; slowest): result ${ms(median(past.result))} (${ms(Math.max(...past.result))}), ` +
     `picture shown ${ms(median(past.shown))} (${ms(Math.max(...past.shown))}), ` +
-    `painted ${ms(median(past.painted))} (${ms(Math.max(...past.painted))})`);
+    `on screen ${ms(median(past.painted))} (${ms(Math.max(...past.painted))})`);
 }
 
 async function run(argv) {
@@ -823,6 +871,7 @@ async function run(argv) {
       await testSteppingAndAddresses(browser, found.name, file, build);
       await testTypedText(browser, found.name, file);
       await testGrowingTrees(browser, found.name, file);
+      await testSplitTable(browser, found.name, file);
       await testFiles(browser, found.name, file, build);
       await testPastTheLimits(browser, found.name, file, shots);
       await testReadable(browser, found.name, file, shots);
