@@ -57,9 +57,15 @@
       entry.append(shown);
     }
     if (result !== "") {
+      // One row a line the lab wrote, so that a line wider than the history breaks between
+      // its words under its own start, as the lab breaks it at a narrow terminal.
       const text = document.createElement("pre");
       text.className = "result";
-      text.textContent = result;
+      for (const row of result.split(/(?<=\n)/)) {
+        const shown = document.createElement("span");
+        shown.textContent = row;
+        text.append(shown);
+      }
       entry.append(text);
     }
     log.append(entry);
