@@ -626,26 +626,27 @@ std::optional<std::string> Lab::compare(const std::string& plotFile) {
     }
   }
   const std::span<const Operation> script = takenBack_.empty() ? script_ : kept;
-  const std::vector<PairOutcome> rows = compareRules(start, script);
-  said_ = tableOf(rows);
-  return plotFile.empty()
-             ? std::nullopt
-             : writePlot(plotFile, curvesPlot(rows, "Parent steps of the session's " +
-                                                        std::to_string(script.size()) +
-                                                        " commands under each pair of rules"));
+  return sayComparison(start, script, plotFile,
+                       "Parent steps of the session's " + std::to_string(script.size()) +
+                           " commands under each pair of rules");
 }
 
 std::optional<std::string> Lab::compareRandom(std::int64_t count, const std::string& plotFile) {
   const UnionFind fresh(forest_.N, UnionFind::quiet, out_);
   const std::vector<Operation> script =
       forest_.N > 0 ? randomScript(forest_.N, count, seed_) : std::vector<Operation>{};
-  const std::vector<PairOutcome> rows = compareRules(fresh, script);
+  return sayComparison(fresh, script, plotFile,
+                       "Parent steps of " + std::to_string(count) + " random operations on " +
+                           std::to_string(forest_.N) + " nodes");
+}
+
+std::optional<std::string> Lab::sayComparison(const UnionFind& start,
+                                              std::span<const Operation> script,
+                                              const std::string& plotFile,
+                                              const std::string& title) {
+  const std::vector<PairOutcome> rows = compareRules(start, script);
   said_ = tableOf(rows);
-  return plotFile.empty()
-             ? std::nullopt
-             : writePlot(plotFile, curvesPlot(rows, "Parent steps of " + std::to_string(count) +
-                                                        " random operations on " +
-                                                        std::to_string(forest_.N) + " nodes"));
+  return plotFile.empty() ? std::nullopt : writePlot(plotFile, curvesPlot(rows, title));
 }
 
 std::optional<std::string> Lab::compareSizes(const std::string& plotFile) {

@@ -20,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -283,6 +284,12 @@ class Lab {
   // and says so after the table. Returns the reason when it cannot be written. O(the plot's
   // length).
   std::optional<std::string> writePlot(const std::string& file, Plot plot);
+  // Says the table of `script` run from `start` under each pair of rules and, when `plotFile`
+  // is not empty, writes its curves there under `title`. Returns the reason when the plot
+  // cannot be written. O(12 runs of the script).
+  std::optional<std::string> sayComparison(const UnionFind& start,
+                                           std::span<const Operation> script,
+                                           const std::string& plotFile, const std::string& title);
   // The forest as it now is becomes the one compare starts from, with no commands yet: kept
   // as a copy when `copied`, else known as N single-node groups. O(N) when copied.
   void madeAnew(bool copied);
