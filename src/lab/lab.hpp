@@ -20,8 +20,8 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <span>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unionfind/union_find.hpp>
