@@ -2123,14 +2123,21 @@ TEST(Lab, BreaksItsResultsBetweenWordsOnANarrowScreen) {
     std::string refusals;
     for (const std::string& line : linesIn(shown.err)) {
       EXPECT_LT(columnsOf(line), static_cast<std::size_t>(c.columns)) << line;
-      refusals +=
-          line.starts_with("    ") ? " " + line.substr(4) : (refusals.empty() ? "" : "\n") + line;
+      // Appended piece by piece: g++ 12 at -O3 wrongly sees an overlap in "..." + string.
+      if (line.starts_with("    ")) {
+        refusals += ' ';
+        refusals += line.substr(4);
+      } else {
+        refusals += refusals.empty() ? "" : "\n";
+        refusals += line;
+      }
     }
     std::string pipedRefusals;
     for (const std::string& line : linesIn(piped.err)) {
       const std::size_t number = line.find(": line ");
-      pipedRefusals += (pipedRefusals.empty() ? "" : "\n") + line.substr(0, number + 2) +
-                       line.substr(line.find(": ", number + 2) + 2);
+      pipedRefusals += pipedRefusals.empty() ? "" : "\n";
+      pipedRefusals += line.substr(0, number + 2);
+      pipedRefusals += line.substr(line.find(": ", number + 2) + 2);
     }
     EXPECT_EQ(refusals, pipedRefusals);
     if (help) {

@@ -261,7 +261,9 @@ void writeStub(Svg& svg, const PictureGeometry& g, const StubPlace& stub) {
   writeElbow(svg, linkElbow(g, v));
   svg << "\" marker-end=\"url(#arrow)\"/>";
   writeRect(svg, "stub-box", stub.box, 6);
-  writeText(svg, "stub-count", stub.count, "+" + std::to_string(scene.hidden[at(v)]));
+  std::string count(1, '+');  // appended to, as g++ 12 at -O3 wrongly sees an overlap in "+" + s
+  count += std::to_string(scene.hidden[at(v)]);
+  writeText(svg, "stub-count", stub.count, count);
   svg << "</g>\n";
 }
 
