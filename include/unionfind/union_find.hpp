@@ -237,7 +237,7 @@ class UnionFind {
     findRule_ = find;
     if (join == UnionRule::rank && unionRule_ != UnionRule::rank) {
       groupRank = newTable(N);
-      rankByHeight();
+      rankByHeight(parents.get(), groupRank.get(), N);
     } else if (join != UnionRule::rank) {
       groupRank.reset();
     }
@@ -255,10 +255,10 @@ class UnionFind {
   int getGroup(int a) {
     assert(0 <= a && a < N);
     if (onFastPathInOneBranch()) {
-      return halveToRoot(a);
+      return counted(halveToRoot(parents.get(), a));
     }
     if (debug || observer != nullptr || findRule_ != FindRule::walk) {
-      return findByRules(a);
+      return counted(findByRules(parents.get(), a, findRule_, observer, debug ? out : nullptr));
     }
     const int* parent = parents.get();
     int thisNode = a;
@@ -274,7 +274,7 @@ class UnionFind {
   bool isConnected(int a, int b) {
     ++compareCount;
     if (onFastPath()) {
-      return halveToRoot(a) == halveToRoot(b);
+      return counted(halveToRoot(parents.get(), a)) == counted(halveToRoot(parents.get(), b));
     }
     return getGroup(a) == getGroup(b);
   }
@@ -380,7 +380,7 @@ class UnionFind {
                                   " is " + std::to_string(found));
     }
     if (observer != nullptr) {
-      observedRepointing(a, root);
+      observedRepointing(parents.get(), a, root, *observer);
     } else {
       pointPathAt(parents.get(), a, root);
     }
@@ -393,7 +393,7 @@ class UnionFind {
       return;
     }
     for (int x = 0; x < N; ++x) {
-      observedRepointing(x, rootIn(parents.get(), x));
+      observedRepointing(parents.get(), x, rootIn(parents.get(), x), *observer);
     }
   }
 
@@ -414,7 +414,7 @@ class UnionFind {
       }
     }
     if (groupRank != nullptr) {
-      rankByHeight();
+      rankByHeight(parents.get(), groupRank.get(), N);
     }
   }
 
@@ -536,28 +536,152 @@ class UnionFind {
     }
   }
 
-  // getGroup with its trace line, its reports or a find rule that repoints. Never inlined,
-  // so that getGroup, which calls it off its two plain paths, stays small enough to be inlined
-  // itself. Needs 0 <= a < N. O(depth of a).
-  [[gnu::noinline]] int findByRules(int a) {
-    if (debug) {
-      *out << "Looking for group id (root) of node " << a << '\n';
-    }
-    if (observer != nullptr) {
-      return findRule_ == FindRule::walk ? observedWalk(a) : observedRepointingFind(a);
-    }
-    if (findRule_ == FindRule::walk) {
-      const int root = rootIn(parents.get(), a);
-      getParentCount += depthIn(parents.get(), a);
-      return root;
-    }
-    return findRepointing(a);
+  // --- The finds ---------------------------------------------------------------------------
+  // Each find below is static and is given the table, never the structure, and returns the
+  // root with the moves of its walk, which getGroup adds to getParentCount. So no call passes
+  // the structure's address out of line, and a structure that is a local variable keeps its
+  // fields in registers in the caller's loop, as a hand-written one does.
+
+  // A root, and the moves of the walk from node to node that found it.
+  struct Found {
+    int root;
+    std::int64_t moves;
+  };
+
+  // Adds a find's moves to getParentCount and returns its root. O(1).
+  int counted(Found found) {
+    getParentCount += found.moves;
+    return found.root;
   }
 
+  // getGroup with its trace line (written to `trace` when it is not null), its reports to
+  // `observer` (when not null) or a find rule that repoints. Never inlined, so that getGroup,
+  // which calls it off its two plain paths, stays small enough to be inlined itself. Needs
+  // 0 <= a < N. O(depth of a).
+  [[gnu::noinline]] static Found findByRules(int* parent, int a, FindRule rule, Observer* observer,
+                                             std::ostream* trace) {
+    if (trace != nullptr) {
+      *trace << "Looking for group id (root) of node " << a << '\n';
+    }
+    if (observer != nullptr) {
+      return rule == FindRule::walk ? observedWalk(parent, a, *observer)
+                                    : observedRepointingFind(parent, a, rule, *observer);
+    }
+    switch (rule) {
+      case FindRule::compress:
+        return compressToRoot(parent, a);
+      case FindRule::halve:
+        return halveToRoot(parent, a);
+      case FindRule::split:
+        return splitToRoot(parent, a);
+      case FindRule::walk:
+        break;
+    }
+    return {rootIn(parent, a), depthIn(parent, a)};
+  }
+
+  // Walks from a to its root, then points the path at the root. O(depth of a).
+  static Found compressToRoot(int* parent, int a) {
+    int thisNode = a;
+    std::int64_t moves = 0;
+    while (parent[thisNode] != thisNode) {
+      thisNode = parent[thisNode];
+      ++moves;
+    }
+    pointPathAt(parent, a, thisNode);
+    return {thisNode, moves};
+  }
+
+  // Path halving: each node of the path is pointed at its grandparent, and the walk goes on
+  // from the grandparent, so it takes every other node of the path. O(depth of a).
+  static Found halveToRoot(int* parent, int a) {
+    int x = a;
+    std::int64_t moves = 0;
+    while (parent[x] != x) {
+      parent[x] = parent[parent[x]];
+      x = parent[x];
+      ++moves;
+    }
+    return {x, moves};
+  }
+
+  // Path splitting: each node of the path is pointed at its grandparent, and the walk goes on
+  // to the node's old parent, so it takes every node of the path. O(depth of a).
+  static Found splitToRoot(int* parent, int a) {
+    int x = a;
+    std::int64_t moves = 0;
+    while (parent[x] != x) {
+      const int next = parent[x];
+      parent[x] = parent[next];
+      x = next;
+      ++moves;
+    }
+    return {x, moves};
+  }
+
+  // getGroup's walk, each move and the root reported to `observer`. O(depth of a).
+  static Found observedWalk(const int* parent, int a, Observer& observer) {
+    int thisNode = a;
+    std::int64_t steps = 0;
+    while (parent[thisNode] != thisNode) {
+      observer.stepped(thisNode, parent[thisNode]);
+      ++steps;
+      thisNode = parent[thisNode];
+    }
+    observer.found(a, thisNode, steps);
+    return {thisNode, steps};
+  }
+
+  // A find under compress, halve or split, each move, each entry it changes and the root
+  // reported to `observer`, each before it happens. O(depth of a).
+  static Found observedRepointingFind(int* parent, int a, FindRule rule, Observer& observer) {
+    int x = a;
+    std::int64_t moves = 0;
+    while (parent[x] != x) {
+      const int next = parent[x];
+      const int grandparent = parent[next];
+      if (rule == FindRule::halve) {
+        if (grandparent != next) {
+          observer.repointed(x, next, grandparent);
+          parent[x] = grandparent;
+        }
+        observer.stepped(x, grandparent);
+        x = grandparent;
+      } else {
+        observer.stepped(x, next);
+        if (rule == FindRule::split && grandparent != next) {
+          observer.repointed(x, next, grandparent);
+          parent[x] = grandparent;
+        }
+        x = next;
+      }
+      ++moves;
+    }
+    observer.found(a, x, moves);
+    if (rule == FindRule::compress) {
+      observedRepointing(parent, a, x, observer);
+    }
+    return {x, moves};
+  }
+
+  // pointPathAt on `table`, each entry it changes reported to `observer` first. Needs
+  // root == the root of a. O(depth of a).
+  static void observedRepointing(int* table, int a, int root, Observer& observer) {
+    while (a != root) {
+      const int next = table[a];
+      if (next != root) {
+        observer.repointed(a, next, root);
+        table[a] = root;
+      }
+      a = next;
+    }
+  }
+
+  // --- The links --------------------------------------------------------------------------
+
   // unify by the rules in force, each step reported to the observer when there is one: the
-  // finds, then the link. Never inlined, as findByRules. Needs nodes in range.
-  // O(depth of a + depth of b).
-  [[gnu::noinline]] int unifyByRules(int a, int b) {
+  // finds, then the link. Needs nodes in range. O(depth of a + depth of b).
+  int unifyByRules(int a, int b) {
     int rootA = getGroup(a);
     int rootB = getGroup(b);
     if (rootA == rootB) {
@@ -588,117 +712,6 @@ class UnionFind {
     return rootA;
   }
 
-  // getGroup under the find rules that change the table, with no observer: compress, halve
-  // and split. O(depth of a).
-  int findRepointing(int a) {
-    switch (findRule_) {
-      case FindRule::compress:
-        return compressToRoot(a);
-      case FindRule::halve:
-        return halveToRoot(a);
-      case FindRule::split:
-        return splitToRoot(a);
-      case FindRule::walk:
-        break;
-    }
-    return rootIn(parents.get(), a);  // not reached: getGroup walks itself
-  }
-
-  // Walks from a to its root, then points the path at the root. O(depth of a).
-  int compressToRoot(int a) {
-    const int* parent = parents.get();
-    int thisNode = a;
-    std::int64_t moves = 0;
-    while (parent[thisNode] != thisNode) {
-      thisNode = parent[thisNode];
-      ++moves;
-    }
-    getParentCount += moves;
-    pointPathAt(parents.get(), a, thisNode);
-    return thisNode;
-  }
-
-  // Path halving: each node of the path is pointed at its grandparent, and the walk goes on
-  // from the grandparent, so it takes every other node of the path. O(depth of a).
-  int halveToRoot(int a) {
-    int* parent = parents.get();
-    int x = a;
-    std::int64_t moves = 0;
-    while (parent[x] != x) {
-      parent[x] = parent[parent[x]];
-      x = parent[x];
-      ++moves;
-    }
-    getParentCount += moves;
-    return x;
-  }
-
-  // Path splitting: each node of the path is pointed at its grandparent, and the walk goes on
-  // to the node's old parent, so it takes every node of the path. O(depth of a).
-  int splitToRoot(int a) {
-    int* parent = parents.get();
-    int x = a;
-    std::int64_t moves = 0;
-    while (parent[x] != x) {
-      const int next = parent[x];
-      parent[x] = parent[next];
-      x = next;
-      ++moves;
-    }
-    getParentCount += moves;
-    return x;
-  }
-
-  // getGroup's walk, reported to the observer. Needs one. O(depth of a).
-  int observedWalk(int a) {
-    const int* parent = parents.get();
-    int thisNode = a;
-    std::int64_t steps = 0;
-    while (parent[thisNode] != thisNode) {
-      observer->stepped(thisNode, parent[thisNode]);
-      ++steps;
-      ++getParentCount;
-      thisNode = parent[thisNode];
-    }
-    observer->found(a, thisNode, steps);
-    return thisNode;
-  }
-
-  // getGroup under compress, halve or split, each move, each entry it changes and the root
-  // reported to the observer, each before it happens. Needs one. Kept out of line, so that
-  // getGroup stays small enough to be inlined where it is called. O(depth of a).
-  int observedRepointingFind(int a) {
-    int* parent = parents.get();
-    int x = a;
-    std::int64_t moves = 0;
-    while (parent[x] != x) {
-      const int next = parent[x];
-      const int grandparent = parent[next];
-      if (findRule_ == FindRule::halve) {
-        if (grandparent != next) {
-          observer->repointed(x, next, grandparent);
-          parent[x] = grandparent;
-        }
-        observer->stepped(x, grandparent);
-        x = grandparent;
-      } else {
-        observer->stepped(x, next);
-        if (findRule_ == FindRule::split && grandparent != next) {
-          observer->repointed(x, next, grandparent);
-          parent[x] = grandparent;
-        }
-        x = next;
-      }
-      ++moves;
-    }
-    getParentCount += moves;
-    observer->found(a, x, moves);
-    if (findRule_ == FindRule::compress) {
-      observedRepointing(a, x);
-    }
-    return x;
-  }
-
   // Whether a call can take the fast path: path halving and union by size, with no trace and
   // no observer, so that unify and isConnected test the rules and the observer once a call,
   // not once a find. O(1).
@@ -718,8 +731,8 @@ class UnionFind {
   // unify on the fast path: the same finds, comparison and link, none of them reported.
   // O(depth of a + depth of b).
   int unifyOnFastPath(int a, int b) {
-    int rootA = halveToRoot(a);
-    int rootB = halveToRoot(b);
+    int rootA = counted(halveToRoot(parents.get(), a));
+    int rootB = counted(halveToRoot(parents.get(), b));
     if (rootA == rootB) {
       return rootA;
     }
@@ -744,16 +757,14 @@ class UnionFind {
     }
   }
 
-  // Sets each root's rank to the height of its tree, and every other entry of groupRank to 0.
-  // Each node's depth is found once, from the nearest node on its path whose depth is known.
-  // O(N) time, 4 bytes a node of scratch.
-  void rankByHeight() {
-    const int* parent = parents.get();
-    int* rank = groupRank.get();
-    std::fill_n(rank, N, 0);
-    std::vector<int> depth(static_cast<std::size_t>(N), -1);
+  // Sets `rank` at each root of the n entries of `parent` to the height of its tree, and every
+  // other entry of `rank` to 0. Each node's depth is found once, from the nearest node on its
+  // path whose depth is known. O(n) time, 8 bytes a node of scratch.
+  static void rankByHeight(const int* parent, int* rank, int n) {
+    std::fill_n(rank, n, 0);
+    std::vector<int> depth(static_cast<std::size_t>(n), -1);
     auto depthAt = [&](int x) -> int& { return depth[static_cast<std::size_t>(x)]; };
-    for (int x = 0; x < N; ++x) {
+    for (int x = 0; x < n; ++x) {
       int known = x;  // the first node from x with a depth, or x's root
       int steps = 0;
       while (depthAt(known) < 0 && parent[known] != known) {
@@ -768,31 +779,20 @@ class UnionFind {
         depthAt(y) = d--;
       }
     }
-    const std::vector<int> rootTable = roots();
-    for (int x = 0; x < N; ++x) {
+    const std::vector<int> rootTable = rootsOf(parent, n);
+    for (int x = 0; x < n; ++x) {
       int& rootRank = rank[rootTable[static_cast<std::size_t>(x)]];
       rootRank = std::max(rootRank, depthAt(x));
     }
   }
 
-  // pointPathAt on the table, each entry it changes reported to the observer first. Needs
-  // one, and root == the root of a. O(depth of a).
-  void observedRepointing(int a, int root) {
-    int* table = parents.get();
-    while (a != root) {
-      const int next = table[a];
-      if (next != root) {
-        observer->repointed(a, next, root);
-        table[a] = root;
-      }
-      a = next;
-    }
-  }
-
   // Each node's root, in a table of its own. O(N).
-  std::vector<int> roots() const {
-    std::vector<int> rootTable(parents.get(), parents.get() + N);
-    flatten(rootTable.data(), N);
+  std::vector<int> roots() const { return rootsOf(parents.get(), N); }
+
+  // Each node's root in `table` of n entries, in a table of its own. O(n).
+  static std::vector<int> rootsOf(const int* table, int n) {
+    std::vector<int> rootTable(table, table + n);
+    flatten(rootTable.data(), n);
     return rootTable;
   }
 

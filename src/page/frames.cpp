@@ -149,7 +149,9 @@ Counters Story::addWalk(std::span<const int> path, int state, Counters counters,
     frame.step = walkStep(path.first(static_cast<std::size_t>(step) + 1), up, atRoot);
     frame.why = walkWhy(node, step, at, atRoot);
     frame.code.values = walkValues(node, at, up);
-    frame.code.line = {function, atRoot ? kWalkReturn.piece : kWalkLoop.piece};
+    const std::string_view returnPiece =
+        function == kCompressWalkReturn.function ? kCompressWalkReturn.piece : kWalkReturn.piece;
+    frame.code.line = {function, atRoot ? returnPiece : kWalkLoop.piece};
     frame.question =
         atRoot ? ""
                : "The walk stands at " + std::to_string(at) + ". Which node does it go to next?";
@@ -189,7 +191,7 @@ Counters Story::addRepointingWalk(FindRule rule, std::span<const int> path, std:
       frame.state = stateOf(table);
       frame.step = walkStep(path.first(static_cast<std::size_t>(step) + 1), at, true);
       frame.why = walkWhy(node, step, at, true);
-      frame.code.line = {function, "return x;"};
+      frame.code.line = {function, "return {x, moves};"};
       frame.code.values = "a = " + std::to_string(node) + " · x = " + here;
       frame.question.clear();
       frame.answer = -1;

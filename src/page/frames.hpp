@@ -82,9 +82,11 @@ Counters countersOf(const UnionFind& forest);
 Counters countersOf(std::span<const int> table, std::int64_t getParentCount,
                     std::int64_t compareCount);
 
-// The lines of getGroup that a walk's frames stand at.
+// The lines of getGroup that a walk's frames stand at, and the line at which the same walk in
+// compressToRoot returns the root.
 inline constexpr SourceLine kWalkLoop{"getGroup", "while (parent[thisNode] != thisNode)"};
 inline constexpr SourceLine kWalkReturn{"getGroup", "return thisNode;"};
+inline constexpr SourceLine kCompressWalkReturn{"compressToRoot", "return {thisNode, moves};"};
 
 class Story {
  public:

@@ -111,8 +111,7 @@ constexpr SourceLine kRepoint{"pointPathAt", "table[a] = root;"};
 constexpr SourceLine kRepointDone{"pointPathAt", "while (a != root)"};
 constexpr SourceLine kCompressAllCall{"compressAll", "flatten(parents.get(), N);"};
 constexpr SourceLine kFlattenEach{"flatten", "pointPathAt(table, x, rootIn(table, x));"};
-constexpr SourceLine kCompressRuleCall{"compressToRoot",
-                                       "pointPathAt(parents.get(), a, thisNode);"};
+constexpr SourceLine kCompressRuleCall{"compressToRoot", "pointPathAt(parent, a, thisNode);"};
 
 // The line and values of unify's choice between the roots nameA and nameB by `measure` ("size"
 // or "rank"), whose values there are valueA and valueB, and the question it asks. O(1).

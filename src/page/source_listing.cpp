@@ -14,14 +14,14 @@ namespace {
 constexpr std::pair<std::string_view, std::string_view> kSignatures[] = {
     {"getGroup", "int getGroup(int a) {"},
     {"isConnected", "bool isConnected(int a, int b) {"},
-    {"unify", "[[gnu::noinline]] int unifyByRules(int a, int b) {"},
+    {"unify", "int unifyByRules(int a, int b) {"},
     {"doCompress", "void doCompress(int a, int root) {"},
     {"compressAll", "void compressAll() {"},
     {"pointPathAt", "static void pointPathAt(int* table, int a, int root) {"},
     {"flatten", "static void flatten(int* table, int n) {"},
-    {"compressToRoot", "int compressToRoot(int a) {"},
-    {"halveToRoot", "int halveToRoot(int a) {"},
-    {"splitToRoot", "int splitToRoot(int a) {"},
+    {"compressToRoot", "static Found compressToRoot(int* parent, int a) {"},
+    {"halveToRoot", "static Found halveToRoot(int* parent, int a) {"},
+    {"splitToRoot", "static Found splitToRoot(int* parent, int a) {"},
     {"orderByRank", "void orderByRank(int& rootA, int& rootB) {"},
 };
 
