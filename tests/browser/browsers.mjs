@@ -10,6 +10,38 @@ import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
 
+// The checks that failed, in every module of the test.
+let failures = 0;
+
+// Counts a failed check and tells `message`.
+export function fail(message) {
+  failures += 1;
+  console.error(`FAIL ${message}`);
+}
+
+// Checks that `got` is `wanted` (compared as JSON); a difference fails. Gives whether they are.
+export function expect(what, got, wanted) {
+  const same = JSON.stringify(got) === JSON.stringify(wanted);
+  if (!same) fail(`${what}: got ${JSON.stringify(got)}, wanted ${JSON.stringify(wanted)}`);
+  return same;
+}
+
+// Prints "`name`: passed", or how many checks failed.
+export function sayHowChecksWent(name) {
+  console.log(failures === 0 ? `${name}: passed` : `${name}: ${failures} failed`);
+}
+
+// Runs `run` on the command line's arguments, an error it throws failing too; the process
+// exits with 1 when a check failed.
+export async function runChecks(run) {
+  try {
+    await run(process.argv.slice(2));
+  } catch (error) {
+    fail(error.stack ?? error);
+  }
+  if (failures > 0) process.exitCode = 1;
+}
+
 // The first of `names` on PATH, or undefined.
 function onPath(names) {
   for (const name of names) {

@@ -24,17 +24,9 @@ import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { browsers, launch, open, pictureReading } from "./browsers.mjs";
+import { browsers, expect, fail, launch, open, pictureReading, runChecks, sayHowChecksWent }
+  from "./browsers.mjs";
 
-let failures = 0;
-function expect(what, got, wanted) {
-  const same = JSON.stringify(got) === JSON.stringify(wanted);
-  if (!same) {
-    failures += 1;
-    console.error(`FAIL ${what}: got ${JSON.stringify(got)}, wanted ${JSON.stringify(wanted)}`);
-  }
-  return same;
-}
 
 // The native lab over `lines` with `arguments`: {out, refusals (its message lines)}. Piped,
 // its messages name their line ("line 11: "); typed in the page they do not, so the names are
@@ -888,20 +880,13 @@ async function run(argv) {
       await testPastTheLimits(browser, found.name, file, shots);
       await testReadable(browser, found.name, file, shots);
     } catch (error) {
-      failures += 1;
-      console.error(`FAIL ${found.name}: ${error.stack ?? error}`);
+      fail(`${found.name}: ${error.stack ?? error}`);
     } finally {
       await browser.close();
       rmSync(userDataDir, { recursive: true, force: true });
     }
   }
-  console.log(failures === 0 ? "lab browser test: passed" : `lab browser test: ${failures} failed`);
+  sayHowChecksWent("lab browser test");
 }
 
-try {
-  await run(process.argv.slice(2));
-} catch (error) {
-  failures += 1;
-  console.error(`FAIL ${error.stack ?? error}`);
-}
-if (failures > 0) process.exitCode = 1;
+await runChecks(run);

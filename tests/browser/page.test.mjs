@@ -48,7 +48,8 @@ import { pathToFileURL } from "node:url";
 import { inflateSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
 
-import { browsers, pictureReading, recordFaults } from "./browsers.mjs";
+import { browsers, expect, fail, pictureReading, recordFaults, runChecks, sayHowChecksWent }
+  from "./browsers.mjs";
 
 const header = readFileSync(new URL("../../include/unionfind/union_find.hpp", import.meta.url),
   "utf8").split("\n");
@@ -72,15 +73,6 @@ async function launch({ name, path }, userDataDir, dark = false) {
   return puppeteer.launch({ executablePath: path, headless: false, args, defaultViewport });
 }
 
-let failures = 0;
-function expect(what, got, wanted) {
-  const same = JSON.stringify(got) === JSON.stringify(wanted);
-  if (!same) {
-    failures += 1;
-    console.error(`FAIL ${what}: got ${JSON.stringify(got)}, wanted ${JSON.stringify(wanted)}`);
-  }
-  return same;
-}
 const expectTrue = (what, value) => expect(what, Boolean(value), true);
 
 // Opens `file` (with `fragment`) in a new tab that records every fault: a console error, an
@@ -1270,21 +1262,14 @@ async function run(argv) {
         await takeScreenshots(browser, found.name, sessionPage, theme);
         await takeRandomScreenshots(browser, found.name, random200, theme);
       } catch (error) {
-        failures += 1;
-        console.error(`FAIL ${found.name}, ${theme}: ${error.stack ?? error}`);
+        fail(`${found.name}, ${theme}: ${error.stack ?? error}`);
       } finally {
         await browser.close();
         rmSync(userDataDir, { recursive: true, force: true });
       }
     }
   }
-  console.log(failures === 0 ? "browser test: passed" : `browser test: ${failures} failed`);
+  sayHowChecksWent("browser test");
 }
 
-try {
-  await run(process.argv.slice(2));
-} catch (error) {
-  failures += 1;
-  console.error(`FAIL ${error.stack ?? error}`);
-}
-if (failures > 0) process.exitCode = 1;
+await runChecks(run);
