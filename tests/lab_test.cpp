@@ -647,7 +647,7 @@ TEST(Lab, UndoTakesBackWhatEveryRuleChanged) {
 TEST(Lab, SaysAndChoosesTheRules) {
   const Outcome run = runScript(
       "rule\nrule find halve\nrule union rank\nunify 0 1\nunify 1 2\nfind 2\nstats\n"
-      "rule find nowhere\nrule union\nrule size\n");
+      "rule find nowhere\nrule union\nrule size\nrule union height\n");
   EXPECT_EQ(run.out, kCreated4 +
                          "rules: union size, find walk\n"
                          "rules now: union size, find halve\n"
@@ -660,7 +660,8 @@ TEST(Lab, SaysAndChoosesTheRules) {
   const std::string usage =
       "rule takes nothing, union size|rank|none or find walk|compress|halve|split\n";
   EXPECT_EQ(run.err, "unionfind-lab: line 8: no find rule nowhere; " + usage +
-                         "unionfind-lab: line 9: " + usage + "unionfind-lab: line 10: " + usage);
+                         "unionfind-lab: line 9: " + usage + "unionfind-lab: line 10: " + usage +
+                         "unionfind-lab: line 11: no union rule height; " + usage);
 }
 
 TEST(Lab, AFindThatRepointsSaysWhatItChanged) {
