@@ -1691,12 +1691,11 @@ TEST(Lab, EditsLinesAndKeepsTheirHistory) {
     lab.readUntil("unify 0 1");
     lab.type("\x03", false);
     EXPECT_EQ(lab.readUntil("lab> "), "^C\nlab> ");
-    lab.type("\x1b[A\x1b[A\r");  // the line before the last: unify 2 0, not the dropped one
-    EXPECT_TRUE(lab.readUntil("lab> ").ends_with(
-        "unify 2 0\n2 and 0 are already in one group (root 2)\nlab> "));
-    lab.type("con\t0 1\r");
+    // The line before the last: unify 2 0, not the dropped one.
+    EXPECT_TRUE(lab.enter("\x1b[A\x1b[A")
+                    .ends_with("unify 2 0\n2 and 0 are already in one group (root 2)\nlab> "));
     EXPECT_TRUE(
-        lab.readUntil("lab> ").ends_with("nected 0 1\nnot connected (roots 2 and 1)\nlab> "));
+        lab.enter("con\t0 1").ends_with("nected 0 1\nnot connected (roots 2 and 1)\nlab> "));
     lab.type("\x04");
     EXPECT_EQ(lab.wait(), 0);
   }
