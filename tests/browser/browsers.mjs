@@ -6,7 +6,9 @@
 // is one; under CI both must be there.
 
 import { execFileSync } from "node:child_process";
-import { resolve } from "node:path";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
 
@@ -82,6 +84,19 @@ export async function launch({ name, path }, userDataDir) {
   // Chromium's sandbox refuses to run as root.
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   return puppeteer.launch({ executablePath: path, headless: false, args, defaultViewport });
+}
+
+// Starts a browser with `start(userDataDir)`, in a user-data folder of its own, and gives it to
+// `use`; then closes it and removes the folder, whatever `use` did.
+export async function withBrowser(start, use) {
+  const userDataDir = mkdtempSync(join(tmpdir(), "unionfind-browser-"));
+  const browser = await start(userDataDir);
+  try {
+    await use(browser);
+  } finally {
+    await browser.close();
+    rmSync(userDataDir, { recursive: true, force: true });
+  }
 }
 
 // Opens `file` (with `fragment`) in a new tab that records in page.faults every console error

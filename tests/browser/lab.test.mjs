@@ -24,8 +24,8 @@ import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { browsers, expect, fail, launch, open, pictureReading, runChecks, sayHowChecksWent }
-  from "./browsers.mjs";
+import { browsers, expect, fail, launch, open, pictureReading, runChecks, sayHowChecksWent,
+  withBrowser } from "./browsers.mjs";
 
 
 // The native lab over `lines` with `arguments`: {out, refusals (its message lines)}. Piped,
@@ -847,14 +847,8 @@ async function measure(browser, file) {
 async function run(argv) {
   if (argv[0] === "--measure") {
     const [chromium] = browsers();
-    const userDataDir = mkdtempSync(join(tmpdir(), "unionfind-lab-"));
-    const browser = await launch(chromium, userDataDir);
-    try {
-      await measure(browser, argv[1]);
-    } finally {
-      await browser.close();
-      rmSync(userDataDir, { recursive: true, force: true });
-    }
+    await withBrowser((userDataDir) => launch(chromium, userDataDir),
+      (browser) => measure(browser, argv[1]));
     return;
   }
   if (argv.length !== 3) {
@@ -865,26 +859,23 @@ async function run(argv) {
   }
   const [file, build, shots] = argv;
   for (const found of browsers()) {
-    const userDataDir = mkdtempSync(join(tmpdir(), "unionfind-lab-"));
-    const browser = await launch(found, userDataDir);
-    try {
-      await testTyped(browser, found.name, file, build, shots);
-      await testPlot(browser, found.name, file, build, shots);
-      await testPointing(browser, found.name, file, shots);
-      await testLivePage(browser, found.name, file, build, shots);
-      await testSteppingAndAddresses(browser, found.name, file, build);
-      await testTypedText(browser, found.name, file);
-      await testGrowingTrees(browser, found.name, file);
-      await testSplitTable(browser, found.name, file);
-      await testFiles(browser, found.name, file, build);
-      await testPastTheLimits(browser, found.name, file, shots);
-      await testReadable(browser, found.name, file, shots);
-    } catch (error) {
-      fail(`${found.name}: ${error.stack ?? error}`);
-    } finally {
-      await browser.close();
-      rmSync(userDataDir, { recursive: true, force: true });
-    }
+    await withBrowser((userDataDir) => launch(found, userDataDir), async (browser) => {
+      try {
+        await testTyped(browser, found.name, file, build, shots);
+        await testPlot(browser, found.name, file, build, shots);
+        await testPointing(browser, found.name, file, shots);
+        await testLivePage(browser, found.name, file, build, shots);
+        await testSteppingAndAddresses(browser, found.name, file, build);
+        await testTypedText(browser, found.name, file);
+        await testGrowingTrees(browser, found.name, file);
+        await testSplitTable(browser, found.name, file);
+        await testFiles(browser, found.name, file, build);
+        await testPastTheLimits(browser, found.name, file, shots);
+        await testReadable(browser, found.name, file, shots);
+      } catch (error) {
+        fail(`${found.name}: ${error.stack ?? error}`);
+      }
+    });
   }
   sayHowChecksWent("lab browser test");
 }
