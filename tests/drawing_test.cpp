@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <random>
@@ -20,6 +21,14 @@
 namespace unionfind::drawing {
 namespace {
 
+// The text drawing of the forest `parents` with `marks`, as drawTrees writes it. O(n).
+std::string drawingOf(const std::vector<int>& parents, const Marks& marks, bool colour,
+                      const DrawOptions& options = {}) {
+  std::ostringstream text;
+  drawTrees(text, parents.data(), static_cast<int>(parents.size()), marks, colour, options);
+  return text.str();
+}
+
 TEST(DrawTrees, DrawsEachTreeBelowItsRootWithMarks) {
   //      4           5
   //    / | \         |
@@ -28,9 +37,7 @@ TEST(DrawTrees, DrawsEachTreeBelowItsRootWithMarks) {
   //         6
   const std::vector<int> parents = {4, 4, 5, 4, 4, 5, 3};
   const Marks marks{{{6, 2}}};
-  std::ostringstream plain;
-  drawTrees(plain, parents.data(), 7, marks, false);
-  EXPECT_EQ(plain.str(),
+  EXPECT_EQ(drawingOf(parents, marks, false),
             "4 (size 5) +\n"
             "├── 0\n"
             "├── 1\n"
@@ -40,17 +47,14 @@ TEST(DrawTrees, DrawsEachTreeBelowItsRootWithMarks) {
             "└── 2\n"
             "(* asked, + on the walk from an asked node to its root)\n");
 
-  std::ostringstream coloured;
-  drawTrees(coloured, parents.data(), 7, marks, true);
-  EXPECT_NE(coloured.str().find("\x1b[1;31m6 *\x1b[0m"), std::string::npos) << coloured.str();
-  EXPECT_NE(coloured.str().find("\x1b[35m4\x1b[0m (size 5)\x1b[35m +\x1b[0m"), std::string::npos)
-      << coloured.str();
+  const std::string coloured = drawingOf(parents, marks, true);
+  EXPECT_NE(coloured.find("\x1b[1;31m6 *\x1b[0m"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\x1b[35m4\x1b[0m (size 5)\x1b[35m +\x1b[0m"), std::string::npos)
+      << coloured;
   EXPECT_EQ(walkLine(parents.data(), 6, 2, true),
             "\x1b[1;31m6\x1b[0m\x1b[35m → 3 → 4\x1b[0m (2 steps)");
 
-  std::ostringstream focus;
-  drawTrees(focus, parents.data(), 7, marks, false, {View::kFocus});
-  EXPECT_EQ(focus.str(),
+  EXPECT_EQ(drawingOf(parents, marks, false, {View::kFocus}),
             "4 (size 5) +\n"
             "├── 3 +\n"
             "│   └── 6 *\n"
@@ -60,9 +64,7 @@ TEST(DrawTrees, DrawsEachTreeBelowItsRootWithMarks) {
 
   // A parent that is not a last child keeps its line going down to its later siblings.
   const std::vector<int> deeper = {3, 0, 3, 3};
-  std::ostringstream text;
-  drawTrees(text, deeper.data(), 4, {}, false);
-  EXPECT_EQ(text.str(),
+  EXPECT_EQ(drawingOf(deeper, {}, false),
             "3 (size 4)\n"
             "├── 0\n"
             "│   └── 1\n"
@@ -76,9 +78,7 @@ TEST(DrawTrees, NamesTheNewLinkAndTheChangedEntries) {
   const std::vector<int> unified = {0, 0, 0, 2, 4};
   Marks unify{{{1, 1}, {3, 1}}};
   unify.newLink = NewLink{2, 0, 2, 2};
-  std::ostringstream text;
-  drawTrees(text, unified.data(), 5, unify, false);
-  EXPECT_EQ(text.str(),
+  EXPECT_EQ(drawingOf(unified, unify, false),
             "0 (size 4) +\n"
             "├── 1 *\n"
             "└── 2 + ← new link\n"
@@ -96,9 +96,7 @@ TEST(DrawTrees, NamesTheNewLinkAndTheChangedEntries) {
   // that changed 4's entry.
   const std::vector<int> compressed = {0, 0, 0, 0, 4};
   const Marks compress{{}, std::nullopt, {2, 3}, {{2, 1}, {3, 2}}};
-  std::ostringstream repointed;
-  drawTrees(repointed, compressed.data(), 5, compress, true);
-  EXPECT_EQ(repointed.str(),
+  EXPECT_EQ(drawingOf(compressed, compress, true),
             "0 (size 4)\n"
             "├── 1\n"
             "├── 2\x1b[1;36m ← changed, was under 1\x1b[0m\n"
@@ -106,10 +104,9 @@ TEST(DrawTrees, NamesTheNewLinkAndTheChangedEntries) {
             "4\n"
             "(← changed: an entry the command changed, was under p: its old parent)\n");
   const Marks undone{{}, std::nullopt, {4}};
-  std::ostringstream changed;
-  drawTrees(changed, compressed.data(), 5, undone, false);
-  EXPECT_TRUE(changed.str().ends_with("4 ← changed\n(← changed: an entry the command changed)\n"))
-      << changed.str();
+  const std::string changed = drawingOf(compressed, undone, false);
+  EXPECT_TRUE(changed.ends_with("4 ← changed\n(← changed: an entry the command changed)\n"))
+      << changed;
 }
 
 // The width of a line of text in terminal columns (one a code point).
@@ -121,9 +118,7 @@ std::size_t columns(std::string_view line) {
 
 TEST(DrawTrees, KeepsDeepLinesWithin120Columns) {
   const std::vector<int> parents = chain(300);
-  std::ostringstream text;
-  drawTrees(text, parents.data(), 300, {}, false);
-  std::istringstream lines(text.str());
+  std::istringstream lines(drawingOf(parents, {}, false));
   int depth = 0;
   for (std::string line; std::getline(lines, line); ++depth) {
     EXPECT_LE(columns(line), 120u) << line;
@@ -481,21 +476,18 @@ TEST(DrawTrees, KeepsToItsRowsWhatTheMarksTouched) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::ostringstream text;
-    drawTrees(text, c.parents.data(), static_cast<int>(c.parents.size()), c.marks, c.colour,
-              {.columns = c.columns, .rows = c.rows, .untouchedLine = c.untouched});
-    EXPECT_EQ(text.str(), c.drawn);
+    EXPECT_EQ(drawingOf(c.parents, c.marks, c.colour,
+                        {.columns = c.columns, .rows = c.rows, .untouchedLine = c.untouched}),
+              c.drawn);
   }
 }
 
 // Within rows, the branches go 24 levels deep at most, however wide the lines may be.
 TEST(DrawTrees, KeepsItsBranchesWithin24LevelsInRows) {
   const std::vector<int> parents = chain(30);
-  std::ostringstream text;
-  drawTrees(text, parents.data(), 30, {}, false, {.columns = 300, .rows = 40});
   std::vector<std::string> lines;
-  std::istringstream drawn(text.str());
-  for (std::string line; std::getline(drawn, line);) {
+  std::istringstream text(drawingOf(parents, {}, false, {.columns = 300, .rows = 40}));
+  for (std::string line; std::getline(text, line);) {
     lines.push_back(line);
   }
   ASSERT_EQ(lines.size(), 30u);
@@ -515,18 +507,29 @@ TEST(DrawTrees, TakesNoMoreThanItsRowsAndColumns) {
     const Marks marks = round % 7 == 0 ? Marks{} : randomMarks(random, parents, round % 4 * 300);
     const int rows = 8 + static_cast<int>(random() % 40);
     const int width = 1 + static_cast<int>(random() % 150);
-    std::ostringstream text;
-    drawTrees(text, parents.data(), n, marks, round % 2 == 0,
-              {.columns = width, .rows = rows, .untouchedLine = true});
-    std::istringstream lines(text.str());
+    const std::string text = drawingOf(parents, marks, round % 2 == 0,
+                                       {.columns = width, .rows = rows, .untouchedLine = true});
+    std::istringstream lines(text);
     int taken = 0;
     for (std::string line; std::getline(lines, line); ++taken) {
       if (line.find('\x1b') == std::string::npos) {
         EXPECT_LE(columns(line), static_cast<std::size_t>(width)) << line;
       }
     }
-    EXPECT_LE(taken, rows) << text.str();
+    EXPECT_LE(taken, rows) << text;
   }
+}
+
+// For drawingStoppedAt: a drawing that is never told to stop.
+constexpr int kNeverStopped = std::numeric_limits<int>::max();
+
+// The drawing of `parents` with `marks` under `options` (not coloured), which asks whether to
+// stop as it goes and is told to on its `stopAt`th question; `asks` counts its questions. O(n).
+std::string drawingStoppedAt(const std::vector<int>& parents, const Marks& marks,
+                             DrawOptions options, int stopAt, int& asks) {
+  asks = 0;
+  options.stopped = [&asks, stopAt] { return ++asks >= stopAt; };
+  return drawingOf(parents, marks, false, options);
 }
 
 // Within rows, a drawing asked to stop ends where it is: it writes nothing from the pass that
@@ -536,26 +539,14 @@ TEST(DrawTrees, EndsWithinRowsWhenToldToStop) {
   const std::vector<int> parents = randomForest(random, 3000, ForestKind::kUnionBySize);
   const Marks marks = randomMarks(random, parents, 600);
   const DrawOptions options{.columns = 80, .rows = 20, .untouchedLine = true};
-  std::ostringstream whole;
-  drawTrees(whole, parents.data(), 3000, marks, false, options);
+  const std::string whole = drawingOf(parents, marks, false, options);
   int asked = 0;
-  DrawOptions going = options;
-  going.stopped = [&asked] {
-    ++asked;
-    return false;
-  };
-  std::ostringstream drawn;
-  drawTrees(drawn, parents.data(), 3000, marks, false, going);
-  EXPECT_EQ(drawn.str(), whole.str());
+  EXPECT_EQ(drawingStoppedAt(parents, marks, options, kNeverStopped, asked), whole);
   ASSERT_GT(asked, 1);
   for (int stopAt = 1; stopAt <= asked; ++stopAt) {
     SCOPED_TRACE(stopAt);
     int asks = 0;
-    DrawOptions stopping = options;
-    stopping.stopped = [&] { return ++asks >= stopAt; };
-    std::ostringstream stopped;
-    drawTrees(stopped, parents.data(), 3000, marks, false, stopping);
-    EXPECT_EQ(stopped.str(), "");
+    EXPECT_EQ(drawingStoppedAt(parents, marks, options, stopAt, asks), "");
     EXPECT_EQ(asks, stopAt);
   }
 }
@@ -580,27 +571,16 @@ TEST(DrawTrees, AsksWithinEachPassOverALargeForest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ostringstream whole;
-    drawTrees(whole, parents.data(), kNodes, marks, false, c.options);
+    const std::string whole = drawingOf(parents, marks, false, c.options);
     int asked = 0;
-    DrawOptions going = c.options;
-    going.stopped = [&asked] {
-      ++asked;
-      return false;
-    };
-    std::ostringstream drawn;
-    drawTrees(drawn, parents.data(), kNodes, marks, false, going);
-    EXPECT_EQ(drawn.str(), whole.str());
+    EXPECT_EQ(drawingStoppedAt(parents, marks, c.options, kNeverStopped, asked), whole);
     // Four passes over the nodes at least, each asking once every kCountBetweenChecks nodes.
     EXPECT_GE(asked, 4 * kNodes / static_cast<int>(StopCheck::kCountBetweenChecks));
     int asks = 0;
-    DrawOptions stopping = c.options;
-    stopping.stopped = [&] { return ++asks >= asked / 2; };
-    std::ostringstream stopped;
-    drawTrees(stopped, parents.data(), kNodes, marks, false, stopping);
+    const std::string stopped = drawingStoppedAt(parents, marks, c.options, asked / 2, asks);
     EXPECT_EQ(asks, asked / 2);
-    EXPECT_TRUE(whole.str().starts_with(stopped.str()));
-    EXPECT_LT(stopped.str().size(), whole.str().size());
+    EXPECT_TRUE(whole.starts_with(stopped));
+    EXPECT_LT(stopped.size(), whole.size());
   }
 }
 

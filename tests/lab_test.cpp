@@ -647,7 +647,7 @@ TEST(Lab, UndoTakesBackWhatEveryRuleChanged) {
 TEST(Lab, SaysAndChoosesTheRules) {
   const Outcome run = runScript(
       "rule\nrule find halve\nrule union rank\nunify 0 1\nunify 1 2\nfind 2\nstats\n"
-      "rule find nowhere\nrule union\nrule size\n");
+      "rule find nowhere\nrule union\nrule size\nrule union height\n");
   EXPECT_EQ(run.out, kCreated4 +
                          "rules: union size, find walk\n"
                          "rules now: union size, find halve\n"
@@ -660,7 +660,8 @@ TEST(Lab, SaysAndChoosesTheRules) {
   const std::string usage =
       "rule takes nothing, union size|rank|none or find walk|compress|halve|split\n";
   EXPECT_EQ(run.err, "unionfind-lab: line 8: no find rule nowhere; " + usage +
-                         "unionfind-lab: line 9: " + usage + "unionfind-lab: line 10: " + usage);
+                         "unionfind-lab: line 9: " + usage + "unionfind-lab: line 10: " + usage +
+                         "unionfind-lab: line 11: no union rule height; " + usage);
 }
 
 TEST(Lab, AFindThatRepointsSaysWhatItChanged) {
@@ -1606,6 +1607,13 @@ class TerminalLab {
     return got;
   }
 
+  // Types `line` and Enter at the prompt; gives what the terminal shows until the next prompt:
+  // the line's echo, what the command wrote and the prompt.
+  std::string enter(const std::string& line) {
+    type(line + "\r");
+    return readUntil("lab> ");
+  }
+
   // The processor time the lab has used, in clock ticks, from /proc; -1 if it cannot be read.
   long cpuTicks() const {
     std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
@@ -1651,13 +1659,11 @@ class TerminalLab {
 TEST(Lab, PromptsAndDrawsAtATerminal) {
   TerminalLab lab(temporary("state-prompts"));
   EXPECT_EQ(lab.readUntil("lab> "), "UnionFind constructor: Creating 3 nodes \nlab> ");
-  lab.type("unify 2 0\r");
-  EXPECT_EQ(lab.readUntil("lab> "),
+  EXPECT_EQ(lab.enter("unify 2 0"),
             "unify 2 0\n2 *\n└── 0 * ← new link\nuntouched: 1 single-node group\n"
             "(* asked, ← new link: the link the unify made)\n"
             "root 0 (1 node) goes under root 2 (1 node); 2 groups\nlab> ");
-  lab.type("find 0\r");
-  EXPECT_EQ(lab.readUntil("lab> "), "find 0\n0 → 2 (1 step)\nlab> ");
+  EXPECT_EQ(lab.enter("find 0"), "find 0\n0 → 2 (1 step)\nlab> ");
   lab.type("\x04");
   // The line editor shows the Ctrl-D that ends the input; the terminal itself shows none.
   EXPECT_EQ(lab.readUntil("\n"), lineEditingBuiltIn() ? "^D\n" : "\n");
@@ -1675,8 +1681,7 @@ TEST(Lab, EditsLinesAndKeepsTheirHistory) {
   {
     TerminalLab lab(state);
     lab.readUntil("lab> ");
-    lab.type("unify 2 0\r");
-    lab.readUntil("lab> ");
+    lab.enter("unify 2 0");
     lab.type(
         "find 9\x1b[D\x7f"
         "1\r");  // ←, then a backspace takes the space: "find19"
@@ -1686,12 +1691,11 @@ TEST(Lab, EditsLinesAndKeepsTheirHistory) {
     lab.readUntil("unify 0 1");
     lab.type("\x03", false);
     EXPECT_EQ(lab.readUntil("lab> "), "^C\nlab> ");
-    lab.type("\x1b[A\x1b[A\r");  // the line before the last: unify 2 0, not the dropped one
-    EXPECT_TRUE(lab.readUntil("lab> ").ends_with(
-        "unify 2 0\n2 and 0 are already in one group (root 2)\nlab> "));
-    lab.type("con\t0 1\r");
+    // The line before the last: unify 2 0, not the dropped one.
+    EXPECT_TRUE(lab.enter("\x1b[A\x1b[A")
+                    .ends_with("unify 2 0\n2 and 0 are already in one group (root 2)\nlab> "));
     EXPECT_TRUE(
-        lab.readUntil("lab> ").ends_with("nected 0 1\nnot connected (roots 2 and 1)\nlab> "));
+        lab.enter("con\t0 1").ends_with("nected 0 1\nnot connected (roots 2 and 1)\nlab> "));
     lab.type("\x04");
     EXPECT_EQ(lab.wait(), 0);
   }
@@ -1699,8 +1703,7 @@ TEST(Lab, EditsLinesAndKeepsTheirHistory) {
             std::string::npos);
   TerminalLab again(state);
   again.readUntil("lab> ");
-  again.type("\x1b[A\r");
-  EXPECT_TRUE(again.readUntil("lab> ").ends_with("not connected (roots 0 and 1)\nlab> "));
+  EXPECT_TRUE(again.enter("\x1b[A").ends_with("not connected (roots 0 and 1)\nlab> "));
   again.type("quit\r");
   EXPECT_EQ(again.wait(), 0);
 }
@@ -1718,10 +1721,8 @@ TEST(Lab, KeepsTheHistoryOfTwoSessionsAtOnce) {
     TerminalLab second(state);
     first.readUntil("lab> ");
     second.readUntil("lab> ");
-    first.type("find 1\r");
-    first.readUntil("lab> ");
-    second.type("find 2\r");
-    second.readUntil("lab> ");
+    first.enter("find 1");
+    second.enter("find 2");
     first.type("quit\r");
     EXPECT_EQ(first.wait(), 0);
     second.type("quit\r");
@@ -1746,8 +1747,7 @@ TEST(Lab, CancelsALongCommandWithCtrlC) {
   EXPECT_TRUE(shown.ends_with("\nunionfind-lab: interrupted\nlab> "))
       << shown.substr(shown.size() - std::min<std::size_t>(shown.size(), 200));
   EXPECT_LT(shown.size(), std::size_t{40} << 20);  // not the whole table
-  lab.type("count\r");
-  EXPECT_EQ(lab.readUntil("lab> "), "count\ncountGroups() 3000000, groupCount 3000000\nlab> ");
+  EXPECT_EQ(lab.enter("count"), "count\ncountGroups() 3000000, groupCount 3000000\nlab> ");
   lab.type("quit\r");
   EXPECT_EQ(lab.wait(), 0);
 }
@@ -1775,8 +1775,7 @@ TEST(Lab, StopsALongCommandAtCtrlCAndKeepsTheOldFile) {
     std::ofstream(file) << "old";
     TerminalLab lab(temporary("state-ctrl-c"), c.arguments);
     lab.readUntil("lab> ");
-    lab.type("seed 1\r");
-    lab.readUntil("lab> ");
+    lab.enter("seed 1");
     const long idle = lab.cpuTicks();
     lab.type(c.command + "\r");
     lab.readUntil("\n");  // the line's echo
@@ -1787,8 +1786,7 @@ TEST(Lab, StopsALongCommandAtCtrlCAndKeepsTheOldFile) {
     lab.type("\x03", false);
     const std::string shown = lab.readUntil("lab> ");
     EXPECT_TRUE(shown.ends_with(c.said + "\nlab> ")) << shown;
-    lab.type("stats\r");
-    EXPECT_NE(lab.readUntil("lab> ").find("getParentCount 0"), std::string::npos);
+    EXPECT_NE(lab.enter("stats").find("getParentCount 0"), std::string::npos);
     lab.type("quit\r");
     EXPECT_EQ(lab.wait(), 0);
     EXPECT_EQ(contentsOf(file), "old");

@@ -105,18 +105,21 @@ TEST(PageFrames, EachFindRuleShowsEveryEntryItRepointsAsItGoes) {
 }
 
 // Under union by rank and with no rule, unify's choice of the parent names the rule and the
-// line of the header that applies it.
+// line of the header that applies it, with the roots' values there.
 TEST(PageFrames, UnifyNamesTheUnionRuleItApplies) {
   const struct {
     UnionRule rule;
     const char* phase;
     const char* step;
+    const char* values;
   } cases[] = {
       {UnionRule::rank, "compare ranks",
        "rank[0] = 1 and rank[2] = 0: 0 < 1, so the lower rank goes under the higher, root 2 "
-       "under root 0"},
+       "under root 0",
+       "rootA = 0 · rootB = 2 · rank[0] = 1 · rank[2] = 0"},
       {UnionRule::none, "link as asked",
-       "no union rule: b's root goes under a's, whatever the sizes, root 0 under root 2"},
+       "no union rule: b's root goes under a's, whatever the sizes, root 0 under root 2",
+       "rootA = 2 · rootB = 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.phase);
@@ -139,6 +142,7 @@ TEST(PageFrames, UnifyNamesTheUnionRuleItApplies) {
     EXPECT_EQ(choice.phase, c.phase);
     EXPECT_EQ(choice.step, c.step);
     EXPECT_GT(lineOf(choice.code.line.function, choice.code.line.piece), 0);
+    EXPECT_EQ(choice.code.values, c.values);
   }
 }
 

@@ -764,6 +764,11 @@ TEST(ViewerPage, OneFrameForTheForestAndOneForEachStepOfEachQuestion) {
   EXPECT_EQ(html.find("</svg>changed entry"), std::string::npos);
   EXPECT_EQ(html.find("</svg>the link it had"), std::string::npos);
   EXPECT_EQ(occurrences(html, ">asked</"), 1U) << "the pictures key no marks of their own";
+  // The table's samples of the same marks, in one item.
+  EXPECT_NE(html.find("<li class=\"cells\"><span class=\"cell asked\">7</span><span "
+                      "class=\"cell walk\">7</span><span class=\"cell current\">7</span> the "
+                      "same in the table</li>\n</ul>"),
+            std::string::npos);
 }
 
 // A session's page keys the marks its commands made: a unify's new link, not a changed entry.
@@ -778,6 +783,8 @@ TEST(Page, KeysOnlyTheMarksItsFramesHold) {
   EXPECT_NE(html.find("</svg>asked</li>"), std::string::npos);
   EXPECT_EQ(html.find("</svg>changed entry"), std::string::npos);
   EXPECT_EQ(html.find("</svg>the link it had"), std::string::npos);
+  EXPECT_NE(html.find("<span class=\"cell new-link\">"), std::string::npos);
+  EXPECT_EQ(html.find("<span class=\"cell changed\">"), std::string::npos);
 }
 
 // A result of several lines, as compare's table, is written with its lines and spaces kept,

@@ -263,7 +263,8 @@ Refusal readNodes(std::span<const std::string_view> words, int n, Arguments& arg
   return std::nullopt;
 }
 
-// The words after rule: none, "union R" or "find R", or the reason they are neither.
+// The words after rule: none, "union R" or "find R", or the reason they are neither. Needs
+// `arguments` with neither rule set; sets the one named. O(1).
 Refusal readRule(std::span<const std::string_view> words, Arguments& arguments) {
   constexpr std::string_view kUsage =
       "rule takes nothing, union size|rank|none or find walk|compress|halve|split";
@@ -272,19 +273,16 @@ Refusal readRule(std::span<const std::string_view> words, Arguments& arguments) 
   }
   if (words.size() == 3 && words[1] == "union") {
     arguments.unionRule = common::unionRuleNamed(words[2]);
-    if (arguments.unionRule) {
-      return std::nullopt;
-    }
-    return "no union rule " + std::string(words[2]) + "; " + std::string(kUsage);
-  }
-  if (words.size() == 3 && words[1] == "find") {
+  } else if (words.size() == 3 && words[1] == "find") {
     arguments.findRule = common::findRuleNamed(words[2]);
-    if (arguments.findRule) {
-      return std::nullopt;
-    }
-    return "no find rule " + std::string(words[2]) + "; " + std::string(kUsage);
+  } else {
+    return std::string(kUsage);
   }
-  return std::string(kUsage);
+  if (arguments.unionRule || arguments.findRule) {
+    return std::nullopt;
+  }
+  return "no " + std::string(words[1]) + " rule " + std::string(words[2]) + "; " +
+         std::string(kUsage);
 }
 
 // The most operations that compare random runs under each pair of rules.

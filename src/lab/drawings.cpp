@@ -20,20 +20,18 @@ Room roomOfTerminal() {
 
 void drawForest(std::ostream& out, const UnionFind& forest, const drawing::Marks& marks,
                 bool colour, int columns, std::function<bool()> stopped) {
-  drawing::DrawOptions options;
-  options.stopped = std::move(stopped);
-  options.columns = columns;
-  drawing::drawTrees(out, forest.parents.get(), forest.N, marks, colour, options);
+  drawing::drawTrees(out, forest.parents.get(), forest.N, marks, colour,
+                     {.columns = columns, .stopped = std::move(stopped)});
 }
 
 void drawChange(std::ostream& out, const UnionFind& forest, const drawing::Marks& marks,
                 bool colour, Room room, std::function<bool()> stopped) {
-  drawing::DrawOptions options;
-  options.stopped = std::move(stopped);
-  options.columns = static_cast<int>(lineRoom(room));
-  options.rows = std::max(room.rows, 3);  // the smallest drawing, when the result leaves no room
-  options.untouchedLine = true;
-  drawing::drawTrees(out, forest.parents.get(), forest.N, marks, colour, options);
+  drawing::drawTrees(out, forest.parents.get(), forest.N, marks, colour,
+                     {.columns = static_cast<int>(lineRoom(room)),
+                      // The smallest drawing, when the result leaves no room.
+                      .rows = std::max(room.rows, 3),
+                      .untouchedLine = true,
+                      .stopped = std::move(stopped)});
 }
 
 }  // namespace unionfind::lab

@@ -54,52 +54,56 @@ MarksUsed marksUsed(const Story& story, bool live) {
   return used;
 }
 
-// The key of the marks that `used` names, with a sample of each as the picture and the table
-// show it, in the words of the pictures' own keys. O(1).
+// A mark of the page's key: whether a page uses it, its sample as the picture shows it (items
+// of the key's list, in the words of the pictures' own keys) and as the table shows it ("" for
+// a mark the table does not show).
+struct KeyMark {
+  bool MarksUsed::*used;
+  std::string_view picture;
+  std::string_view cells;
+};
+
+constexpr KeyMark kKeyMarks[] = {
+    {&MarksUsed::walks,
+     "<li><svg class=\"forest sample\" viewBox=\"0 0 28 28\" aria-hidden=\"true\"><circle "
+     "class=\"node walk asked\" cx=\"14\" cy=\"14\" r=\"9\"/></svg>asked</li>\n"
+     "<li><svg class=\"forest sample\" viewBox=\"0 0 28 28\" aria-hidden=\"true\"><circle "
+     "class=\"node walk\" cx=\"14\" cy=\"14\" r=\"9\"/></svg>on a walk</li>\n",
+     "<span class=\"cell asked\">7</span><span class=\"cell walk\">7</span>"},
+    {&MarksUsed::current,
+     "<li><svg class=\"forest sample\" viewBox=\"0 0 28 28\" aria-hidden=\"true\"><circle "
+     "class=\"node\" cx=\"14\" cy=\"14\" r=\"7\"/><circle class=\"current-ring\" cx=\"14\" "
+     "cy=\"14\" r=\"11\"/></svg>the step is here</li>\n",
+     "<span class=\"cell current\">7</span>"},
+    {&MarksUsed::newLink,
+     "<li><svg class=\"forest sample\" viewBox=\"0 0 40 28\" aria-hidden=\"true\"><path "
+     "class=\"link new-link\" d=\"M2 14 H38\"/></svg>new link (unify)</li>\n",
+     "<span class=\"cell new-link\"><del>3</del> 0</span>"},
+    {&MarksUsed::changed,
+     "<li><svg class=\"forest sample\" viewBox=\"0 0 40 28\" aria-hidden=\"true\"><path "
+     "class=\"link changed\" d=\"M2 14 H38\"/></svg>changed entry</li>\n",
+     "<span class=\"cell changed\"><del>3</del> 0</span>"},
+    {&MarksUsed::oldLinks,
+     "<li><svg class=\"forest sample\" viewBox=\"0 0 40 28\" aria-hidden=\"true\"><path "
+     "class=\"old-link\" d=\"M2 14 H38\"/></svg>the link it had</li>\n",
+     ""},
+};
+
+// The key of the marks that `used` names, with a sample of each as the picture shows it, then
+// one item with the samples of those that the table shows too. O(1).
 void writeKey(std::ostream& out, const MarksUsed& used) {
-  constexpr std::string_view kSample = "<li><svg class=\"forest sample\" viewBox=\"0 0 ";
   out << "<ul class=\"key\" aria-label=\"Key\">\n";
-  if (used.walks) {
-    out << kSample << "28 28\" aria-hidden=\"true\"><circle class=\"node walk asked\" cx=\"14\" "
-        << "cy=\"14\" r=\"9\"/></svg>asked</li>\n"
-        << kSample << "28 28\" aria-hidden=\"true\"><circle class=\"node walk\" cx=\"14\" "
-        << "cy=\"14\" r=\"9\"/></svg>on a walk</li>\n";
+  std::string cells;
+  for (const KeyMark& mark : kKeyMarks) {
+    if (used.*mark.used) {
+      out << mark.picture;
+      cells += mark.cells;
+    }
   }
-  if (used.current) {
-    out << kSample << "28 28\" aria-hidden=\"true\"><circle class=\"node\" cx=\"14\" cy=\"14\" "
-        << "r=\"7\"/><circle class=\"current-ring\" cx=\"14\" cy=\"14\" r=\"11\"/></svg>the step "
-        << "is here</li>\n";
+  if (!cells.empty()) {
+    out << "<li class=\"cells\">" << cells << " the same in the table</li>\n";
   }
-  if (used.newLink) {
-    out << kSample << "40 28\" aria-hidden=\"true\"><path class=\"link new-link\" "
-        << "d=\"M2 14 H38\"/></svg>new link (unify)</li>\n";
-  }
-  if (used.changed) {
-    out << kSample << "40 28\" aria-hidden=\"true\"><path class=\"link changed\" "
-        << "d=\"M2 14 H38\"/></svg>changed entry</li>\n";
-  }
-  if (used.oldLinks) {
-    out << kSample << "40 28\" aria-hidden=\"true\"><path class=\"old-link\" "
-        << "d=\"M2 14 H38\"/></svg>the link it had</li>\n";
-  }
-  if (!used.walks && !used.current && !used.newLink && !used.changed) {
-    out << "</ul>\n";
-    return;
-  }
-  out << "<li class=\"cells\">";
-  if (used.walks) {
-    out << "<span class=\"cell asked\">7</span><span class=\"cell walk\">7</span>";
-  }
-  if (used.current) {
-    out << "<span class=\"cell current\">7</span>";
-  }
-  if (used.newLink) {
-    out << "<span class=\"cell new-link\"><del>3</del> 0</span>";
-  }
-  if (used.changed) {
-    out << "<span class=\"cell changed\"><del>3</del> 0</span>";
-  }
-  out << " the same in the table</li>\n</ul>\n";
+  out << "</ul>\n";
 }
 
 void writeList(std::ostream& out, std::string_view name, const std::vector<int>& nodes) {

@@ -113,12 +113,17 @@ constexpr SourceLine kCompressAllCall{"compressAll", "flatten(parents.get(), N);
 constexpr SourceLine kFlattenEach{"flatten", "pointPathAt(table, x, rootIn(table, x));"};
 constexpr SourceLine kCompressRuleCall{"compressToRoot", "pointPathAt(parent, a, thisNode);"};
 
+// "rootA = 3 · rootB = 5", the values of unify's two roots, named nameA and nameB. O(1).
+std::string rootsOf(const std::string& nameA, const std::string& nameB) {
+  return "rootA = " + nameA + " · rootB = " + nameB;
+}
+
 // The line and values of unify's choice between the roots nameA and nameB by `measure` ("size"
 // or "rank"), whose values there are valueA and valueB, and the question it asks. O(1).
 void weighRoots(Frame& frame, const SourceLine& line, const std::string& measure,
                 const std::string& nameA, int valueA, const std::string& nameB, int valueB) {
   frame.code = {line,
-                "rootA = " + nameA + " · rootB = " + nameB + " · " + measure + "[" + nameA +
+                rootsOf(nameA, nameB) + " · " + measure + "[" + nameA +
                     "] = " + std::to_string(valueA) + " · " + measure + "[" + nameB +
                     "] = " + std::to_string(valueB),
                 {}};
@@ -141,11 +146,11 @@ std::string lessOf(int valueA, int valueB) {
          std::to_string(std::max(valueA, valueB));
 }
 
-// The frame of unify's choice between two roots under union by size, by rank and with no rule:
-// its phase, step, why, line and values, and the question; `outcome` names the link made.
-void compareSizes(Frame& frame, const drawing::Comparison& roots, const std::string& outcome) {
-  const std::string nameA = std::to_string(roots.rootA);
-  const std::string nameB = std::to_string(roots.rootB);
+// The frame of unify's choice between two roots, named nameA and nameB, under union by size, by
+// rank and with no rule: its phase, step, why, line and values, and the question; `roots` holds
+// their sizes and ranks, and `outcome` names the link made. O(1).
+void compareSizes(Frame& frame, const std::string& nameA, const std::string& nameB,
+                  const drawing::Comparison& roots, const std::string& outcome) {
   const int sizeA = roots.sizeA;
   const int sizeB = roots.sizeB;
   const std::string sizes = measuresOf("size", nameA, sizeA, nameB, sizeB);
@@ -165,9 +170,8 @@ void compareSizes(Frame& frame, const drawing::Comparison& roots, const std::str
   weighRoots(frame, kUnifyCompare, "size", nameA, sizeA, nameB, sizeB);
 }
 
-void compareRanks(Frame& frame, const drawing::Comparison& roots, const std::string& outcome) {
-  const std::string nameA = std::to_string(roots.rootA);
-  const std::string nameB = std::to_string(roots.rootB);
+void compareRanks(Frame& frame, const std::string& nameA, const std::string& nameB,
+                  const drawing::Comparison& roots, const std::string& outcome) {
   const int rankA = roots.rankA;
   const int rankB = roots.rankB;
   frame.phase = "compare ranks";
@@ -184,15 +188,14 @@ void compareRanks(Frame& frame, const drawing::Comparison& roots, const std::str
   weighRoots(frame, kUnifyRank, "rank", nameA, rankA, nameB, rankB);
 }
 
-void linkAsAsked(Frame& frame, const drawing::Comparison& roots, const std::string& outcome) {
-  const std::string nameA = std::to_string(roots.rootA);
-  const std::string nameB = std::to_string(roots.rootB);
+void linkAsAsked(Frame& frame, const std::string& nameA, const std::string& nameB,
+                 const std::string& outcome) {
   frame.phase = "link as asked";
   frame.step = "no union rule: b's root goes under a's, whatever the sizes" + outcome;
   frame.why =
       "Without a rule a tree can grow one level deeper with each unify, up to a chain of all N "
       "nodes";
-  frame.code = {kUnifyNoRule, "rootA = " + nameA + " · rootB = " + nameB, {}};
+  frame.code = {kUnifyNoRule, rootsOf(nameA, nameB), {}};
   frame.question = "Roots " + nameA + " and " + nameB +
                    " differ. Which of them becomes the parent of the other?";
 }
@@ -311,7 +314,7 @@ void SessionPage::unify(const Record& record, const UnionFind& after, int a, int
     frame.step = std::to_string(a) + " and " + std::to_string(b) +
                  " are already in one group (root " + nameA + "): nothing changes";
     frame.why = findOf(a) + " and " + findOf(b) + " end at the same root, so unify returns it";
-    frame.code = {kUnifySameRoot, "rootA = " + nameA + " · rootB = " + nameB, {}};
+    frame.code = {kUnifySameRoot, rootsOf(nameA, nameB), {}};
     frame.counters = countersOf(after);
     story_.add(std::move(frame));
     return;
@@ -323,13 +326,13 @@ void SessionPage::unify(const Record& record, const UnionFind& after, int a, int
       ", root " + std::to_string(child) + " under root " + std::to_string(root);
   switch (record.unionRule) {
     case UnionRule::size:
-      compareSizes(frame, *record.comparison, outcome);
+      compareSizes(frame, nameA, nameB, *record.comparison, outcome);
       break;
     case UnionRule::rank:
-      compareRanks(frame, *record.comparison, outcome);
+      compareRanks(frame, nameA, nameB, *record.comparison, outcome);
       break;
     case UnionRule::none:
-      linkAsAsked(frame, *record.comparison, outcome);
+      linkAsAsked(frame, nameA, nameB, outcome);
       break;
   }
   frame.answer = root;

@@ -6,9 +6,43 @@
 // is one; under CI both must be there.
 
 import { execFileSync } from "node:child_process";
-import { resolve } from "node:path";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
+
+// The checks that failed, in every module of the test.
+let failures = 0;
+
+// Counts a failed check and tells `message`.
+export function fail(message) {
+  failures += 1;
+  console.error(`FAIL ${message}`);
+}
+
+// Checks that `got` is `wanted` (compared as JSON); a difference fails. Gives whether they are.
+export function expect(what, got, wanted) {
+  const same = JSON.stringify(got) === JSON.stringify(wanted);
+  if (!same) fail(`${what}: got ${JSON.stringify(got)}, wanted ${JSON.stringify(wanted)}`);
+  return same;
+}
+
+// Prints "`name`: passed", or how many checks failed.
+export function sayHowChecksWent(name) {
+  console.log(failures === 0 ? `${name}: passed` : `${name}: ${failures} failed`);
+}
+
+// Runs `run` on the command line's arguments, an error it throws failing too; the process
+// exits with 1 when a check failed.
+export async function runChecks(run) {
+  try {
+    await run(process.argv.slice(2));
+  } catch (error) {
+    fail(error.stack ?? error);
+  }
+  if (failures > 0) process.exitCode = 1;
+}
 
 // The first of `names` on PATH, or undefined.
 function onPath(names) {
@@ -50,6 +84,19 @@ export async function launch({ name, path }, userDataDir) {
   // Chromium's sandbox refuses to run as root.
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   return puppeteer.launch({ executablePath: path, headless: false, args, defaultViewport });
+}
+
+// Starts a browser with `start(userDataDir)`, in a user-data folder of its own, and gives it to
+// `use`; then closes it and removes the folder, whatever `use` did.
+export async function withBrowser(start, use) {
+  const userDataDir = mkdtempSync(join(tmpdir(), "unionfind-browser-"));
+  const browser = await start(userDataDir);
+  try {
+    await use(browser);
+  } finally {
+    await browser.close();
+    rmSync(userDataDir, { recursive: true, force: true });
+  }
 }
 
 // Opens `file` (with `fragment`) in a new tab that records in page.faults every console error

@@ -24,17 +24,9 @@ import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { browsers, launch, open, pictureReading } from "./browsers.mjs";
+import { browsers, expect, fail, launch, open, pictureReading, runChecks, sayHowChecksWent,
+  withBrowser } from "./browsers.mjs";
 
-let failures = 0;
-function expect(what, got, wanted) {
-  const same = JSON.stringify(got) === JSON.stringify(wanted);
-  if (!same) {
-    failures += 1;
-    console.error(`FAIL ${what}: got ${JSON.stringify(got)}, wanted ${JSON.stringify(wanted)}`);
-  }
-  return same;
-}
 
 // The native lab over `lines` with `arguments`: {out, refusals (its message lines)}. Piped,
 // its messages name their line ("line 11: "); typed in the page they do not, so the names are
@@ -855,14 +847,8 @@ async function measure(browser, file) {
 async function run(argv) {
   if (argv[0] === "--measure") {
     const [chromium] = browsers();
-    const userDataDir = mkdtempSync(join(tmpdir(), "unionfind-lab-"));
-    const browser = await launch(chromium, userDataDir);
-    try {
-      await measure(browser, argv[1]);
-    } finally {
-      await browser.close();
-      rmSync(userDataDir, { recursive: true, force: true });
-    }
+    await withBrowser((userDataDir) => launch(chromium, userDataDir),
+      (browser) => measure(browser, argv[1]));
     return;
   }
   if (argv.length !== 3) {
@@ -873,35 +859,25 @@ async function run(argv) {
   }
   const [file, build, shots] = argv;
   for (const found of browsers()) {
-    const userDataDir = mkdtempSync(join(tmpdir(), "unionfind-lab-"));
-    const browser = await launch(found, userDataDir);
-    try {
-      await testTyped(browser, found.name, file, build, shots);
-      await testPlot(browser, found.name, file, build, shots);
-      await testPointing(browser, found.name, file, shots);
-      await testLivePage(browser, found.name, file, build, shots);
-      await testSteppingAndAddresses(browser, found.name, file, build);
-      await testTypedText(browser, found.name, file);
-      await testGrowingTrees(browser, found.name, file);
-      await testSplitTable(browser, found.name, file);
-      await testFiles(browser, found.name, file, build);
-      await testPastTheLimits(browser, found.name, file, shots);
-      await testReadable(browser, found.name, file, shots);
-    } catch (error) {
-      failures += 1;
-      console.error(`FAIL ${found.name}: ${error.stack ?? error}`);
-    } finally {
-      await browser.close();
-      rmSync(userDataDir, { recursive: true, force: true });
-    }
+    await withBrowser((userDataDir) => launch(found, userDataDir), async (browser) => {
+      try {
+        await testTyped(browser, found.name, file, build, shots);
+        await testPlot(browser, found.name, file, build, shots);
+        await testPointing(browser, found.name, file, shots);
+        await testLivePage(browser, found.name, file, build, shots);
+        await testSteppingAndAddresses(browser, found.name, file, build);
+        await testTypedText(browser, found.name, file);
+        await testGrowingTrees(browser, found.name, file);
+        await testSplitTable(browser, found.name, file);
+        await testFiles(browser, found.name, file, build);
+        await testPastTheLimits(browser, found.name, file, shots);
+        await testReadable(browser, found.name, file, shots);
+      } catch (error) {
+        fail(`${found.name}: ${error.stack ?? error}`);
+      }
+    });
   }
-  console.log(failures === 0 ? "lab browser test: passed" : `lab browser test: ${failures} failed`);
+  sayHowChecksWent("lab browser test");
 }
 
-try {
-  await run(process.argv.slice(2));
-} catch (error) {
-  failures += 1;
-  console.error(`FAIL ${error.stack ?? error}`);
-}
-if (failures > 0) process.exitCode = 1;
+await runChecks(run);

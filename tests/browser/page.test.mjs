@@ -41,14 +41,14 @@
 // firefox on PATH) when there is one; under CI both must be there. Nothing here downloads a
 // browser.
 
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { inflateSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
 
-import { browsers, pictureReading, recordFaults } from "./browsers.mjs";
+import { browsers, expect, fail, pictureReading, recordFaults, runChecks, sayHowChecksWent,
+  withBrowser } from "./browsers.mjs";
 
 const header = readFileSync(new URL("../../include/unionfind/union_find.hpp", import.meta.url),
   "utf8").split("\n");
@@ -72,15 +72,6 @@ async function launch({ name, path }, userDataDir, dark = false) {
   return puppeteer.launch({ executablePath: path, headless: false, args, defaultViewport });
 }
 
-let failures = 0;
-function expect(what, got, wanted) {
-  const same = JSON.stringify(got) === JSON.stringify(wanted);
-  if (!same) {
-    failures += 1;
-    console.error(`FAIL ${what}: got ${JSON.stringify(got)}, wanted ${JSON.stringify(wanted)}`);
-  }
-  return same;
-}
 const expectTrue = (what, value) => expect(what, Boolean(value), true);
 
 // Opens `file` (with `fragment`) in a new tab that records every fault: a console error, an
@@ -1219,14 +1210,9 @@ let shots = ".";
 async function run(argv) {
   if (argv[0] === "--measure") {
     const [chromium] = browsers();
-    const userDataDir = mkdtempSync(join(tmpdir(), "unionfind-page-"));
-    const browser = await launch(chromium, userDataDir);
-    try {
+    await withBrowser((userDataDir) => launch(chromium, userDataDir), async (browser) => {
       for (const file of argv.slice(1)) await measure(browser, file);
-    } finally {
-      await browser.close();
-      rmSync(userDataDir, { recursive: true, force: true });
-    }
+    });
     return;
   }
   if (argv.length !== 9) {
@@ -1242,49 +1228,40 @@ async function run(argv) {
   shots = argv[8];
   for (const found of browsers()) {
     for (const theme of ["light", "dark"]) {
-      const userDataDir = mkdtempSync(join(tmpdir(), "unionfind-page-"));
-      const browser = await launch(found, userDataDir, theme === "dark");
-      browser.dark = theme === "dark";
-      browser.browserName = found.name;
-      try {
-        if (theme === "light") {
-          await testStepping(browser, found.name, viewPage);
-          await testNarration(browser, found.name, sessionPage);
-          await testCode(browser, found.name, sessionPage);
-          await testCode(browser, found.name, viewPage);
-          await testInView(browser, found.name, runPage);
-          await testInView(browser, found.name, longSession);
-          for (const file of [viewPage, sessionPage, runPage, longSession]) {
-            await testNarrow(browser, found.name, file);
+      const dark = theme === "dark";
+      await withBrowser((userDataDir) => launch(found, userDataDir, dark), async (browser) => {
+        browser.dark = dark;
+        browser.browserName = found.name;
+        try {
+          if (theme === "light") {
+            await testStepping(browser, found.name, viewPage);
+            await testNarration(browser, found.name, sessionPage);
+            await testCode(browser, found.name, sessionPage);
+            await testCode(browser, found.name, viewPage);
+            await testInView(browser, found.name, runPage);
+            await testInView(browser, found.name, longSession);
+            for (const file of [viewPage, sessionPage, runPage, longSession]) {
+              await testNarrow(browser, found.name, file);
+            }
+            await testHandout(browser, found.name, sessionPage);
+            await testPredict(browser, found.name, sessionPage);
+            await testZoom(browser, found.name, random200);
+            await testTable(browser, found.name, comparePage);
+            if (found.name === "chromium") await testTouchTargets(browser, found.name, random200);
+          } else {
+            await testReadable(browser, found.name, [viewPage, random40, random200, random2000]);
           }
-          await testHandout(browser, found.name, sessionPage);
-          await testPredict(browser, found.name, sessionPage);
-          await testZoom(browser, found.name, random200);
-          await testTable(browser, found.name, comparePage);
-          if (found.name === "chromium") await testTouchTargets(browser, found.name, random200);
-        } else {
-          await testReadable(browser, found.name, [viewPage, random40, random200, random2000]);
+          await testMarks(browser, found.name, sessionPage, theme);
+          await testSteady(browser, found.name, longSession);
+          await takeScreenshots(browser, found.name, sessionPage, theme);
+          await takeRandomScreenshots(browser, found.name, random200, theme);
+        } catch (error) {
+          fail(`${found.name}, ${theme}: ${error.stack ?? error}`);
         }
-        await testMarks(browser, found.name, sessionPage, theme);
-        await testSteady(browser, found.name, longSession);
-        await takeScreenshots(browser, found.name, sessionPage, theme);
-        await takeRandomScreenshots(browser, found.name, random200, theme);
-      } catch (error) {
-        failures += 1;
-        console.error(`FAIL ${found.name}, ${theme}: ${error.stack ?? error}`);
-      } finally {
-        await browser.close();
-        rmSync(userDataDir, { recursive: true, force: true });
-      }
+      });
     }
   }
-  console.log(failures === 0 ? "browser test: passed" : `browser test: ${failures} failed`);
+  sayHowChecksWent("browser test");
 }
 
-try {
-  await run(process.argv.slice(2));
-} catch (error) {
-  failures += 1;
-  console.error(`FAIL ${error.stack ?? error}`);
-}
-if (failures > 0) process.exitCode = 1;
+await runChecks(run);
