@@ -5,14 +5,16 @@
 //           nodes with even odds;
 //   deep:   2^23 nodes joined by unions of equal sizes, root to root, into one tree of height
 //           23 for every contender (the height is checked), then 2x10^7 finds of random nodes.
-// Each workload is run in interleaved rounds, the three contenders in a rotating order; the
-// median time of each is printed with the ratios of UnionFind to each peer. The operations are
+// Each workload is run in interleaved rounds, the contenders in a rotating order; the median
+// time of each is printed with the ratios of UnionFind to each peer, and those of UnionFind
+// with its rules set out of the compiler's sight, which has no target. The operations are
 // drawn before the clock starts, and every contender must give the same answers.
 // Usage: library_peers [rounds]   (11 by default)
-//        library_peers once random|deep 0|1|2
+//        library_peers once random|deep 0|1|2|3
 // The second form runs one workload once for one contender (0 UnionFind, 1 the hand-written
-// struct, 2 Boost) and prints its answer, for counting its instructions, which a shared machine
-// does not disturb. valgrind --tool=callgrind counts the run alone with the options
+// struct, 2 Boost, 3 UnionFind with its rules out of sight) and prints its answer, for
+// counting its instructions, which a shared machine does not disturb. valgrind
+// --tool=callgrind counts the run alone with the options
 //   --collect-atstart=no --toggle-collect='*runRandom*'   (or '*runDeep*')
 
 #include <algorithm>
@@ -71,7 +73,8 @@ struct Boost {
   const int* parentTable() const { return parent.data(); }
 };
 
-// UnionFind as a user who wants speed sets it up.
+// UnionFind as a user who wants speed sets it up: the rules chosen where the structure is
+// made and used, so the compiler sees which are in force.
 struct Ours {
   unionfind::UnionFind forest;
   explicit Ours(int n) : forest(n, unionfind::UnionFind::quiet) {
@@ -81,6 +84,18 @@ struct Ours {
   void unite(int a, int b) { forest.unify(a, b); }
   bool connected(int a, int b) { return forest.isConnected(a, b); }
   const int* parentTable() const { return forest.parents.get(); }
+};
+
+// The same rules read from a function the compiler does not look into, as when the structure
+// is set up in one place and used in another: each call then tests the rules and the observer.
+[[gnu::noipa]] unionfind::FindRule fastFindRule() {
+  return unionfind::FindRule::halve;
+}
+
+struct OursOutOfSight : Ours {
+  explicit OursOutOfSight(int n) : Ours(n) {
+    forest.setRules(fastFindRule(), unionfind::UnionRule::size);
+  }
 };
 
 // One operation of the random workload: a unify when `join`, else a connected query.
@@ -195,34 +210,55 @@ double median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Runs the three contenders `rounds` times, in a rotating order, and prints the medians and
-// the ratios. Returns false when their answers differ.
+constexpr int kContenders = 4;  // 0 UnionFind, 1 hand-written, 2 Boost, 3 out of sight
+
+// run.template operator()<Sets>() for the contender numbered `who`.
+template <typename Workload>
+Run runOne(int who, const Workload& run) {
+  switch (who) {
+    case 0:
+      return run.template operator()<Ours>();
+    case 1:
+      return run.template operator()<Halving>();
+    case 2:
+      return run.template operator()<Boost>();
+    default:
+      return run.template operator()<OursOutOfSight>();
+  }
+}
+
+// Runs the contenders `rounds` times, in a rotating order, and prints the medians and the
+// ratios. Returns false when their answers differ.
 bool compare(const char* name, int rounds, const std::function<Run(int)>& run) {
-  const char* names[] = {"UnionFind", "hand-written", "Boost"};
-  std::vector<double> seconds[3];
-  std::int64_t answers[3] = {-1, -1, -1};
+  const char* names[kContenders] = {"UnionFind", "hand-written", "Boost", "out of sight"};
+  std::vector<double> seconds[kContenders];
+  std::int64_t answers[kContenders] = {-1, -1, -1, -1};
   for (int round = 0; round < rounds; ++round) {
-    for (int i = 0; i < 3; ++i) {
-      const int who = (round + i) % 3;
+    for (int i = 0; i < kContenders; ++i) {
+      const int who = (round + i) % kContenders;
       const Run result = run(who);
       seconds[who].push_back(result.seconds);
       answers[who] = result.answer;
     }
   }
-  const double ours = median(seconds[0]);
+  double medians[kContenders];
   std::printf("%-7s", name);
-  for (int who = 0; who < 3; ++who) {
-    std::printf("  %s %.0f ms", names[who], median(seconds[who]) * 1000);
+  for (int who = 0; who < kContenders; ++who) {
+    medians[who] = median(seconds[who]);
+    std::printf("  %s %.0f ms", names[who], medians[who] * 1000);
   }
   std::printf(
       "\n%-7s  UnionFind / hand-written %.3f (target <= 1.05)   UnionFind / Boost %.3f "
-      "(target <= 1.00)\n",
-      name, ours / median(seconds[1]), ours / median(seconds[2]));
-  if (answers[0] != answers[1] || answers[0] != answers[2]) {
-    std::printf("%-7s  the answers differ: %lld, %lld, %lld\n", name,
-                static_cast<long long>(answers[0]), static_cast<long long>(answers[1]),
-                static_cast<long long>(answers[2]));
-    return false;
+      "(target <= 1.00)\n%-7s  rules out of sight: / hand-written %.3f   / Boost %.3f\n",
+      name, medians[0] / medians[1], medians[0] / medians[2], name, medians[3] / medians[1],
+      medians[3] / medians[2]);
+  for (int who = 1; who < kContenders; ++who) {
+    if (answers[who] != answers[0]) {
+      std::printf("%-7s  the answers differ: %s %lld, %s %lld\n", name, names[0],
+                  static_cast<long long>(answers[0]), names[who],
+                  static_cast<long long>(answers[who]));
+      return false;
+    }
   }
   return true;
 }
@@ -235,12 +271,9 @@ int main(int argc, char** argv) {
     const int who = std::atoi(argv[3]);
     const std::vector<Operation> operations = deep ? std::vector<Operation>() : randomOperations();
     const std::vector<int> nodes = deep ? randomNodes() : std::vector<int>();
-    const Run result = deep ? (who == 0   ? runDeep<Ours>(nodes)
-                               : who == 1 ? runDeep<Halving>(nodes)
-                                          : runDeep<Boost>(nodes))
-                            : (who == 0   ? runRandom<Ours>(operations)
-                               : who == 1 ? runRandom<Halving>(operations)
-                                          : runRandom<Boost>(operations));
+    const Run result =
+        deep ? runOne(who, [&]<typename Sets>() { return runDeep<Sets>(nodes); })
+             : runOne(who, [&]<typename Sets>() { return runRandom<Sets>(operations); });
     std::printf("%s %d: answer %lld, %.0f ms\n", argv[2], who,
                 static_cast<long long>(result.answer), result.seconds * 1000);
     return 0;
@@ -249,15 +282,11 @@ int main(int argc, char** argv) {
   std::printf("medians of %d interleaved rounds\n", rounds);
   const std::vector<Operation> operations = randomOperations();
   const bool randomAgrees = compare("random", rounds, [&](int who) {
-    return who == 0   ? runRandom<Ours>(operations)
-           : who == 1 ? runRandom<Halving>(operations)
-                      : runRandom<Boost>(operations);
+    return runOne(who, [&]<typename Sets>() { return runRandom<Sets>(operations); });
   });
   const std::vector<int> nodes = randomNodes();
   const bool deepAgrees = compare("deep", rounds, [&](int who) {
-    return who == 0   ? runDeep<Ours>(nodes)
-           : who == 1 ? runDeep<Halving>(nodes)
-                      : runDeep<Boost>(nodes);
+    return runOne(who, [&]<typename Sets>() { return runDeep<Sets>(nodes); });
   });
   return randomAgrees && deepAgrees ? 0 : 1;
 }
