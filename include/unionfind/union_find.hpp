@@ -536,7 +536,7 @@ class UnionFind {
     }
   }
 
-  // --- The finds ---------------------------------------------------------------------------
+  // --- The finds --------------------------------------------------------------------------
   // Each find below is static and is given the table, never the structure, and returns the
   // root with the moves of its walk, which getGroup adds to getParentCount. So no call passes
   // the structure's address out of line, and a structure that is a local variable keeps its
