@@ -1,7 +1,6 @@
 #include "lab/lab.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <charconv>
 #include <cstdlib>
 #include <numeric>
@@ -118,12 +117,6 @@ Lab::Lab(int n, std::ostream& out, std::size_t undoBudget)
       undoBudget_(undoBudget),
       madeNodes_(n) {
   forest_.observer = &watcher_;
-}
-
-void Lab::fetchEntry(int node) const {
-  assert(0 <= node && node < forest_.N);
-  __builtin_prefetch(&forest_.parents[node]);
-  __builtin_prefetch(&forest_.groupSize[node]);
 }
 
 void Lab::begin(std::string_view name, std::array<int, 2> numbers, int numberCount,

@@ -83,9 +83,12 @@ class Lab {
 
   // Brings the entries of `node`, its parent and its size, into the cache for a command to come
   // that names it: a walk begins at the parent, a unify of a root reads its size, and in a
-  // large forest neither is often in the cache. Only a hint; defined apart from its callers, so
-  // that they cannot drop it as doing nothing. Needs 0 <= node < N. O(1).
-  void fetchEntry(int node) const;
+  // large forest neither is often in the cache. Only a hint, and inline, as the session gives
+  // it for every node of the lines ahead. Needs 0 <= node < N. O(1).
+  void fetchEntry(int node) const {
+    __builtin_prefetch(&forest_.parents[node]);
+    __builtin_prefetch(&forest_.groupSize[node]);
+  }
 
   // The question that long commands ask as they work (every kEntriesBetweenChecks entries),
   // and save and svg as they write: true when the command is to stop (a Ctrl-C). O(1).

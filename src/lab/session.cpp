@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -49,18 +51,39 @@ std::string tooManyNodes() {
 }
 
 // Puts into `nodes` the nodes of a forest of n that the first line of `text` names after its
-// command word, read as a command's words are, at most two; returns how many. O(the line's
-// length).
-int nodesNamedIn(std::string_view text, long long n, std::array<int, 2>& nodes) {
-  std::string_view rest = text.substr(0, text.find('\n'));
-  common::nextWord(rest);  // the command
+// first word, at most two, and returns how many: the words of plain decimal digits, up to ten
+// of them, whose value is below n. A hint only, so "+5" and the like, which the command reads
+// all the same, are passed over; any character up to ' ' parts two words. One pass over the
+// line up to its second node, a few instructions a character.
+int nodesNamedIn(std::string_view text, int n, std::array<int, 2>& nodes) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  const auto parts = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  bool commandPassed = false;
   int found = 0;
-  for (std::string_view word = common::nextWord(rest); !word.empty() && found < 2;
-       word = common::nextWord(rest)) {
-    const std::optional<long long> number = common::numberIn(word);
-    if (number && *number >= 0 && *number < n) {
-      nodes[static_cast<std::size_t>(found++)] = static_cast<int>(*number);
+  while (found < 2) {
+    for (; at != end && parts(*at); ++at) {
+      if (*at == '\n') {
+        return found;
+      }
     }
+    if (at == end) {
+      return found;
+    }
+    const char* const start = at;
+    std::uint64_t value = 0;  // wraps harmlessly for a long word, which is not taken
+    bool digits = true;
+    for (; at != end && !parts(*at); ++at) {
+      const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
+      digits = digits && digit <= 9;
+      value = value * 10 + digit;
+    }
+    constexpr std::ptrdiff_t kLongestNode = 10;  // as long as INT_MAX, and far from wrapping
+    if (commandPassed && digits && at - start <= kLongestNode &&
+        value < static_cast<std::uint64_t>(n)) {
+      nodes[static_cast<std::size_t>(found++)] = static_cast<int>(value);
+    }
+    commandPassed = true;
   }
   return found;
 }
