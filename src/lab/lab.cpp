@@ -1,13 +1,13 @@
 #include "lab/lab.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <numeric>
 #include <sstream>
 #include <utility>
 
 #include "common/counted.hpp"
+#include "common/decimal.hpp"
 #include "common/random_links.hpp"
 #include "common/rule_names.hpp"
 #include "common/whole_file.hpp"
@@ -32,7 +32,8 @@ struct Count {
 
 // A result line, built in a string that is kept from command to command: text, characters and
 // numbers in plain decimal. The lab says a line for every command, so the pieces are gathered in
-// a buffer of the line's own and go into the string in one append when it fills and at the end.
+// a buffer of the line's own and go into the string in one append when it fills and at the end;
+// append() takes a whole line's pieces after one check for room.
 class Line {
  public:
   // Starts the line afresh in `text`.
@@ -71,11 +72,11 @@ class Line {
     return *this;
   }
   Line& operator<<(long long number) {
-    if (kRoom - used_ < kLongestNumber) {
+    if (kRoom - used_ < common::kLongestDecimal) {
       flush();
     }
-    const char* end = std::to_chars(buffer_.data() + used_, buffer_.data() + kRoom, number).ptr;
-    used_ = static_cast<std::size_t>(end - buffer_.data());
+    used_ = static_cast<std::size_t>(common::writeDecimal(buffer_.data() + used_, number) -
+                                     buffer_.data());
     return *this;
   }
   Line& operator<<(int number) { return *this << static_cast<long long>(number); }
@@ -84,9 +85,52 @@ class Line {
     return *this << count.count << ' ' << (count.count == 1 ? count.one : count.many);
   }
 
+  // Appends the parts in order, as a chain of << would, after one check for room when they fit
+  // in what is left of the buffer. Parts are literals, characters, ints and Counts. O(parts).
+  template <typename... Parts>
+  Line& append(const Parts&... parts) {
+    if ((longest(parts) + ...) > kRoom - used_) {
+      return (*this << ... << parts);
+    }
+    char* at = buffer_.data() + used_;
+    ((at = put(at, parts)), ...);
+    used_ = static_cast<std::size_t>(at - buffer_.data());
+    return *this;
+  }
+
  private:
-  static constexpr std::size_t kRoom = 128;
-  static constexpr std::size_t kLongestNumber = 20;  // a sign and 19 digits
+  // Room for the longest line that append() takes at once, unify's, with every number at its
+  // longest.
+  static constexpr std::size_t kRoom = 256;
+
+  // The most room a part takes, and its writing at `at`, where it has that room, which returns
+  // the end of what was written.
+  template <std::size_t Size>
+  static constexpr std::size_t longest(const char (&/*literal*/)[Size]) {
+    return Size - 1;
+  }
+  static constexpr std::size_t longest(char /*c*/) { return 1; }
+  static constexpr std::size_t longest(int /*number*/) { return common::kLongestDecimal; }
+  static std::size_t longest(const Count& count) {
+    return common::kLongestDecimal + 1 + std::max(count.one.size(), count.many.size());
+  }
+  template <std::size_t Size>
+  static char* put(char* at, const char (&literal)[Size]) {
+    return std::copy_n(literal, Size - 1, at);
+  }
+  static char* put(char* at, char c) {
+    *at = c;
+    return at + 1;
+  }
+  static char* put(char* at, int number) { return common::writeDecimal(at, number); }
+  static char* put(char* at, const Count& count) {
+    at = common::writeDecimal(at, count.count);
+    *at++ = ' ';
+    for (const char c : count.count == 1 ? count.one : count.many) {
+      *at++ = c;
+    }
+    return at;
+  }
 
   // Moves the buffer into the string, keeping room there for the next one.
   void flush() {
@@ -384,14 +428,14 @@ void Lab::unify(int a, int b) {
   const int root = forest_.unify(a, b);
   const std::optional<drawing::NewLink>& link = record_.marks.newLink;
   if (!link) {
-    Line(said_) << a << " and " << b << " are already in one group (root " << root << ")\n";
+    Line(said_).append(a, " and ", b, " are already in one group (root ", root, ")\n");
     finishScripted(record_.entries.size());  // repointed by the finds, if their rule repoints
     return;
   }
-  Line(said_) << "root " << link->child << " (" << Count{link->childSize, "node", "nodes"}
-              << ") goes under root " << link->parent << " ("
-              << Count{link->parentSize, "node", "nodes"} << "); "
-              << Count{forest_.groupCount, "group", "groups"} << '\n';
+  Line(said_).append("root ", link->child, " (", Count{link->childSize, "node", "nodes"},
+                     ") goes under root ", link->parent, " (",
+                     Count{link->parentSize, "node", "nodes"}, "); ",
+                     Count{forest_.groupCount, "group", "groups"}, '\n');
   // A tie under union by rank raised the rank of a's root, the new parent.
   const drawing::Comparison& compared = *record_.comparison;
   if (record_.unionRule == UnionRule::rank && compared.rankA == compared.rankB) {
@@ -465,9 +509,9 @@ void Lab::connected(int a, int b) {
   {
     Line line(said_);
     if (joined) {
-      line << "connected (root " << rootA << ")\n";
+      line.append("connected (root ", rootA, ")\n");
     } else {
-      line << "not connected (roots " << rootA << " and " << rootB << ")\n";
+      line.append("not connected (roots ", rootA, " and ", rootB, ")\n");
     }
   }
   finishScripted(record_.entries.size());
