@@ -59,31 +59,41 @@ int nodesNamedIn(std::string_view text, int n, std::array<int, 2>& nodes) {
   const char* at = text.data();
   const char* const end = at + text.size();
   const auto parts = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  bool commandPassed = false;
-  int found = 0;
-  while (found < 2) {
+  // Passes the characters that part words; true when a word follows on the line.
+  const auto toWord = [&] {
     for (; at != end && parts(*at); ++at) {
       if (*at == '\n') {
-        return found;
+        return false;
       }
     }
-    if (at == end) {
-      return found;
+    return at != end;
+  };
+  const auto passWord = [&] {
+    while (at != end && !parts(*at)) {
+      ++at;
     }
+  };
+  if (!toWord()) {
+    return 0;
+  }
+  passWord();  // the command
+  int found = 0;
+  while (found < 2 && toWord()) {
     const char* const start = at;
-    std::uint64_t value = 0;  // wraps harmlessly for a long word, which is not taken
-    bool digits = true;
-    for (; at != end && !parts(*at); ++at) {
+    std::uint64_t value = 0;
+    for (; at != end; ++at) {
       const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
-      digits = digits && digit <= 9;
-      value = value * 10 + digit;
+      if (digit > 9) {
+        break;
+      }
+      value = value * 10 + digit;  // wraps harmlessly for a long word, which is not taken
     }
     constexpr std::ptrdiff_t kLongestNode = 10;  // as long as INT_MAX, and far from wrapping
-    if (commandPassed && digits && at - start <= kLongestNode &&
+    if ((at == end || parts(*at)) && at - start <= kLongestNode &&
         value < static_cast<std::uint64_t>(n)) {
       nodes[static_cast<std::size_t>(found++)] = static_cast<int>(value);
     }
-    commandPassed = true;
+    passWord();  // the rest of a word that is not a node
   }
   return found;
 }
