@@ -114,7 +114,6 @@ bool WordReader::atHand() {
 }
 
 void splitWords(std::string_view line, std::vector<std::string_view>& words) {
-  // In one pass over the line's characters, as nextWord takes them one word at a time.
   const auto space = [](char c) { return static_cast<unsigned char>(c) <= ' ' && isSpace(c); };
   const char* at = line.data();
   const char* const end = at + line.size();
@@ -122,7 +121,7 @@ void splitWords(std::string_view line, std::vector<std::string_view>& words) {
     while (at != end && space(*at)) {
       ++at;
     }
-    if (at == end) {
+    if (at == end || *at == '#') {
       return;
     }
     const char* const start = at;

@@ -129,9 +129,6 @@ std::string Session::typedLine() const {
 void Session::split(std::string_view line) {
   words_.clear();
   common::splitWords(line, words_);
-  const auto comment = std::find_if(words_.begin(), words_.end(),
-                                    [](std::string_view word) { return word.front() == '#'; });
-  words_.erase(comment, words_.end());
 }
 
 std::optional<std::string> Session::perform(const Command* command) {
