@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <sstream>
 #include <utility>
@@ -126,10 +127,9 @@ class Line {
   static char* put(char* at, const Count& count) {
     at = common::writeDecimal(at, count.count);
     *at++ = ' ';
-    for (const char c : count.count == 1 ? count.one : count.many) {
-      *at++ = c;
-    }
-    return at;
+    const std::string_view noun = count.count == 1 ? count.one : count.many;
+    std::memcpy(at, noun.data(), noun.size());
+    return at + noun.size();
   }
 
   // Moves the buffer into the string, keeping room there for the next one.
@@ -205,10 +205,10 @@ void Lab::closeOpenChange() {
 }
 
 void Lab::beginScripted(const Operation& operation) {
-  constexpr std::string_view kNames[] = {"unify", "find", "connected"};
+  static constexpr std::array<std::string_view, 3> kNames = {"unify", "find", "connected"};
   const bool twoNodes = operation.kind != Operation::Kind::find;
-  begin(kNames[static_cast<int>(operation.kind)], {operation.a, operation.b}, twoNodes ? 2 : 1,
-        true);
+  begin(kNames[static_cast<std::size_t>(operation.kind)], {operation.a, operation.b},
+        twoNodes ? 2 : 1, true);
   script_.push_back(operation);
 }
 
