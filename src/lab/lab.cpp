@@ -647,22 +647,19 @@ std::optional<std::string> Lab::writePlot(const std::string& file, Plot plot) {
 
 std::optional<std::string> Lab::compare(const std::string& plotFile) {
   const UnionFind start = made_ ? *made_ : UnionFind(madeNodes_, UnionFind::quiet, out_);
-  // The script less the commands that undo took back, copied only when there are any.
-  std::vector<Operation> kept;
-  if (!takenBack_.empty()) {
-    std::vector<std::size_t> dropped = takenBack_;
-    std::sort(dropped.begin(), dropped.end());
-    kept.reserve(script_.size() - dropped.size());
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < script_.size(); ++i) {
-      if (next < dropped.size() && dropped[next] == i) {
-        ++next;
-      } else {
-        kept.push_back(script_[i]);
-      }
+  // The script in one piece, less the commands that undo took back.
+  std::vector<Operation> script;
+  std::vector<std::size_t> dropped = takenBack_;
+  std::sort(dropped.begin(), dropped.end());
+  script.reserve(script_.size() - dropped.size());
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < script_.size(); ++i) {
+    if (next < dropped.size() && dropped[next] == i) {
+      ++next;
+    } else {
+      script.push_back(script_[i]);
     }
   }
-  const std::span<const Operation> script = takenBack_.empty() ? script_ : kept;
   return sayComparison(start, script, plotFile,
                        "Parent steps of the session's " + std::to_string(script.size()) +
                            " commands under each pair of rules");

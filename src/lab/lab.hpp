@@ -346,11 +346,13 @@ class Lab {
   // madeNodes_ single-node groups, at the start or by new), and the commands since, less those
   // that undo took back. The places in script_ of the commands that changed the table and are
   // not taken back, in order, and of those taken back, in the order undo took them: kept apart
-  // rather than erased, so that an undo costs no more for the commands after its own.
+  // rather than erased, so that an undo costs no more for the commands after its own. The
+  // script and its changes in deques, which grow without being copied to a larger place: a
+  // script of a million commands would otherwise touch twice its memory as it grows.
   std::optional<UnionFind> made_;
   int madeNodes_;
-  std::vector<Operation> script_;
-  std::vector<std::size_t> scriptChanges_;
+  std::deque<Operation> script_;
+  std::deque<std::size_t> scriptChanges_;
   std::vector<std::size_t> takenBack_;
   unsigned seed_ = 1;  // the last seed given, or srand's own first one
   std::string said_;
