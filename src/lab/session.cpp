@@ -53,9 +53,10 @@ std::string tooManyNodes() {
 // Puts into `nodes` the nodes of a forest of n that the first line of `text` names after its
 // first word, at most two, and returns how many: the words of plain decimal digits, up to ten
 // of them, whose value is below n. A hint only, so "+5" and the like, which the command reads
-// all the same, are passed over; any character up to ' ' parts two words. One pass over the
-// line up to its second node, a few instructions a character.
-int nodesNamedIn(std::string_view text, int n, std::array<int, 2>& nodes) {
+// all the same, are passed over; any character up to ' ' parts two words. Sets `lineLength` to
+// the line's length with its line end, or to 0 when `text` holds no line end. One pass over
+// the line, a few instructions a character.
+int nodesNamedIn(std::string_view text, int n, std::array<int, 2>& nodes, std::size_t& lineLength) {
   const char* at = text.data();
   const char* const end = at + text.size();
   const auto parts = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
@@ -73,12 +74,11 @@ int nodesNamedIn(std::string_view text, int n, std::array<int, 2>& nodes) {
       ++at;
     }
   };
-  if (!toWord()) {
-    return 0;
-  }
-  passWord();  // the command
   int found = 0;
-  while (found < 2 && toWord()) {
+  if (toWord()) {
+    passWord();  // the command
+  }
+  while (toWord()) {
     const char* const start = at;
     std::uint64_t value = 0;
     for (; at != end; ++at) {
@@ -89,12 +89,13 @@ int nodesNamedIn(std::string_view text, int n, std::array<int, 2>& nodes) {
       value = value * 10 + digit;  // wraps harmlessly for a long word, which is not taken
     }
     constexpr std::ptrdiff_t kLongestNode = 10;  // as long as INT_MAX, and far from wrapping
-    if ((at == end || parts(*at)) && at - start <= kLongestNode &&
+    if (found < 2 && (at == end || parts(*at)) && at - start <= kLongestNode &&
         value < static_cast<std::uint64_t>(n)) {
       nodes[static_cast<std::size_t>(found++)] = static_cast<int>(value);
     }
     passWord();  // the rest of a word that is not a node
   }
+  lineLength = at == end ? 0 : static_cast<std::size_t>(at - text.data()) + 1;
   return found;
 }
 
@@ -426,11 +427,15 @@ void Session::fetchAhead(std::string_view ahead) {
       lab_->fetchEntry(forest.parents[node]);
     }
   }
-  // The line after it: its nodes' own entries.
-  const std::size_t lineEnd = ahead.find('\n');
-  nodesAheadCount_ = lineEnd == std::string_view::npos
-                         ? 0
-                         : nodesNamedIn(ahead.substr(lineEnd + 1), forest.N, nodesAhead_);
+  // The line after it, which starts where the next one ends (as the last call found, when the
+  // input at hand went on past the end of the next line): its nodes' own entries.
+  std::size_t nextLength = nextLineLength_;
+  if (nextLength == 0 || nextLength > ahead.size() || ahead[nextLength - 1] != '\n') {
+    nextLength = ahead.find('\n') + 1;  // 0 when there is none
+  }
+  nodesAheadCount_ = nextLength == 0 ? 0
+                                     : nodesNamedIn(ahead.substr(nextLength), forest.N, nodesAhead_,
+                                                    nextLineLength_);
   for (int i = 0; i < nodesAheadCount_; ++i) {
     lab_->fetchEntry(nodesAhead_[static_cast<std::size_t>(i)]);
   }
