@@ -9,6 +9,8 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 
 namespace unionfind::common {
 
@@ -41,19 +43,28 @@ inline char* writeDecimal(char* at, long long number) {
   const auto guess = static_cast<std::size_t>(std::bit_width(odd)) * 1233 >> 12;
   const std::size_t length = guess + (odd >= kPowers[guess] ? 1 : 0);
   char* const end = at + length;
-  char* digits = end;
-  for (; magnitude >= 100; magnitude /= 100) {
-    const auto pair = static_cast<std::size_t>(magnitude % 100) * 2;
-    digits -= 2;
-    digits[0] = kPairs[pair];
-    digits[1] = kPairs[pair + 1];
-  }
-  if (magnitude >= 10) {
-    const auto pair = static_cast<std::size_t>(magnitude) * 2;
-    digits[-2] = kPairs[pair];
-    digits[-1] = kPairs[pair + 1];
+  // From the last pair of digits back, in 32 bits when the magnitude fits, as most do: a
+  // division by 100 costs less there.
+  const auto writeBackFrom = [end](auto rest) {
+    char* digits = end;
+    for (; rest >= 100; rest /= 100) {
+      const auto pair = static_cast<std::size_t>(rest % 100) * 2;
+      digits -= 2;
+      digits[0] = kPairs[pair];
+      digits[1] = kPairs[pair + 1];
+    }
+    if (rest >= 10) {
+      const auto pair = static_cast<std::size_t>(rest) * 2;
+      digits[-2] = kPairs[pair];
+      digits[-1] = kPairs[pair + 1];
+    } else {
+      digits[-1] = static_cast<char>('0' + rest);
+    }
+  };
+  if (magnitude <= std::numeric_limits<std::uint32_t>::max()) {
+    writeBackFrom(static_cast<std::uint32_t>(magnitude));
   } else {
-    digits[-1] = static_cast<char>('0' + magnitude);
+    writeBackFrom(magnitude);
   }
   return end;
 }

@@ -40,7 +40,9 @@ class Line {
   // Starts the line afresh in `text`.
   explicit Line(std::string& text) : text_(text) {
     text_.clear();
-    text_.reserve(kRoom);
+    if (text_.capacity() < kRoom) {  // once: the string keeps its room from line to line
+      text_.reserve(kRoom);
+    }
   }
   Line(const Line&) = delete;
   Line& operator=(const Line&) = delete;
