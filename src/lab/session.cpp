@@ -280,7 +280,7 @@ int Session::caught() const {
 }
 
 bool Session::cancelled() const {
-  return caught() == SIGINT && settings_.typed;
+  return settings_.typed && caught() == SIGINT;  // through a pipe, without reading the signal
 }
 
 bool Session::interrupted() const {
@@ -334,7 +334,7 @@ void Session::runCommand(std::string_view line, bool cut) {
   }
   const Command* command = findCommand(words_[0]);
   const std::optional<std::string> refusal = perform(command);
-  if (refusal && caught() == SIGINT && settings_.typed && interrupted()) {
+  if (refusal && cancelled() && interrupted()) {
     // The command stopped at the Ctrl-C and says what it kept, on a line of its own as
     // cancel() does.
     *settings_.caught = 0;
@@ -346,17 +346,19 @@ void Session::runCommand(std::string_view line, bool cut) {
   } else {
     // What a file command said, kept for a Ctrl-C that comes once its file is in place.
     const std::string wrote =
-        command->takes == Takes::kFile && command->name != "load" ? lab_->said() : "";
+        settings_.typed && command->takes == Takes::kFile && command->name != "load"
+            ? lab_->said()
+            : std::string();
     // After a Ctrl-C the change is taken back: there is nothing to draw or to say.
-    if (caught() != SIGINT || !settings_.typed) {
+    if (!cancelled()) {
       show(lab_->version() != version);
     }
-    if (caught() == SIGINT && settings_.typed) {
+    if (cancelled()) {
       cancel(changes, wrote);
       lab_->clearSaid();
     }
   }
-  if (caught() == SIGINT && settings_.typed) {
+  if (cancelled()) {
     *settings_.caught = 0;  // a refused command has nothing to take back
   }
   lab_->keepWithinBudget();
