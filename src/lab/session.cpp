@@ -435,9 +435,12 @@ void Session::fetchAhead(std::string_view ahead) {
   if (nextLength == 0 || nextLength > ahead.size() || ahead[nextLength - 1] != '\n') {
     nextLength = ahead.find('\n') + 1;  // 0 when there is none
   }
-  nodesAheadCount_ = nextLength == 0 ? 0
-                                     : nodesNamedIn(ahead.substr(nextLength), forest.N, nodesAhead_,
-                                                    nextLineLength_);
+  nodesAheadCount_ = 0;
+  nextLineLength_ = 0;
+  if (nextLength != 0) {
+    nodesAheadCount_ =
+        nodesNamedIn(ahead.substr(nextLength), forest.N, nodesAhead_, nextLineLength_);
+  }
   for (int i = 0; i < nodesAheadCount_; ++i) {
     lab_->fetchEntry(nodesAhead_[static_cast<std::size_t>(i)]);
   }
