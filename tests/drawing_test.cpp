@@ -71,6 +71,36 @@ TEST(DrawTrees, DrawsEachTreeBelowItsRootWithMarks) {
             "└── 2\n");
 }
 
+// A walk's line shows a walk of up to 20 steps whole, and a longer one's first and last ten
+// steps about "…"; the plain line, which the lab writes for every find, is the coloured one
+// without its colours, and the one within a width too wide to break it.
+TEST(WalkLine, ShowsBothEndsOfALongWalkAlikeInEveryForm) {
+  const auto pathOf = [](int steps) {
+    std::vector<int> path(static_cast<std::size_t>(steps) + 1);
+    std::iota(path.begin(), path.end(), 0);
+    return path;
+  };
+  EXPECT_EQ(walkLine(pathOf(0)), "0 (0 steps)");
+  EXPECT_EQ(walkLine(pathOf(1)), "0 → 1 (1 step)");
+  EXPECT_EQ(walkLine(pathOf(21)),
+            "0 → 1 → 2 → 3 → 4 → 5 → 6 → 7 → 8 → 9 → … → 12 → 13 → 14 → 15 → 16 → 17 → 18 → 19 → "
+            "20 → 21 (21 steps)");
+  for (const int steps : {0, 1, 2, 19, 20, 21, 22, 40}) {
+    const std::vector<int> path = pathOf(steps);
+    std::string uncoloured;
+    const std::string coloured = walkLine(path, true);
+    for (std::size_t at = 0; at < coloured.size(); ++at) {
+      if (coloured[at] == '\x1b') {
+        at = coloured.find('m', at);
+      } else {
+        uncoloured += coloured[at];
+      }
+    }
+    EXPECT_EQ(walkLine(path), uncoloured) << steps;
+    EXPECT_EQ(walkLine(path), walkLine(path, false, 1000)) << steps;
+  }
+}
+
 // The marks of a unify, a compress and a change by other means, each as words of its own.
 TEST(DrawTrees, NamesTheNewLinkAndTheChangedEntries) {
   // After unify 1 3 on {0 ← 1} and {2 ← 3}: root 2 went under root 0; find(1) and find(3)

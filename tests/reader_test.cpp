@@ -1,6 +1,6 @@
-// The readers and writers under the programs: numbers in words, the table-entry reader of a
-// transcript, on parents that no int holds, and the output buffer, on a write that a signal
-// interrupts.
+// The readers and writers under the programs: numbers in words, numbers written in decimal, a
+// command line's words, the table-entry reader of a transcript, on parents that no int holds,
+// and the output buffer, on a write that a signal interrupts.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,18 +9,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <climits>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "common/decimal.hpp"
 #include "common/number_word.hpp"
 #include "common/output_buffer.hpp"
+#include "common/word_reader.hpp"
 #include "run/transcript.hpp"
 
 namespace unionfind {
@@ -46,6 +51,56 @@ TEST(NumberIn, ReadsAWordAsNumberWordDoes) {
       streamed.add(c);
     }
     EXPECT_EQ(common::numberIn(word), streamed.value()) << word;
+  }
+}
+
+// The decimal writer writes what std::to_chars does: around each power of ten, where the count
+// of digits changes, both signs, and the ends of long long, whose least has a magnitude that no
+// long long holds.
+TEST(WriteDecimal, WritesAsToCharsDoes) {
+  std::vector<long long> numbers = {0, LLONG_MAX, LLONG_MIN, LLONG_MIN + 1, INT_MAX, INT_MIN};
+  for (long long power = 1;; power *= 10) {  // up to 10^18
+    for (const long long near : {power - 1, power, power + 1}) {
+      numbers.push_back(near);
+      numbers.push_back(-near);
+    }
+    if (power > LLONG_MAX / 10) {
+      break;
+    }
+  }
+  for (const long long number : numbers) {
+    std::array<char, common::kLongestDecimal> written{};
+    std::array<char, common::kLongestDecimal> expected{};
+    const char* end = common::writeDecimal(written.data(), number);
+    const char* expectedEnd = std::to_chars(expected.begin(), expected.end(), number).ptr;
+    EXPECT_EQ(
+        std::string_view(written.data(), static_cast<std::size_t>(end - written.data())),
+        std::string_view(expected.data(), static_cast<std::size_t>(expectedEnd - expected.data())));
+  }
+}
+
+// A command line's words: runs of characters other than the C locale's white space, a control
+// character that is none of it part of a word, up to a word that starts with '#'.
+TEST(SplitWords, TakesTheWordsBeforeAComment) {
+  const struct Case {
+    std::string_view line;
+    std::vector<std::string_view> words;
+  } cases[] = {
+      {"unify 3 7", {"unify", "3", "7"}},
+      {"\t find \v\f7\r", {"find", "7"}},
+      {"", {}},
+      {" \t\r ", {}},
+      {"find 7 # not 3", {"find", "7"}},
+      {"# a comment", {}},
+      {"  #", {}},
+      {"find 7# 3", {"find", "7#", "3"}},
+      {"size\x01 7\x7f", {"size\x01", "7\x7f"}},
+      {"find \xe2\x86\x92", {"find", "\xe2\x86\x92"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> words;
+    common::splitWords(c.line, words);
+    EXPECT_EQ(words, c.words) << c.line;
   }
 }
 

@@ -10,6 +10,7 @@
 //   word.value();  // -42
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -52,33 +53,34 @@ class NumberWord {
 // same rules in one pass over a word at hand, which the lab does for every node it is given.
 // O(its length).
 inline std::optional<long long> numberIn(std::string_view word) {
-  const bool hasSign = !word.empty() && (word.front() == '-' || word.front() == '+');
-  const std::string_view digits = word.substr(hasSign ? 1 : 0);
-  if (digits.empty()) {
+  const char* at = word.data();
+  const char* const end = at + word.size();
+  const bool negative = at != end && *at == '-';
+  at += at != end && (negative || *at == '+') ? 1 : 0;
+  if (at == end) {
     return std::nullopt;
   }
   // No 18 digits overflow a long long, so the cap waits until after them, and only the digits
   // beyond are capped one at a time.
-  constexpr std::size_t kUncappedDigits = 18;
-  const auto digitAt = [&digits](std::size_t i) {
-    return static_cast<unsigned char>(digits[i] - '0');  // above 9 for no digit
-  };
+  constexpr std::ptrdiff_t kUncappedDigits = 18;
+  const char* const uncappedEnd = end - at > kUncappedDigits ? at + kUncappedDigits : end;
   long long magnitude = 0;
-  std::size_t i = 0;
-  for (const std::size_t uncapped = std::min(digits.size(), kUncappedDigits); i < uncapped; ++i) {
-    if (digitAt(i) > 9) {
+  for (; at != uncappedEnd; ++at) {
+    const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};  // above 9 for no digit
+    if (digit > 9) {
       return std::nullopt;
     }
-    magnitude = magnitude * 10 + digitAt(i);
+    magnitude = magnitude * 10 + digit;
   }
   magnitude = std::min(magnitude, NumberWord::kBeyondInt);
-  for (; i < digits.size(); ++i) {
-    if (digitAt(i) > 9) {
+  for (; at != end; ++at) {
+    const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
+    if (digit > 9) {
       return std::nullopt;
     }
-    magnitude = std::min(magnitude * 10 + digitAt(i), NumberWord::kBeyondInt);
+    magnitude = std::min(magnitude * 10 + digit, NumberWord::kBeyondInt);
   }
-  return hasSign && word.front() == '-' ? -magnitude : magnitude;
+  return negative ? -magnitude : magnitude;
 }
 
 }  // namespace unionfind::common

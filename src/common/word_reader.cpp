@@ -114,8 +114,21 @@ bool WordReader::atHand() {
 }
 
 void splitWords(std::string_view line, std::vector<std::string_view>& words) {
-  for (std::string_view word = nextWord(line); !word.empty(); word = nextWord(line)) {
-    words.push_back(word);
+  const auto space = [](char c) { return static_cast<unsigned char>(c) <= ' ' && isSpace(c); };
+  const char* at = line.data();
+  const char* const end = at + line.size();
+  for (;;) {
+    while (at != end && space(*at)) {
+      ++at;
+    }
+    if (at == end || *at == '#') {
+      return;
+    }
+    const char* const start = at;
+    while (at != end && !space(*at)) {
+      ++at;
+    }
+    words.emplace_back(start, static_cast<std::size_t>(at - start));
   }
 }
 

@@ -110,25 +110,10 @@ constexpr bool isSpace(int c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The first word of `rest`, a run of characters other than white space as the readers above
-// take them, and `rest` moved past it; an empty word when `rest` holds none. No character
-// above ' ' is white space, so most take one test. O(the characters passed).
-inline std::string_view nextWord(std::string_view& rest) {
-  const auto space = [](char c) { return static_cast<unsigned char>(c) <= ' ' && isSpace(c); };
-  const char* at = rest.data();
-  const char* const end = at + rest.size();
-  while (at != end && space(*at)) {
-    ++at;
-  }
-  const char* const start = at;
-  while (at != end && !space(*at)) {
-    ++at;
-  }
-  rest = std::string_view(at, static_cast<std::size_t>(end - at));
-  return {start, static_cast<std::size_t>(at - start)};
-}
-
-// Appends the words of `line` to `words`, as nextWord finds them. O(its length).
+// Appends the words of a command line to `words`, runs of characters other than white space as
+// the readers above take them, up to a word that starts with '#', which begins a comment to the
+// end of the line. No character above ' ' is white space, so most take one test. O(its
+// length).
 void splitWords(std::string_view line, std::vector<std::string_view>& words);
 
 }  // namespace unionfind::common

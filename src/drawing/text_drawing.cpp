@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -12,6 +11,7 @@
 
 #include "common/columns.hpp"
 #include "common/counted.hpp"
+#include "common/decimal.hpp"
 #include "common/wrapping.hpp"
 #include "drawing/drawing.hpp"
 #include "drawing/stop_check.hpp"
@@ -559,25 +559,53 @@ void appendWalkLine(std::string& text, std::span<const int> path, bool colour, i
   const auto steps = static_cast<long long>(path.size()) - 1;
   constexpr long long kLongestShown = 20;
   constexpr long long kEachEnd = kLongestShown / 2;
-  // The walk as words: the asked node, "→ x" for each step shown, and the count of steps. A
-  // line breaks only between two words, the next line starting four columns in. A word is made
-  // in `word` after a space (word[0]) and added with it, in one piece, unless the line breaks
-  // before it. A plain line (no colour, no width) is gathered in `plain` and appended in one
-  // piece: the lab writes one for every find.
+  // The walk as words: the asked node, "→ x" for each step shown, and the count of steps; a walk
+  // longer than kLongestShown shows its first and last kEachEnd steps, with "→ …" between.
+  enum class Shown { kNode, kEllipsis, kNothing };
+  const auto shownAt = [steps](long long step) {
+    if (steps <= kLongestShown || step < kEachEnd || step > steps - kEachEnd) {
+      return Shown::kNode;
+    }
+    return step == kEachEnd ? Shown::kEllipsis : Shown::kNothing;
+  };
+  const auto node = [&path](long long step) { return path[static_cast<std::size_t>(step)]; };
+  const std::string_view noun = steps == 1 ? " step)" : " steps)";
+  if (!colour && columns <= 0) {
+    // A plain line, written straight into one buffer and appended in one piece: the lab writes
+    // one for every find.
+    std::array<char, 512> plain;  // 21 node words at most, and the count
+    char* at = plain.data();
+    const auto put = [&at](std::string_view part) { at = std::copy(part.begin(), part.end(), at); };
+    for (long long step = 0; step <= steps; ++step) {
+      const Shown shown = shownAt(step);
+      if (shown == Shown::kNothing) {
+        continue;
+      }
+      if (step > 0) {
+        put(" → ");
+      }
+      if (shown == Shown::kNode) {
+        at = common::writeDecimal(at, node(step));
+      } else {
+        put("…");
+      }
+    }
+    put(" (");
+    at = common::writeDecimal(at, steps);
+    put(noun);
+    text.append(plain.data(), static_cast<std::size_t>(at - plain.data()));
+    return;
+  }
+  // A line breaks only between two words, the next line starting four columns in. A word is
+  // made in `word` after a space (word[0]) and added with it, in one piece, unless the line
+  // breaks before it.
   ColouredText line(colour, columns > 0, text);
-  const bool isPlain = !colour && columns <= 0;
   std::array<char, 32> word{' '};
-  std::array<char, 512> plain;  // 21 node words at most, and the count, each within `word`
-  std::size_t plainLength = 0;
   bool first = true;
   const auto add = [&](const char* end, std::string_view wordColour) {
     const std::string_view spaced(word.data(), static_cast<std::size_t>(end - word.data()));
     const std::string_view alone = spaced.substr(1);
-    if (isPlain) {
-      const std::string_view part = first ? alone : spaced;
-      std::copy(part.begin(), part.end(), plain.begin() + plainLength);
-      plainLength += part.size();
-    } else if (first) {
+    if (first) {
       line.add(alone, wordColour);
     } else if (columns > 0 &&
                line.width() + 1 + columnsOf(alone) > static_cast<std::size_t>(columns)) {
@@ -593,26 +621,21 @@ void appendWalkLine(std::string& text, std::span<const int> path, bool colour, i
     return std::copy(part.begin(), part.end(), word.begin() + 1);
   };
   const auto nodeWord = [&](std::string_view before, long long x) {
-    return std::to_chars(wordOf(before), word.end(), x).ptr;
+    return common::writeDecimal(wordOf(before), x);
   };
-  for (long long step = 0;; ++step) {
-    const int x = path[static_cast<std::size_t>(step)];
+  for (long long step = 0; step <= steps; ++step) {
+    const Shown shown = shownAt(step);
     if (step == 0) {
-      add(nodeWord("", x), kAskedColour);
-    } else if (steps <= kLongestShown || step < kEachEnd || step > steps - kEachEnd) {
-      add(nodeWord("→ ", x), kWalkColour);
-    } else if (step == kEachEnd) {
+      add(nodeWord("", node(step)), kAskedColour);
+    } else if (shown == Shown::kNode) {
+      add(nodeWord("→ ", node(step)), kWalkColour);
+    } else if (shown == Shown::kEllipsis) {
       add(wordOf("→ …"), kWalkColour);
-    }
-    if (step == steps) {
-      break;
     }
   }
   // "(k steps)".
   char* end = nodeWord("(", steps);
-  const std::string_view noun = steps == 1 ? " step)" : " steps)";
   add(std::copy(noun.begin(), noun.end(), end), "");
-  text.append(plain.data(), plainLength);
   line.take();
 }
 

@@ -1,14 +1,14 @@
 #include "lab/lab.hpp"
 
 #include <algorithm>
-#include <cassert>
-#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <sstream>
 #include <utility>
 
 #include "common/counted.hpp"
+#include "common/decimal.hpp"
 #include "common/random_links.hpp"
 #include "common/rule_names.hpp"
 #include "common/whole_file.hpp"
@@ -33,13 +33,16 @@ struct Count {
 
 // A result line, built in a string that is kept from command to command: text, characters and
 // numbers in plain decimal. The lab says a line for every command, so the pieces are gathered in
-// a buffer of the line's own and go into the string in one append when it fills and at the end.
+// a buffer of the line's own and go into the string in one append when it fills and at the end;
+// append() takes a whole line's pieces after one check for room.
 class Line {
  public:
   // Starts the line afresh in `text`.
   explicit Line(std::string& text) : text_(text) {
     text_.clear();
-    text_.reserve(kRoom);
+    if (text_.capacity() < kRoom) {  // once: the string keeps its room from line to line
+      text_.reserve(kRoom);
+    }
   }
   Line(const Line&) = delete;
   Line& operator=(const Line&) = delete;
@@ -72,11 +75,11 @@ class Line {
     return *this;
   }
   Line& operator<<(long long number) {
-    if (kRoom - used_ < kLongestNumber) {
+    if (kRoom - used_ < common::kLongestDecimal) {
       flush();
     }
-    const char* end = std::to_chars(buffer_.data() + used_, buffer_.data() + kRoom, number).ptr;
-    used_ = static_cast<std::size_t>(end - buffer_.data());
+    used_ = static_cast<std::size_t>(common::writeDecimal(buffer_.data() + used_, number) -
+                                     buffer_.data());
     return *this;
   }
   Line& operator<<(int number) { return *this << static_cast<long long>(number); }
@@ -85,9 +88,51 @@ class Line {
     return *this << count.count << ' ' << (count.count == 1 ? count.one : count.many);
   }
 
+  // Appends the parts in order, as a chain of << would, after one check for room when they fit
+  // in what is left of the buffer. Parts are literals, characters, ints and Counts. O(parts).
+  template <typename... Parts>
+  Line& append(const Parts&... parts) {
+    if ((longest(parts) + ...) > kRoom - used_) {
+      return (*this << ... << parts);
+    }
+    char* at = buffer_.data() + used_;
+    ((at = put(at, parts)), ...);
+    used_ = static_cast<std::size_t>(at - buffer_.data());
+    return *this;
+  }
+
  private:
-  static constexpr std::size_t kRoom = 128;
-  static constexpr std::size_t kLongestNumber = 20;  // a sign and 19 digits
+  // Room for the longest line that append() takes at once, unify's, with every number at its
+  // longest.
+  static constexpr std::size_t kRoom = 256;
+
+  // The most room a part takes, and its writing at `at`, where it has that room, which returns
+  // the end of what was written.
+  template <std::size_t Size>
+  static constexpr std::size_t longest(const char (&/*literal*/)[Size]) {
+    return Size - 1;
+  }
+  static constexpr std::size_t longest(char /*c*/) { return 1; }
+  static constexpr std::size_t longest(int /*number*/) { return common::kLongestDecimal; }
+  static std::size_t longest(const Count& count) {
+    return common::kLongestDecimal + 1 + std::max(count.one.size(), count.many.size());
+  }
+  template <std::size_t Size>
+  static char* put(char* at, const char (&literal)[Size]) {
+    return std::copy_n(literal, Size - 1, at);
+  }
+  static char* put(char* at, char c) {
+    *at = c;
+    return at + 1;
+  }
+  static char* put(char* at, int number) { return common::writeDecimal(at, number); }
+  static char* put(char* at, const Count& count) {
+    at = common::writeDecimal(at, count.count);
+    *at++ = ' ';
+    const std::string_view noun = count.count == 1 ? count.one : count.many;
+    std::memcpy(at, noun.data(), noun.size());
+    return at + noun.size();
+  }
 
   // Moves the buffer into the string, keeping room there for the next one.
   void flush() {
@@ -118,12 +163,6 @@ Lab::Lab(int n, std::ostream& out, std::size_t undoBudget)
       undoBudget_(undoBudget),
       madeNodes_(n) {
   forest_.observer = &watcher_;
-}
-
-void Lab::fetchEntry(int node) const {
-  assert(0 <= node && node < forest_.N);
-  __builtin_prefetch(&forest_.parents[node]);
-  __builtin_prefetch(&forest_.groupSize[node]);
 }
 
 void Lab::begin(std::string_view name, std::array<int, 2> numbers, int numberCount,
@@ -168,10 +207,10 @@ void Lab::closeOpenChange() {
 }
 
 void Lab::beginScripted(const Operation& operation) {
-  constexpr std::string_view kNames[] = {"unify", "find", "connected"};
+  static constexpr std::array<std::string_view, 3> kNames = {"unify", "find", "connected"};
   const bool twoNodes = operation.kind != Operation::Kind::find;
-  begin(kNames[static_cast<int>(operation.kind)], {operation.a, operation.b}, twoNodes ? 2 : 1,
-        true);
+  begin(kNames[static_cast<std::size_t>(operation.kind)], {operation.a, operation.b},
+        twoNodes ? 2 : 1, true);
   script_.push_back(operation);
 }
 
@@ -391,14 +430,14 @@ void Lab::unify(int a, int b) {
   const int root = forest_.unify(a, b);
   const std::optional<drawing::NewLink>& link = record_.marks.newLink;
   if (!link) {
-    Line(said_) << a << " and " << b << " are already in one group (root " << root << ")\n";
+    Line(said_).append(a, " and ", b, " are already in one group (root ", root, ")\n");
     finishScripted(record_.entries.size());  // repointed by the finds, if their rule repoints
     return;
   }
-  Line(said_) << "root " << link->child << " (" << Count{link->childSize, "node", "nodes"}
-              << ") goes under root " << link->parent << " ("
-              << Count{link->parentSize, "node", "nodes"} << "); "
-              << Count{forest_.groupCount, "group", "groups"} << '\n';
+  Line(said_).append("root ", link->child, " (", Count{link->childSize, "node", "nodes"},
+                     ") goes under root ", link->parent, " (",
+                     Count{link->parentSize, "node", "nodes"}, "); ",
+                     Count{forest_.groupCount, "group", "groups"}, '\n');
   // A tie under union by rank raised the rank of a's root, the new parent.
   const drawing::Comparison& compared = *record_.comparison;
   if (record_.unionRule == UnionRule::rank && compared.rankA == compared.rankB) {
@@ -472,9 +511,9 @@ void Lab::connected(int a, int b) {
   {
     Line line(said_);
     if (joined) {
-      line << "connected (root " << rootA << ")\n";
+      line.append("connected (root ", rootA, ")\n");
     } else {
-      line << "not connected (roots " << rootA << " and " << rootB << ")\n";
+      line.append("not connected (roots ", rootA, " and ", rootB, ")\n");
     }
   }
   finishScripted(record_.entries.size());
@@ -610,22 +649,19 @@ std::optional<std::string> Lab::writePlot(const std::string& file, Plot plot) {
 
 std::optional<std::string> Lab::compare(const std::string& plotFile) {
   const UnionFind start = made_ ? *made_ : UnionFind(madeNodes_, UnionFind::quiet, out_);
-  // The script less the commands that undo took back, copied only when there are any.
-  std::vector<Operation> kept;
-  if (!takenBack_.empty()) {
-    std::vector<std::size_t> dropped = takenBack_;
-    std::sort(dropped.begin(), dropped.end());
-    kept.reserve(script_.size() - dropped.size());
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < script_.size(); ++i) {
-      if (next < dropped.size() && dropped[next] == i) {
-        ++next;
-      } else {
-        kept.push_back(script_[i]);
-      }
+  // The script in one piece, less the commands that undo took back.
+  std::vector<Operation> script;
+  std::vector<std::size_t> dropped = takenBack_;
+  std::sort(dropped.begin(), dropped.end());
+  script.reserve(script_.size() - dropped.size());
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < script_.size(); ++i) {
+    if (next < dropped.size() && dropped[next] == i) {
+      ++next;
+    } else {
+      script.push_back(script_[i]);
     }
   }
-  const std::span<const Operation> script = takenBack_.empty() ? script_ : kept;
   return sayComparison(start, script, plotFile,
                        "Parent steps of the session's " + std::to_string(script.size()) +
                            " commands under each pair of rules");

@@ -83,9 +83,12 @@ class Lab {
 
   // Brings the entries of `node`, its parent and its size, into the cache for a command to come
   // that names it: a walk begins at the parent, a unify of a root reads its size, and in a
-  // large forest neither is often in the cache. Only a hint; defined apart from its callers, so
-  // that they cannot drop it as doing nothing. Needs 0 <= node < N. O(1).
-  void fetchEntry(int node) const;
+  // large forest neither is often in the cache. Only a hint, and inline, as the session gives
+  // it for every node of the lines ahead. Needs 0 <= node < N. O(1).
+  void fetchEntry(int node) const {
+    __builtin_prefetch(&forest_.parents[node]);
+    __builtin_prefetch(&forest_.groupSize[node]);
+  }
 
   // The question that long commands ask as they work (every kEntriesBetweenChecks entries),
   // and save and svg as they write: true when the command is to stop (a Ctrl-C). O(1).
@@ -343,11 +346,13 @@ class Lab {
   // madeNodes_ single-node groups, at the start or by new), and the commands since, less those
   // that undo took back. The places in script_ of the commands that changed the table and are
   // not taken back, in order, and of those taken back, in the order undo took them: kept apart
-  // rather than erased, so that an undo costs no more for the commands after its own.
+  // rather than erased, so that an undo costs no more for the commands after its own. The
+  // script and its changes in deques, which grow without being copied to a larger place: a
+  // script of a million commands would otherwise touch twice its memory as it grows.
   std::optional<UnionFind> made_;
   int madeNodes_;
-  std::vector<Operation> script_;
-  std::vector<std::size_t> scriptChanges_;
+  std::deque<Operation> script_;
+  std::deque<std::size_t> scriptChanges_;
   std::vector<std::size_t> takenBack_;
   unsigned seed_ = 1;  // the last seed given, or srand's own first one
   std::string said_;

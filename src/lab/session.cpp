@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -49,19 +51,51 @@ std::string tooManyNodes() {
 }
 
 // Puts into `nodes` the nodes of a forest of n that the first line of `text` names after its
-// command word, read as a command's words are, at most two; returns how many. O(the line's
-// length).
-int nodesNamedIn(std::string_view text, long long n, std::array<int, 2>& nodes) {
-  std::string_view rest = text.substr(0, text.find('\n'));
-  common::nextWord(rest);  // the command
-  int found = 0;
-  for (std::string_view word = common::nextWord(rest); !word.empty() && found < 2;
-       word = common::nextWord(rest)) {
-    const std::optional<long long> number = common::numberIn(word);
-    if (number && *number >= 0 && *number < n) {
-      nodes[static_cast<std::size_t>(found++)] = static_cast<int>(*number);
+// first word, at most two, and returns how many: the words of plain decimal digits, up to ten
+// of them, whose value is below n. A hint only, so "+5" and the like, which the command reads
+// all the same, are passed over; any character up to ' ' parts two words. Sets `lineLength` to
+// the line's length with its line end, or to 0 when `text` holds no line end. One pass over
+// the line, a few instructions a character.
+int nodesNamedIn(std::string_view text, int n, std::array<int, 2>& nodes, std::size_t& lineLength) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  const auto parts = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  // Passes the characters that part words; true when a word follows on the line.
+  const auto toWord = [&] {
+    for (; at != end && parts(*at); ++at) {
+      if (*at == '\n') {
+        return false;
+      }
     }
+    return at != end;
+  };
+  const auto passWord = [&] {
+    while (at != end && !parts(*at)) {
+      ++at;
+    }
+  };
+  int found = 0;
+  if (toWord()) {
+    passWord();  // the command
   }
+  while (toWord()) {
+    const char* const start = at;
+    std::uint64_t value = 0;
+    for (; at != end; ++at) {
+      const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
+      if (digit > 9) {
+        break;
+      }
+      value = value * 10 + digit;  // wraps harmlessly for a long word, which is not taken
+    }
+    constexpr std::ptrdiff_t kLongestNode = 10;  // as long as INT_MAX, and far from wrapping
+    if (found < 2 && (at == end || parts(*at)) && at - start <= kLongestNode &&
+        value < static_cast<std::uint64_t>(n)) {
+      nodes[static_cast<std::size_t>(found++)] = static_cast<int>(value);
+    }
+    passWord();  // the rest of a word that is not a node
+  }
+  lineLength = at == end ? 0 : static_cast<std::size_t>(at - text.data()) + 1;
   return found;
 }
 
@@ -96,9 +130,6 @@ std::string Session::typedLine() const {
 void Session::split(std::string_view line) {
   words_.clear();
   common::splitWords(line, words_);
-  const auto comment = std::find_if(words_.begin(), words_.end(),
-                                    [](std::string_view word) { return word.front() == '#'; });
-  words_.erase(comment, words_.end());
 }
 
 std::optional<std::string> Session::perform(const Command* command) {
@@ -249,7 +280,7 @@ int Session::caught() const {
 }
 
 bool Session::cancelled() const {
-  return caught() == SIGINT && settings_.typed;
+  return settings_.typed && caught() == SIGINT;  // through a pipe, without reading the signal
 }
 
 bool Session::interrupted() const {
@@ -303,7 +334,7 @@ void Session::runCommand(std::string_view line, bool cut) {
   }
   const Command* command = findCommand(words_[0]);
   const std::optional<std::string> refusal = perform(command);
-  if (refusal && caught() == SIGINT && settings_.typed && interrupted()) {
+  if (refusal && cancelled() && interrupted()) {
     // The command stopped at the Ctrl-C and says what it kept, on a line of its own as
     // cancel() does.
     *settings_.caught = 0;
@@ -315,17 +346,19 @@ void Session::runCommand(std::string_view line, bool cut) {
   } else {
     // What a file command said, kept for a Ctrl-C that comes once its file is in place.
     const std::string wrote =
-        command->takes == Takes::kFile && command->name != "load" ? lab_->said() : "";
+        settings_.typed && command->takes == Takes::kFile && command->name != "load"
+            ? lab_->said()
+            : std::string();
     // After a Ctrl-C the change is taken back: there is nothing to draw or to say.
-    if (caught() != SIGINT || !settings_.typed) {
+    if (!cancelled()) {
       show(lab_->version() != version);
     }
-    if (caught() == SIGINT && settings_.typed) {
+    if (cancelled()) {
       cancel(changes, wrote);
       lab_->clearSaid();
     }
   }
-  if (caught() == SIGINT && settings_.typed) {
+  if (cancelled()) {
     *settings_.caught = 0;  // a refused command has nothing to take back
   }
   lab_->keepWithinBudget();
@@ -396,11 +429,18 @@ void Session::fetchAhead(std::string_view ahead) {
       lab_->fetchEntry(forest.parents[node]);
     }
   }
-  // The line after it: its nodes' own entries.
-  const std::size_t lineEnd = ahead.find('\n');
-  nodesAheadCount_ = lineEnd == std::string_view::npos
-                         ? 0
-                         : nodesNamedIn(ahead.substr(lineEnd + 1), forest.N, nodesAhead_);
+  // The line after it, which starts where the next one ends (as the last call found, when the
+  // input at hand went on past the end of the next line): its nodes' own entries.
+  std::size_t nextLength = nextLineLength_;
+  if (nextLength == 0 || nextLength > ahead.size() || ahead[nextLength - 1] != '\n') {
+    nextLength = ahead.find('\n') + 1;  // 0 when there is none
+  }
+  nodesAheadCount_ = 0;
+  nextLineLength_ = 0;
+  if (nextLength != 0) {
+    nodesAheadCount_ =
+        nodesNamedIn(ahead.substr(nextLength), forest.N, nodesAhead_, nextLineLength_);
+  }
   for (int i = 0; i < nodesAheadCount_; ++i) {
     lab_->fetchEntry(nodesAhead_[static_cast<std::size_t>(i)]);
   }

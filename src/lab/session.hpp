@@ -146,7 +146,7 @@ class Session {
   // the nodes of the line after it, which it notes for the next call. A walk goes from a
   // node named at random to its parent, which in a large forest are seldom in the cache, so
   // two lines ahead they are there when it begins. Only a hint: the lines are read as
-  // commands all the same. O(the lines' length up to their second node).
+  // commands all the same. O(the length of the line after the next one).
   void fetchAhead(std::string_view ahead);
   // Writes "unionfind-lab: message" on the error stream, after "line K: " for a message about
   // a line of input that is not typed; on a screen broken between words within its width.
@@ -169,9 +169,11 @@ class Session {
   std::optional<page::SessionPage> page_;
   std::size_t pagedCommands_ = 0;
   std::string pageRefusal_;
-  // The nodes of the line after the next one, as fetchAhead found them.
+  // The nodes of the line after the next one, as fetchAhead found them, and that line's length
+  // with its line end (0 when the input at hand ended before it).
   std::array<int, 2> nodesAhead_{};
   int nodesAheadCount_ = 0;
+  std::size_t nextLineLength_ = 0;
 };
 
 }  // namespace unionfind::lab
