@@ -145,8 +145,12 @@ void Lab::openChange() {
   ++version_;
 }
 
+bool Lab::askedToStop() const {
+  return interrupted_ && interrupted_();
+}
+
 void Lab::stopIfInterrupted() const {
-  if (interrupted_ && interrupted_()) {
+  if (askedToStop()) {
     throw Interrupted{};
   }
 }
@@ -538,7 +542,8 @@ void Lab::members(int a) {
 }
 
 void Lab::groups() {
-  forest_.printGroups();
+  // A listing changes nothing: stopped, it ends where it is, as draw does.
+  forest_.printGroups([this] { return askedToStop(); });
 }
 
 void Lab::parents() {
@@ -694,8 +699,9 @@ void Lab::random() {
     common::linkAtRandom(forest_.parents.get(), forest_.N, first, end);
     first = end;
   }
-  stopIfInterrupted();
-  forest_.recountGroups();
+  if (!forest_.recountGroups([this] { return askedToStop(); })) {
+    throw Interrupted{};
+  }
   for (int x = 0; x < forest_.N; ++x) {
     if (x % kStretch == 0) {  // a stretch at a time, as above
       stopIfInterrupted();
@@ -755,8 +761,13 @@ std::optional<std::string> Lab::load(const std::string& file) {
   const std::vector<int>& table = loaded->transcript.parents;
   const int n = static_cast<int>(table.size());
   UnionFind taken(n, UnionFind::quiet, out_);
+  // Under the rules in force before the recount, so that it counts the ranks too, where a
+  // Ctrl-C stops it.
+  taken.setRules(forest_.findRule(), forest_.unionRule());
   std::copy(table.begin(), table.end(), taken.parents.get());
-  taken.recountGroups();
+  if (!taken.recountGroups([this] { return askedToStop(); })) {
+    throw Interrupted{};
+  }
   begin("load", {}, 0, false);
   lastTouching_.file = file;
   replace(std::move(taken));

@@ -123,7 +123,8 @@ class Lab {
   void size(int a);
   // a's root and its group's members. O(N).
   void members(int a);
-  // printGroups, printParents, written to the lab's stream. O(N).
+  // printGroups, printParents, written to the lab's stream; groups ends where it is once the
+  // interruption question says so. O(N).
   void groups();
   void parents();
   // countGroups beside groupCount. O(N).
@@ -316,6 +317,8 @@ class Lab {
   // Undo takes back a change of at least N / kNodesPerEntryInNodeOrder entries in node order
   // (takeBackInNodeOrder), a pass over the nodes costing less than sorting its entries.
   static constexpr std::size_t kNodesPerEntryInNodeOrder = 16;
+  // Whether the interruption question says to stop; false when there is none. O(1).
+  bool askedToStop() const;
   // Throws Interrupted when the interruption question says so. O(1).
   void stopIfInterrupted() const;
 
