@@ -165,6 +165,14 @@ void Lab::note(int node) {
   entries_.push_back({node, forest_.parents[node], forest_.groupSize[node]});
 }
 
+void Lab::changing(int node) {
+  if (!notedAhead_) {
+    note(node);
+  } else if (record_.entries.size() % kEntriesBetweenChecks == 0) {
+    stopIfInterrupted();
+  }
+}
+
 void Lab::closeOpenChange() {
   if (changeOpen_) {
     closeChange();
@@ -345,6 +353,7 @@ void Lab::abandon(std::size_t version) {
   }
   version_ = version;
   changeOpen_ = false;
+  notedAhead_ = false;
   record_.clear();
   said_.clear();
 }
@@ -513,8 +522,33 @@ void Lab::compress(int a) {
 
 void Lab::compressAll() {
   begin("compress all", {}, 0, false);
+  // compressAll repoints the entries whose parent is not a root, each once, in the order of its
+  // walks, which jumps all over the table. They are noted first, in node order with their old
+  // parents: a Ctrl-C and undo then take them back in one pass along the table, and the marks
+  // need no sort.
+  const int* parent = forest_.parents.get();
+  for (int x = 0; x < forest_.N; ++x) {
+    if (x % static_cast<int>(kEntriesBetweenChecks) == 0) {
+      stopIfInterrupted();
+    }
+    if (parent[parent[x]] != parent[x]) {
+      note(x);
+    }
+  }
+  notedAhead_ = true;
   forest_.compressAll();
-  markEntries(true);
+  notedAhead_ = false;
+  if (changeOpen_) {
+    drawing::Marks& marks = record_.marks;
+    const auto first = entries_.begin() +
+                       static_cast<std::ptrdiff_t>(changes_.back().firstEntry - droppedEntries_);
+    marks.changed.reserve(record_.entries.size());
+    marks.oldLinks.reserve(record_.entries.size());
+    for (auto entry = first; entry != entries_.end(); ++entry) {
+      marks.changed.push_back(entry->node);
+      marks.oldLinks.push_back({entry->node, entry->parent});
+    }
+  }
   const auto changed = static_cast<long long>(record_.entries.size());
   record_.marks.note = "repointed " + counted(changed, "entry", "entries") + " at their roots";
   Line(said_) << (changed == 0 ? std::string("no entry") : counted(changed, "entry", "entries"))

@@ -117,7 +117,8 @@ class Lab {
   // doCompress along a's walk, listing the nodes repointed; the walk to the root is getGroup's
   // plain walk, whatever the find rule, counted in getParentCount. O(depth of a).
   void compress(int a);
-  // compressAll, saying how many entries changed. O(N).
+  // compressAll, saying how many entries changed; its entries are noted in node order before it
+  // starts, so that taking it back is one pass in node order. O(N).
   void compressAll();
   // The size of a's group. O(depth of a).
   void size(int a);
@@ -227,7 +228,7 @@ class Lab {
     Watcher(Lab& lab, drawing::Record& record) : Recorder(record, &lab.forest_), lab_(lab) {}
 
    protected:
-    void changing(int node) override { lab_.note(node); }
+    void changing(int node) override { lab_.changing(node); }
 
    private:
     Lab& lab_;
@@ -241,6 +242,10 @@ class Lab {
   // and closes its change last.
   void openChange();
   void note(int node);
+  // Told by the watcher of each entry that the structure is about to change: notes it, or, when
+  // the command noted its entries before (notedAhead_), asks the interruption question as
+  // often as noting would. O(1).
+  void changing(int node);
   // Closes the change that the command opened, if it opened one.
   void closeOpenChange();
   // Starts a unify, find or connected, as begin does with its walks shown, and adds it to
@@ -339,6 +344,7 @@ class Lab {
   std::size_t undoBudget_;
   std::size_t version_ = 0;
   bool changeOpen_ = false;  // the running command has opened a change
+  bool notedAhead_ = false;  // the running command noted its entries before changing any
   // The rules chosen in the session, by their enum's value, the defaults from the start.
   std::array<bool, 4> findRulesUsed_{true, false, false, false};
   std::array<bool, 3> unionRulesUsed_{true, false, false};
