@@ -213,6 +213,11 @@ bool Lab::lastChangeRaisedARank() const {
   return !rankRaises_.empty() && rankRaises_.back().change == droppedChanges_ + changes_.size() - 1;
 }
 
+bool Lab::lastChangeReplacedRanks() const {
+  return !replacedRanks_.empty() &&
+         replacedRanks_.back().change == droppedChanges_ + changes_.size() - 1;
+}
+
 void Lab::closeChange() {
   changeOpen_ = false;
   Change& change = changes_.back();
@@ -225,6 +230,9 @@ void Lab::closeChange() {
   }
   if (lastChangeRaisedARank()) {
     change.bytes += sizeof(RankRaise);
+  }
+  if (lastChangeReplacedRanks()) {
+    change.bytes += sizeof(ReplacedRanks) + sizeof(int) * static_cast<std::size_t>(forest_.N);
   }
   historyBytes_ += change.bytes;
   while (historyBytes_ > undoBudget_ && changes_.size() > 1) {  // this one kept for now
@@ -260,6 +268,9 @@ void Lab::dropOldestChange() {
   }
   if (!rankRaises_.empty() && rankRaises_.front().change == droppedChanges_) {
     rankRaises_.pop_front();
+  }
+  if (!replacedRanks_.empty() && replacedRanks_.front().change == droppedChanges_) {
+    replacedRanks_.pop_front();
   }
   historyBytes_ -= oldest.bytes;
   changes_.pop_front();
@@ -299,6 +310,12 @@ void Lab::takeBackLastChange(std::vector<drawing::OldLink>* restored,
         --forest_.groupRank[rankRaises_.back().root];
       }
       rankRaises_.pop_back();
+    }
+    if (lastChangeReplacedRanks()) {
+      if (forest_.groupRank != nullptr) {  // still under union by rank
+        forest_.groupRank = std::move(replacedRanks_.back().ranks);
+      }
+      replacedRanks_.pop_back();
     }
   }
   historyBytes_ -= change.bytes;
@@ -732,6 +749,11 @@ void Lab::random() {
     stopIfInterrupted();
     common::linkAtRandom(forest_.parents.get(), forest_.N, first, end);
     first = end;
+  }
+  if (forest_.groupRank != nullptr) {  // under union by rank: the ranks the recount replaces
+    std::unique_ptr<int[]> ranks(new int[static_cast<std::size_t>(forest_.N)]);
+    std::copy_n(forest_.groupRank.get(), forest_.N, ranks.get());
+    replacedRanks_.push_back({droppedChanges_ + changes_.size() - 1, std::move(ranks)});
   }
   if (!forest_.recountGroups([this] { return askedToStop(); })) {
     throw Interrupted{};

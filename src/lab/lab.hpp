@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -132,7 +133,8 @@ class Lab {
   void count();
   // getParentCount, compareCount, the tallest tree and the mean depth. O(N).
   void stats();
-  // Links the nodes as unionfind does, through linkAtRandom, then recounts the groups. O(N).
+  // Links the nodes as unionfind does, through linkAtRandom, then recounts the groups; under
+  // union by rank undo keeps the ranks it replaces, 4 bytes a node. O(N).
   void random();
   // srand(seed). O(1).
   void seed(unsigned value);
@@ -203,6 +205,11 @@ class Lab {
     std::size_t change;
     int root;
   };
+  // The ranks that random's recount replaced, under union by rank, and the change's number.
+  struct ReplacedRanks {
+    std::size_t change;
+    std::unique_ptr<int[]> ranks;
+  };
   // One change to the table, as undo takes it back. Small and plain, as a session keeps one
   // for every change: the command's file and a replaced structure are kept in replaced_.
   // Entries and changes are numbered from the session's start, the dropped ones included.
@@ -257,9 +264,11 @@ class Lab {
   // Replaces the forest (new, load), keeping the old one for undo, and records it: every entry
   // marked, and those that differ. O(N).
   void replace(UnionFind forest);
-  // Whether the last change replaced the forest; whether it raised a rank. O(1).
+  // Whether the last change replaced the forest; whether it raised a rank; whether it replaced
+  // the ranks. O(1).
   bool lastChangeReplaced() const;
   bool lastChangeRaisedARank() const;
+  bool lastChangeReplacedRanks() const;
   // Counts the open change's memory in the history, then drops the oldest changes before it
   // while the history is over its budget; keepWithinBudget() drops this one when it alone is
   // larger. O(the dropped changes).
@@ -338,6 +347,7 @@ class Lab {
   std::deque<Change> changes_;
   std::deque<Replaced> replaced_;
   std::deque<RankRaise> rankRaises_;
+  std::deque<ReplacedRanks> replacedRanks_;
   std::size_t droppedEntries_ = 0;  // entries_[i] is entry number droppedEntries_ + i
   std::size_t droppedChanges_ = 0;  // changes_[i] is change number droppedChanges_ + i
   std::size_t historyBytes_ = 0;
