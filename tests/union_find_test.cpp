@@ -593,7 +593,7 @@ TEST(Stopping, TheRecountAndTheListingGiveUpAtAnyQuestion) {
   EXPECT_TRUE(listed.uf.printGroups(stop));
   EXPECT_EQ(listed.text(), line);
   const int questions = asked;
-  EXPECT_GE(questions, 3 * 4);  // the roots, the lists, and the line a root and a member at a time
+  EXPECT_EQ(questions, 4 * 4);  // the roots, the lists, and the line's roots and members
   for (int at = 1; at <= questions; ++at) {
     asked = 0;
     stopAt = at;
