@@ -942,11 +942,14 @@ bool Lab::undo() {
     undone.file = replaced_.back().file;
     groups = replaced_.back().forest.groupCount;
   }
-  // compare's start when the change made the forest anew: the forest brought back, in room
-  // taken now.
+  // compare's start when the change made the forest anew: the forest brought back. After random
+  // it goes into the tables of the forest that compare starts from, random's, when they have its
+  // shape, so that no memory is taken; else into room taken now.
   const bool madeAnew = replaced || change.name == "random";
+  const bool intoMade = !replaced && madeAnew && made_ && made_->N == forest_.N &&
+                        (made_->groupRank != nullptr) == (forest_.groupRank != nullptr);
   std::optional<UnionFind> start;
-  if (madeAnew) {
+  if (madeAnew && !intoMade) {
     start.emplace(replaced ? replaced_.back().forest : forest_);
   }
   // A command of compare's script: its place, kept in room taken now. None once the script began
@@ -997,16 +1000,19 @@ bool Lab::undo() {
     takenBack_.push_back(scriptChanges_.back());  // within the room reserved
     scriptChanges_.pop_back();
   }
-  if (start) {
-    if (!replaced) {  // random's forest, as taken back, into the room of its copy
-      std::copy_n(forest_.parents.get(), forest_.N, start->parents.get());
-      std::copy_n(forest_.groupSize.get(), forest_.N, start->groupSize.get());
-      if (forest_.groupRank != nullptr && start->groupRank != nullptr) {
-        std::copy_n(forest_.groupRank.get(), forest_.N, start->groupRank.get());
+  if (madeAnew) {
+    if (!replaced) {  // random's forest, as taken back, into the room kept for it
+      UnionFind& into = intoMade ? *made_ : *start;
+      std::copy_n(forest_.parents.get(), forest_.N, into.parents.get());
+      std::copy_n(forest_.groupSize.get(), forest_.N, into.groupSize.get());
+      if (forest_.groupRank != nullptr && into.groupRank != nullptr) {
+        std::copy_n(forest_.groupRank.get(), forest_.N, into.groupRank.get());
       }
-      start->groupCount = forest_.groupCount;
+      into.groupCount = forest_.groupCount;
     }
-    made_ = std::move(start);
+    if (start) {
+      made_ = std::move(start);
+    }
     clearScript();
   }
   ++version_;
