@@ -963,6 +963,25 @@ TEST(Lab, CompareRerunsNoCommandThatUndoTookBack) {
          start = lab.forest();
        },
        {}},
+      {"a second random, and a unify on its forest",
+       [](Lab& lab, UnionFind& start) {
+         std::srand(4);
+         lab.random();
+         lab.random();
+         start = lab.forest();
+         lab.unify(0, 7);
+       },
+       {{Kind::unify, 0, 7}}},
+      {"random taken back after another",
+       [](Lab& lab, UnionFind& start) {
+         std::srand(4);
+         lab.random();
+         lab.unify(2, 5);
+         lab.random();
+         lab.undo();
+         start = lab.forest();
+       },
+       {}},
       {"a unify after random taken back",
        [](Lab& lab, UnionFind& start) {
          std::srand(4);

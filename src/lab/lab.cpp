@@ -637,11 +637,29 @@ void Lab::stats() {
 }
 
 void Lab::madeAnew(bool copied) {
-  made_.reset();
-  if (copied) {
-    made_.emplace(forest_);
+  if (copied && madeHasTheShape()) {
+    copyTablesInto(*made_);
+  } else {
+    made_.reset();
+    if (copied) {
+      made_.emplace(forest_);
+    }
   }
   clearScript();
+}
+
+bool Lab::madeHasTheShape() const {
+  return made_ && made_->N == forest_.N &&
+         (made_->groupRank != nullptr) == (forest_.groupRank != nullptr);
+}
+
+void Lab::copyTablesInto(UnionFind& into) const {
+  std::copy_n(forest_.parents.get(), forest_.N, into.parents.get());
+  std::copy_n(forest_.groupSize.get(), forest_.N, into.groupSize.get());
+  if (forest_.groupRank != nullptr && into.groupRank != nullptr) {
+    std::copy_n(forest_.groupRank.get(), forest_.N, into.groupRank.get());
+  }
+  into.groupCount = forest_.groupCount;
 }
 
 void Lab::clearScript() {
@@ -946,8 +964,7 @@ bool Lab::undo() {
   // it goes into the tables of the forest that compare starts from, random's, when they have its
   // shape, so that no memory is taken; else into room taken now.
   const bool madeAnew = replaced || change.name == "random";
-  const bool intoMade = !replaced && madeAnew && made_ && made_->N == forest_.N &&
-                        (made_->groupRank != nullptr) == (forest_.groupRank != nullptr);
+  const bool intoMade = !replaced && madeAnew && madeHasTheShape();
   std::optional<UnionFind> start;
   if (madeAnew && !intoMade) {
     start.emplace(replaced ? replaced_.back().forest : forest_);
@@ -1002,13 +1019,7 @@ bool Lab::undo() {
   }
   if (madeAnew) {
     if (!replaced) {  // random's forest, as taken back, into the room kept for it
-      UnionFind& into = intoMade ? *made_ : *start;
-      std::copy_n(forest_.parents.get(), forest_.N, into.parents.get());
-      std::copy_n(forest_.groupSize.get(), forest_.N, into.groupSize.get());
-      if (forest_.groupRank != nullptr && into.groupRank != nullptr) {
-        std::copy_n(forest_.groupRank.get(), forest_.N, into.groupRank.get());
-      }
-      into.groupCount = forest_.groupCount;
+      copyTablesInto(intoMade ? *made_ : *start);
     }
     if (start) {
       made_ = std::move(start);

@@ -306,8 +306,15 @@ class Lab {
                                            std::span<const Operation> script,
                                            const std::string& plotFile, const std::string& title);
   // The forest as it now is becomes the one compare starts from, with no commands yet: kept
-  // as a copy when `copied`, else known as N single-node groups. O(N) when copied.
+  // as a copy when `copied` (into made_'s tables when it has the shape), else known as N
+  // single-node groups. O(N) when copied.
   void madeAnew(bool copied);
+  // Whether made_ has the forest's shape: its node count, and ranks when the forest has them,
+  // so that the forest's tables can be copied into made_'s without taking memory. O(1).
+  bool madeHasTheShape() const;
+  // Copies the forest's parents, sizes, ranks (when both have them) and group count into those
+  // of `into`, which has its shape. O(N).
+  void copyTablesInto(UnionFind& into) const;
   // Compare's script starts again, with no commands, from a forest of the lab's N nodes. O(1).
   void clearScript();
   // Marks every entry as changed, for a forest that replaced the last one. O(N).
