@@ -535,6 +535,98 @@ TEST(Lab, RandomAsksWhetherToStopAsItGoes) {
   }
 }
 
+// Each long command asks whether to stop in every pass of its over the nodes, and stopped at
+// any of its questions leaves, once abandoned, the forest and undo's history as it found them:
+// the table, sizes, ranks and group count, and the changes undo keeps. Taken back by undo once
+// done, as a Ctrl-C in the drawing after it has it, it leaves them so too. groups, which
+// changes nothing, ends its line where it stopped.
+TEST(Lab, StopsEachLongCommandAtAnyQuestionAndLeavesTheForestAsItWas) {
+  constexpr int kNodes = 3 << 16;  // three questions a pass
+  const std::string file = temporary("stopped-load.txt");
+  struct Snapshot {
+    std::vector<int> parents;
+    std::vector<int> sizes;
+    std::vector<int> ranks;
+    int groupCount;
+    std::size_t changes;
+    std::size_t entries;
+    std::size_t bytes;
+    bool operator==(const Snapshot&) const = default;
+  };
+  const auto snapshot = [](const Lab& lab) {
+    const UnionFind& forest = lab.forest();
+    const auto table = [&](const std::unique_ptr<int[]>& entries) {
+      return entries ? std::vector<int>(entries.get(), entries.get() + forest.N)
+                     : std::vector<int>{};
+    };
+    return Snapshot{table(forest.parents), table(forest.groupSize), table(forest.groupRank),
+                    forest.groupCount,     lab.changesMade(),       lab.entriesHeld(),
+                    lab.historyBytes()};
+  };
+  struct Case {
+    const char* command;
+    UnionRule rule;
+    int passes;  // over the nodes, each asking three times at least
+    std::function<void(Lab&)> run;
+  } cases[] = {
+      {"random", UnionRule::size, 5, [](Lab& lab) { lab.random(); }},
+      {"random", UnionRule::rank, 7, [](Lab& lab) { lab.random(); }},
+      {"compress all", UnionRule::size, 2, [](Lab& lab) { lab.compressAll(); }},
+      {"load", UnionRule::size, 2, [&](Lab& lab) { EXPECT_EQ(lab.load(file), std::nullopt); }},
+      {"load", UnionRule::rank, 4, [&](Lab& lab) { EXPECT_EQ(lab.load(file), std::nullopt); }},
+      {"groups", UnionRule::size, 4, [](Lab& lab) { lab.groups(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " under union " + std::string(common::ruleName(c.rule)));
+    std::ostringstream out;
+    Lab lab(kNodes, out);
+    lab.chooseUnionRule(c.rule);
+    std::srand(3);
+    lab.random();
+    ASSERT_EQ(lab.save(file), std::nullopt);
+    lab.unify(0, kNodes - 1);  // the forest that load replaces differs from the file's
+    out.str("");
+    int asked = 0;
+    int stopAt = 0;  // never
+    // As a Ctrl-C is, the answer is kept once given.
+    lab.stopWhen([&] { return ++asked >= stopAt && stopAt > 0; });
+    const Snapshot before = snapshot(lab);
+    std::srand(4);
+    c.run(lab);
+    const std::string listing = out.str();
+    const int questions = asked;
+    int least = c.passes * 3;
+    if (std::string_view(c.command) == "load") {  // and one a piece of the file read
+      least += static_cast<int>(std::filesystem::file_size(file) >> 16);
+    }
+    EXPECT_GE(questions, least);
+    if (lab.changesMade() != before.changes) {
+      EXPECT_TRUE(lab.undo());
+    }
+    EXPECT_TRUE(snapshot(lab) == before) << "taken back by undo";
+    for (int at = 1; at <= questions; ++at) {
+      SCOPED_TRACE(at);
+      out.str("");
+      asked = 0;
+      stopAt = at;
+      const std::size_t version = lab.version();
+      std::srand(4);
+      if (std::string_view(c.command) == "groups") {
+        c.run(lab);
+        EXPECT_TRUE(listing.starts_with(out.str()));
+        EXPECT_FALSE(out.str().ends_with('\n'));
+      } else {
+        EXPECT_THROW(c.run(lab), Interrupted);
+        lab.abandon(version);
+      }
+      ASSERT_TRUE(snapshot(lab) == before);
+    }
+    lab.unify(1, 2);  // the next change is noted, and taken back, as ever
+    EXPECT_TRUE(lab.undo());
+    EXPECT_TRUE(snapshot(lab) == before);
+  }
+}
+
 TEST(Lab, UndoesEveryChangeBackToTheStart) {
   std::ostringstream out;
   Lab lab(6, out);
@@ -868,6 +960,25 @@ TEST(Lab, CompareRerunsNoCommandThatUndoTookBack) {
          lab.newForest(5);
          lab.unify(2, 3);
          lab.undo();
+         lab.undo();
+         start = lab.forest();
+       },
+       {}},
+      {"a second random, and a unify on its forest",
+       [](Lab& lab, UnionFind& start) {
+         std::srand(4);
+         lab.random();
+         lab.random();
+         start = lab.forest();
+         lab.unify(0, 7);
+       },
+       {{Kind::unify, 0, 7}}},
+      {"random taken back after another",
+       [](Lab& lab, UnionFind& start) {
+         std::srand(4);
+         lab.random();
+         lab.unify(2, 5);
+         lab.random();
          lab.undo();
          start = lab.forest();
        },

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unionfind/union_find.hpp>
 #include <vector>
 
@@ -530,6 +532,75 @@ TEST(LongChain, WholeTableOperationsStayLinear) {
 
   forest.uf.compressAll();
   EXPECT_EQ(forest.table(), std::vector<int>(n, n - 1));
+}
+
+// recountGroups(stop) and printGroups(stop) ask their question every kNodesBetweenStops nodes
+// of each pass. Stopped at any question, the recount leaves the structure as it was and the
+// listing has written a part of its line; never stopped, each does what the call without a
+// question does.
+TEST(Stopping, TheRecountAndTheListingGiveUpAtAnyQuestion) {
+  constexpr int kNodes = 3 * UnionFind::kNodesBetweenStops + 5;  // four questions a pass
+  std::mt19937 random(7);
+  std::vector<int> table(kNodes);
+  for (int x = 0; x < kNodes; ++x) {  // each node under a later one, as the dialogue links them
+    table[x] = std::uniform_int_distribution<int>(x, kNodes - 1)(random);
+  }
+  using State = std::tuple<std::vector<int>, std::vector<int>, std::vector<int>, int>;
+  const auto stateOf = [](const UnionFind& uf) {
+    const auto entries = [&](const std::unique_ptr<int[]>& t) {
+      return t ? std::vector<int>(t.get(), t.get() + uf.N) : std::vector<int>{};
+    };
+    return State{entries(uf.parents), entries(uf.groupSize), entries(uf.groupRank), uf.groupCount};
+  };
+  int asked = 0;
+  int stopAt = 0;  // never
+  const auto stop = [&] { return ++asked >= stopAt && stopAt > 0; };
+  struct Case {
+    unionfind::UnionRule rule;
+    int passes;
+  } cases[] = {{unionfind::UnionRule::size, 2}, {unionfind::UnionRule::rank, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.passes);
+    const auto made = [&](Forest& forest) {
+      forest.uf.setRules(unionfind::FindRule::walk, c.rule);
+      return stateOf(forest.uf);
+    };
+    Forest plain(table);
+    made(plain);
+    plain.uf.recountGroups();
+    Forest asking(table);
+    made(asking);
+    asked = 0;
+    stopAt = 0;
+    EXPECT_TRUE(asking.uf.recountGroups(stop));
+    EXPECT_EQ(stateOf(asking.uf), stateOf(plain.uf));
+    const int questions = asked;
+    EXPECT_EQ(questions, c.passes * 4);
+    for (int at = 1; at <= questions; ++at) {
+      Forest stopped(table);
+      const State before = made(stopped);
+      asked = 0;
+      stopAt = at;
+      EXPECT_FALSE(stopped.uf.recountGroups(stop)) << at;
+      EXPECT_EQ(stateOf(stopped.uf), before) << at;
+    }
+  }
+  Forest listed(table);
+  listed.uf.printGroups();
+  const std::string line = listed.text();
+  asked = 0;
+  stopAt = 0;
+  EXPECT_TRUE(listed.uf.printGroups(stop));
+  EXPECT_EQ(listed.text(), line);
+  const int questions = asked;
+  EXPECT_EQ(questions, 4 * 4);  // the roots, the lists, and the line's roots and members
+  for (int at = 1; at <= questions; ++at) {
+    asked = 0;
+    stopAt = at;
+    EXPECT_FALSE(listed.uf.printGroups(stop)) << at;
+    const std::string part = listed.text();
+    EXPECT_TRUE(line.starts_with(part) && !part.ends_with('\n')) << at;
+  }
 }
 
 }  // namespace

@@ -402,20 +402,43 @@ class UnionFind {
   // root's rank becomes the height of its tree. O(N) time, 4 bytes a node of scratch memory.
   void recountGroups() {
     const std::vector<int> rootTable = roots();
-    int* size = groupSize.get();
-    std::fill_n(size, N, 1);
-    groupCount = 0;
-    for (int x = 0; x < N; ++x) {
-      const int root = rootTable[static_cast<std::size_t>(x)];
-      if (root == x) {
-        ++groupCount;
-      } else {
-        ++size[root];
-      }
-    }
+    NeverStop never;
+    countMembers(rootTable.data(), groupSize.get(), groupCount, never);
     if (groupRank != nullptr) {
       rankByHeight(parents.get(), groupRank.get(), N);
     }
+  }
+
+  // How many nodes the calls that take a stop question pass between two questions.
+  static constexpr int kNodesBetweenStops = 1 << 16;
+
+  // recountGroups() for a caller that may have to give up half-way (at a Ctrl-C, say): asks
+  // `stop()` before every kNodesBetweenStops nodes of each pass and, once it answers true,
+  // returns false with the structure as it was, its new counts in tables of their own; true
+  // once they are in place. O(N) time, 8 bytes a node of scratch (16 under UnionRule::rank).
+  //   if (!forest.recountGroups([&] { return cancelled.load(); })) { /* as it was */ }
+  template <typename Stop>
+  requires std::predicate<Stop&>
+  bool recountGroups(Stop stop) {
+    std::vector<int> rootTable(parents.get(), parents.get() + N);
+    if (!flatten(rootTable.data(), N, stop)) {
+      return false;
+    }
+    std::unique_ptr<int[]> sizes = newTable(N);
+    int groups = 0;
+    if (!countMembers(rootTable.data(), sizes.get(), groups, stop)) {
+      return false;
+    }
+    if (groupRank != nullptr) {
+      std::unique_ptr<int[]> ranks = newTable(N);
+      if (!rankByHeight(parents.get(), ranks.get(), rootTable.data(), N, stop)) {
+        return false;
+      }
+      groupRank = std::move(ranks);
+    }
+    groupSize = std::move(sizes);
+    groupCount = groups;
+    return true;
   }
 
   // --- Listings ---------------------------------------------------------------------------
@@ -441,30 +464,17 @@ class UnionFind {
   // the members of r's group in increasing order separated by spaces, and ", ". The table is
   // not changed. O(N) time and 12 bytes a node of scratch memory.
   void printGroups() const {
-    const std::vector<int> rootTable = roots();
-    const int* rootAt = rootTable.data();
-    // Each group as a linked list in increasing order: firstMember[r] starts r's list and
-    // nextMember[x] follows x in it; -1 ends a list.
-    std::vector<int> lists(2 * static_cast<std::size_t>(N), -1);
-    int* firstMember = lists.data();
-    int* nextMember = firstMember + N;
-    for (int x = N - 1; x >= 0; --x) {
-      nextMember[x] = firstMember[rootAt[x]];
-      firstMember[rootAt[x]] = x;
-    }
-    TextChunk<kChunkSize> line(*out);
-    line << "printGroups(group#:node#s): ";
-    for (int root = 0; root < N; ++root) {
-      if (rootAt[root] != root) {
-        continue;
-      }
-      line << root << ':';
-      for (int x = firstMember[root]; x != -1; x = nextMember[x]) {
-        line << x << (nextMember[x] == -1 ? std::string_view(", ") : std::string_view(" "));
-      }
-    }
-    line << '\n';
+    NeverStop never;
+    writeGroups(never);
   }
+
+  // printGroups() for a caller that may have to give up half-way: asks `stop()` before every
+  // kNodesBetweenStops nodes of each pass and, once it answers true, returns false, the line
+  // written so far cut short without its '\n'; true once the line is written. O(N) time and
+  // 12 bytes a node of scratch memory.
+  template <typename Stop>
+  requires std::predicate<Stop&>
+  bool printGroups(Stop stop) const { return writeGroups(stop); }
 
  private:
   static constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
@@ -758,13 +768,24 @@ class UnionFind {
   }
 
   // Sets `rank` at each root of the n entries of `parent` to the height of its tree, and every
-  // other entry of `rank` to 0. Each node's depth is found once, from the nearest node on its
-  // path whose depth is known. O(n) time, 8 bytes a node of scratch.
+  // other entry of `rank` to 0. O(n) time, 8 bytes a node of scratch.
   static void rankByHeight(const int* parent, int* rank, int n) {
+    NeverStop never;
+    rankByHeight(parent, rank, rootsOf(parent, n).data(), n, never);
+  }
+
+  // The same, given each node's root in `rootTable`; asks `stop` as stopsAt does, false once it
+  // said stop. Each node's depth is found once, from the nearest node on its path whose depth
+  // is known. O(n) time, 4 bytes a node of scratch.
+  template <typename Stop>
+  static bool rankByHeight(const int* parent, int* rank, const int* rootTable, int n, Stop& stop) {
     std::fill_n(rank, n, 0);
     std::vector<int> depth(static_cast<std::size_t>(n), -1);
     auto depthAt = [&](int x) -> int& { return depth[static_cast<std::size_t>(x)]; };
     for (int x = 0; x < n; ++x) {
+      if (stopsAt(x, stop)) {
+        return false;
+      }
       int known = x;  // the first node from x with a depth, or x's root
       int steps = 0;
       while (depthAt(known) < 0 && parent[known] != known) {
@@ -779,11 +800,14 @@ class UnionFind {
         depthAt(y) = d--;
       }
     }
-    const std::vector<int> rootTable = rootsOf(parent, n);
     for (int x = 0; x < n; ++x) {
-      int& rootRank = rank[rootTable[static_cast<std::size_t>(x)]];
+      if (stopsAt(x, stop)) {
+        return false;
+      }
+      int& rootRank = rank[rootTable[x]];
       rootRank = std::max(rootRank, depthAt(x));
     }
+    return true;
   }
 
   // Each node's root, in a table of its own. O(N).
@@ -802,6 +826,94 @@ class UnionFind {
     for (int x = 0; x < n; ++x) {
       pointPathAt(table, x, rootIn(table, x));
     }
+  }
+
+  // The stop question of the calls that take none; the passes below ask theirs.
+  struct NeverStop {
+    constexpr bool operator()() const noexcept { return false; }
+  };
+
+  // Whether a pass stops at node x: `stop` is asked at every kNodesBetweenStops-th node, and
+  // never when it is NeverStop, so that the calls without a question pay nothing. O(1).
+  template <typename Stop>
+  static bool stopsAt(int x, Stop& stop) {
+    return x % kNodesBetweenStops == 0 && stop();
+  }
+
+  // flatten, asking `stop` as stopsAt does; false, the table flattened in part, once it said
+  // stop. O(n).
+  template <typename Stop>
+  static bool flatten(int* table, int n, Stop& stop) {
+    for (int x = 0; x < n; ++x) {
+      if (stopsAt(x, stop)) {
+        return false;
+      }
+      pointPathAt(table, x, rootIn(table, x));
+    }
+    return true;
+  }
+
+  // Counts the groups, given each node's root in `rootTable`: size[r] (of N entries) the size
+  // of r's group for each root r and 1 elsewhere, and `count` the roots; asks `stop` as stopsAt
+  // does, false once it said stop. O(N).
+  template <typename Stop>
+  bool countMembers(const int* rootTable, int* size, int& count, Stop& stop) const {
+    std::fill_n(size, N, 1);
+    count = 0;
+    for (int x = 0; x < N; ++x) {
+      if (stopsAt(x, stop)) {
+        return false;
+      }
+      const int root = rootTable[x];
+      if (root == x) {
+        ++count;
+      } else {
+        ++size[root];
+      }
+    }
+    return true;
+  }
+
+  // printGroups, asking `stop` as stopsAt does; false once it said stop. O(N) time and 12 bytes
+  // a node of scratch memory.
+  template <typename Stop>
+  bool writeGroups(Stop& stop) const {
+    std::vector<int> rootTable(parents.get(), parents.get() + N);
+    if (!flatten(rootTable.data(), N, stop)) {
+      return false;
+    }
+    const int* rootAt = rootTable.data();
+    // Each group as a linked list in increasing order: firstMember[r] starts r's list and
+    // nextMember[x] follows x in it; -1 ends a list.
+    std::vector<int> lists(2 * static_cast<std::size_t>(N), -1);
+    int* firstMember = lists.data();
+    int* nextMember = firstMember + N;
+    for (int x = N - 1; x >= 0; --x) {
+      if (stopsAt(x, stop)) {
+        return false;
+      }
+      nextMember[x] = firstMember[rootAt[x]];
+      firstMember[rootAt[x]] = x;
+    }
+    TextChunk<kChunkSize> line(*out);
+    line << "printGroups(group#:node#s): ";
+    for (int root = 0; root < N; ++root) {
+      if (stopsAt(root, stop)) {
+        return false;
+      }
+      if (rootAt[root] != root) {
+        continue;
+      }
+      line << root << ':';
+      for (int x = firstMember[root]; x != -1; x = nextMember[x]) {
+        if (stopsAt(x, stop)) {  // each node is listed once: one question every so many
+          return false;
+        }
+        line << x << (nextMember[x] == -1 ? std::string_view(", ") : std::string_view(" "));
+      }
+    }
+    line << '\n';
+    return true;
   }
 };
 

@@ -184,8 +184,12 @@ void Lab::openChange() {
   ++version_;
 }
 
+bool Lab::askedToStop() const {
+  return interrupted_ && interrupted_();
+}
+
 void Lab::stopIfInterrupted() const {
-  if (interrupted_ && interrupted_()) {
+  if (askedToStop()) {
     throw Interrupted{};
   }
 }
@@ -198,6 +202,14 @@ void Lab::note(int node) {
     stopIfInterrupted();  // before the entry is changed, so taking back restores all changed
   }
   entries_.push_back({node, forest_.parents[node], forest_.groupSize[node]});
+}
+
+void Lab::changing(int node) {
+  if (!notedAhead_) {
+    note(node);
+  } else if (record_.entries.size() % kEntriesBetweenChecks == 0) {
+    stopIfInterrupted();
+  }
 }
 
 void Lab::closeOpenChange() {
@@ -240,6 +252,11 @@ bool Lab::lastChangeRaisedARank() const {
   return !rankRaises_.empty() && rankRaises_.back().change == droppedChanges_ + changes_.size() - 1;
 }
 
+bool Lab::lastChangeReplacedRanks() const {
+  return !replacedRanks_.empty() &&
+         replacedRanks_.back().change == droppedChanges_ + changes_.size() - 1;
+}
+
 void Lab::closeChange() {
   changeOpen_ = false;
   Change& change = changes_.back();
@@ -252,6 +269,9 @@ void Lab::closeChange() {
   }
   if (lastChangeRaisedARank()) {
     change.bytes += sizeof(RankRaise);
+  }
+  if (lastChangeReplacedRanks()) {
+    change.bytes += sizeof(ReplacedRanks) + sizeof(int) * static_cast<std::size_t>(forest_.N);
   }
   historyBytes_ += change.bytes;
   while (historyBytes_ > undoBudget_ && changes_.size() > 1) {  // this one kept for now
@@ -287,6 +307,9 @@ void Lab::dropOldestChange() {
   }
   if (!rankRaises_.empty() && rankRaises_.front().change == droppedChanges_) {
     rankRaises_.pop_front();
+  }
+  if (!replacedRanks_.empty() && replacedRanks_.front().change == droppedChanges_) {
+    replacedRanks_.pop_front();
   }
   historyBytes_ -= oldest.bytes;
   changes_.pop_front();
@@ -326,6 +349,12 @@ void Lab::takeBackLastChange(std::vector<drawing::OldLink>* restored,
         --forest_.groupRank[rankRaises_.back().root];
       }
       rankRaises_.pop_back();
+    }
+    if (lastChangeReplacedRanks()) {
+      if (forest_.groupRank != nullptr) {  // still under union by rank
+        forest_.groupRank = std::move(replacedRanks_.back().ranks);
+      }
+      replacedRanks_.pop_back();
     }
   }
   historyBytes_ -= change.bytes;
@@ -380,6 +409,7 @@ void Lab::abandon(std::size_t version) {
   }
   version_ = version;
   changeOpen_ = false;
+  notedAhead_ = false;
   record_.clear();
   said_.clear();
 }
@@ -548,8 +578,33 @@ void Lab::compress(int a) {
 
 void Lab::compressAll() {
   begin("compress all", {}, 0, false);
+  // compressAll repoints the entries whose parent is not a root, each once, in the order of its
+  // walks, which jumps all over the table. They are noted first, in node order with their old
+  // parents: a Ctrl-C and undo then take them back in one pass along the table, and the marks
+  // need no sort.
+  const int* parent = forest_.parents.get();
+  for (int x = 0; x < forest_.N; ++x) {
+    if (x % static_cast<int>(kEntriesBetweenChecks) == 0) {
+      stopIfInterrupted();
+    }
+    if (parent[parent[x]] != parent[x]) {
+      note(x);
+    }
+  }
+  notedAhead_ = true;
   forest_.compressAll();
-  markEntries(true);
+  notedAhead_ = false;
+  if (changeOpen_) {
+    drawing::Marks& marks = record_.marks;
+    const auto first = entries_.begin() +
+                       static_cast<std::ptrdiff_t>(changes_.back().firstEntry - droppedEntries_);
+    marks.changed.reserve(record_.entries.size());
+    marks.oldLinks.reserve(record_.entries.size());
+    for (auto entry = first; entry != entries_.end(); ++entry) {
+      marks.changed.push_back(entry->node);
+      marks.oldLinks.push_back({entry->node, entry->parent});
+    }
+  }
   const auto changed = static_cast<long long>(record_.entries.size());
   record_.marks.note = "repointed " + counted(changed, "entry", "entries") + " at their roots";
   Line(said_) << (changed == 0 ? std::string("no entry") : counted(changed, "entry", "entries"))
@@ -577,7 +632,8 @@ void Lab::members(int a) {
 }
 
 void Lab::groups() {
-  forest_.printGroups();
+  // A listing changes nothing: stopped, it ends where it is, as draw does.
+  forest_.printGroups([this] { return askedToStop(); });
 }
 
 void Lab::parents() {
@@ -620,11 +676,29 @@ void Lab::stats() {
 }
 
 void Lab::madeAnew(bool copied) {
-  made_.reset();
-  if (copied) {
-    made_.emplace(forest_);
+  if (copied && madeHasTheShape()) {
+    copyTablesInto(*made_);
+  } else {
+    made_.reset();
+    if (copied) {
+      made_.emplace(forest_);
+    }
   }
   clearScript();
+}
+
+bool Lab::madeHasTheShape() const {
+  return made_ && made_->N == forest_.N &&
+         (made_->groupRank != nullptr) == (forest_.groupRank != nullptr);
+}
+
+void Lab::copyTablesInto(UnionFind& into) const {
+  std::copy_n(forest_.parents.get(), forest_.N, into.parents.get());
+  std::copy_n(forest_.groupSize.get(), forest_.N, into.groupSize.get());
+  if (forest_.groupRank != nullptr && into.groupRank != nullptr) {
+    std::copy_n(forest_.groupRank.get(), forest_.N, into.groupRank.get());
+  }
+  into.groupCount = forest_.groupCount;
 }
 
 void Lab::clearScript() {
@@ -730,8 +804,14 @@ void Lab::random() {
     common::linkAtRandom(forest_.parents.get(), forest_.N, first, end);
     first = end;
   }
-  stopIfInterrupted();
-  forest_.recountGroups();
+  if (forest_.groupRank != nullptr) {  // under union by rank: the ranks the recount replaces
+    std::unique_ptr<int[]> ranks(new int[static_cast<std::size_t>(forest_.N)]);
+    std::copy_n(forest_.groupRank.get(), forest_.N, ranks.get());
+    replacedRanks_.push_back({droppedChanges_ + changes_.size() - 1, std::move(ranks)});
+  }
+  if (!forest_.recountGroups([this] { return askedToStop(); })) {
+    throw Interrupted{};
+  }
   for (int x = 0; x < forest_.N; ++x) {
     if (x % kStretch == 0) {  // a stretch at a time, as above
       stopIfInterrupted();
@@ -791,8 +871,13 @@ std::optional<std::string> Lab::load(const std::string& file) {
   const std::vector<int>& table = loaded->transcript.parents;
   const int n = static_cast<int>(table.size());
   UnionFind taken(n, UnionFind::quiet, out_);
+  // Under the rules in force before the recount, so that it counts the ranks too, where a
+  // Ctrl-C stops it.
+  taken.setRules(forest_.findRule(), forest_.unionRule());
   std::copy(table.begin(), table.end(), taken.parents.get());
-  taken.recountGroups();
+  if (!taken.recountGroups([this] { return askedToStop(); })) {
+    throw Interrupted{};
+  }
   begin("load", {}, 0, false);
   lastTouching_.file = file;
   replace(std::move(taken));
@@ -911,11 +996,13 @@ bool Lab::undo() {
     undone.file = replaced_.back().file;
     groups = replaced_.back().forest.groupCount;
   }
-  // compare's start when the change made the forest anew: the forest brought back, in room
-  // taken now.
+  // compare's start when the change made the forest anew: the forest brought back. After random
+  // it goes into the tables of the forest that compare starts from, random's, when they have its
+  // shape, so that no memory is taken; else into room taken now.
   const bool madeAnew = replaced || change.name == "random";
+  const bool intoMade = !replaced && madeAnew && madeHasTheShape();
   std::optional<UnionFind> start;
-  if (madeAnew) {
+  if (madeAnew && !intoMade) {
     start.emplace(replaced ? replaced_.back().forest : forest_);
   }
   // A command of compare's script: its place, kept in room taken now. None once the script began
@@ -966,16 +1053,13 @@ bool Lab::undo() {
     takenBack_.push_back(scriptChanges_.back());  // within the room reserved
     scriptChanges_.pop_back();
   }
-  if (start) {
-    if (!replaced) {  // random's forest, as taken back, into the room of its copy
-      std::copy_n(forest_.parents.get(), forest_.N, start->parents.get());
-      std::copy_n(forest_.groupSize.get(), forest_.N, start->groupSize.get());
-      if (forest_.groupRank != nullptr && start->groupRank != nullptr) {
-        std::copy_n(forest_.groupRank.get(), forest_.N, start->groupRank.get());
-      }
-      start->groupCount = forest_.groupCount;
+  if (madeAnew) {
+    if (!replaced) {  // random's forest, as taken back, into the room kept for it
+      copyTablesInto(intoMade ? *made_ : *start);
     }
-    made_ = std::move(start);
+    if (start) {
+      made_ = std::move(start);
+    }
     clearScript();
   }
   ++version_;

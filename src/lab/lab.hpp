@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -120,20 +121,23 @@ class Lab {
   // doCompress along a's walk, listing the nodes repointed; the walk to the root is getGroup's
   // plain walk, whatever the find rule, counted in getParentCount. O(depth of a).
   void compress(int a);
-  // compressAll, saying how many entries changed. O(N).
+  // compressAll, saying how many entries changed; its entries are noted in node order before it
+  // starts, so that taking it back is one pass in node order. O(N).
   void compressAll();
   // The size of a's group. O(depth of a).
   void size(int a);
   // a's root and its group's members. O(N).
   void members(int a);
-  // printGroups, printParents, written to the lab's stream. O(N).
+  // printGroups, printParents, written to the lab's stream; groups ends where it is once the
+  // interruption question says so. O(N).
   void groups();
   void parents();
   // countGroups beside groupCount. O(N).
   void count();
   // getParentCount, compareCount, the tallest tree and the mean depth. O(N).
   void stats();
-  // Links the nodes as unionfind does, through linkAtRandom, then recounts the groups. O(N).
+  // Links the nodes as unionfind does, through linkAtRandom, then recounts the groups; under
+  // union by rank undo keeps the ranks it replaces, 4 bytes a node. O(N).
   void random();
   // srand(seed). O(1).
   void seed(unsigned value);
@@ -204,6 +208,11 @@ class Lab {
     std::size_t change;
     int root;
   };
+  // The ranks that random's recount replaced, under union by rank, and the change's number.
+  struct ReplacedRanks {
+    std::size_t change;
+    std::unique_ptr<int[]> ranks;
+  };
   // One change to the table, as undo takes it back. Small and plain, as a session keeps one
   // for every change: the command's file and a replaced structure are kept in replaced_.
   // Entries and changes are numbered from the session's start, the dropped ones included.
@@ -229,7 +238,7 @@ class Lab {
     Watcher(Lab& lab, drawing::Record& record) : Recorder(record, &lab.forest_), lab_(lab) {}
 
    protected:
-    void changing(int node) override { lab_.note(node); }
+    void changing(int node) override { lab_.changing(node); }
 
    private:
     Lab& lab_;
@@ -243,6 +252,10 @@ class Lab {
   // and closes its change last.
   void openChange();
   void note(int node);
+  // Told by the watcher of each entry that the structure is about to change: notes it, or, when
+  // the command noted its entries before (notedAhead_), asks the interruption question as
+  // often as noting would. O(1).
+  void changing(int node);
   // Closes the change that the command opened, if it opened one.
   void closeOpenChange();
   // Starts a unify, find or connected, as begin does with its walks shown, and adds it to
@@ -254,9 +267,11 @@ class Lab {
   // Replaces the forest (new, load), keeping the old one for undo, and records it: every entry
   // marked, and those that differ. O(N).
   void replace(UnionFind forest);
-  // Whether the last change replaced the forest; whether it raised a rank. O(1).
+  // Whether the last change replaced the forest; whether it raised a rank; whether it replaced
+  // the ranks. O(1).
   bool lastChangeReplaced() const;
   bool lastChangeRaisedARank() const;
+  bool lastChangeReplacedRanks() const;
   // Counts the open change's memory in the history, then drops the oldest changes before it
   // while the history is over its budget; keepWithinBudget() drops this one when it alone is
   // larger. O(the dropped changes).
@@ -294,8 +309,15 @@ class Lab {
                                            std::span<const Operation> script,
                                            const std::string& plotFile, const std::string& title);
   // The forest as it now is becomes the one compare starts from, with no commands yet: kept
-  // as a copy when `copied`, else known as N single-node groups. O(N) when copied.
+  // as a copy when `copied` (into made_'s tables when it has the shape), else known as N
+  // single-node groups. O(N) when copied.
   void madeAnew(bool copied);
+  // Whether made_ has the forest's shape: its node count, and ranks when the forest has them,
+  // so that the forest's tables can be copied into made_'s without taking memory. O(1).
+  bool madeHasTheShape() const;
+  // Copies the forest's parents, sizes, ranks (when both have them) and group count into those
+  // of `into`, which has its shape. O(N).
+  void copyTablesInto(UnionFind& into) const;
   // Compare's script starts again, with no commands, from a forest of the lab's N nodes. O(1).
   void clearScript();
   // Marks every entry as changed, for a forest that replaced the last one. O(N).
@@ -319,6 +341,8 @@ class Lab {
   // Undo takes back a change of at least N / kNodesPerEntryInNodeOrder entries in node order
   // (takeBackInNodeOrder), a pass over the nodes costing less than sorting its entries.
   static constexpr std::size_t kNodesPerEntryInNodeOrder = 16;
+  // Whether the interruption question says to stop; false when there is none. O(1).
+  bool askedToStop() const;
   // Throws Interrupted when the interruption question says so. O(1).
   void stopIfInterrupted() const;
 
@@ -333,12 +357,14 @@ class Lab {
   std::deque<Change> changes_;
   std::deque<Replaced> replaced_;
   std::deque<RankRaise> rankRaises_;
+  std::deque<ReplacedRanks> replacedRanks_;
   std::size_t droppedEntries_ = 0;  // entries_[i] is entry number droppedEntries_ + i
   std::size_t droppedChanges_ = 0;  // changes_[i] is change number droppedChanges_ + i
   std::size_t historyBytes_ = 0;
   std::size_t undoBudget_;
   std::size_t version_ = 0;
   bool changeOpen_ = false;  // the running command has opened a change
+  bool notedAhead_ = false;  // the running command noted its entries before changing any
   // The rules chosen in the session, by their enum's value, the defaults from the start.
   std::array<bool, 4> findRulesUsed_{true, false, false, false};
   std::array<bool, 3> unionRulesUsed_{true, false, false};
