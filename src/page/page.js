@@ -228,7 +228,7 @@
 
   // Splits the rows of the table `cells`, each a run of entries under their numbers, into
   // shorter runs when it is wider than its box, so that its heading and its cells stay within
-  // the page.
+  // the page. The length of the runs is kept for the tables of the states shown next.
   function fitRows(cells) {
     const room = table.clientWidth;
     const bodies = cells.tBodies;
@@ -236,6 +236,15 @@
     const perRow = bodies[0].rows[1].cells.length;
     const fewer = Math.max(1, Math.floor(perRow * room / cells.offsetWidth) - 1);
     if (fewer >= perRow) return;
+    splitRows(cells, fewer);
+    entriesPerRow = fewer;
+  }
+  let entriesPerRow = null;  // the entries in a row of the table shown, when fitRows split it
+
+  // Splits the rows of the table `cells` into runs of `fewer` entries, each a body of its own.
+  // Cost: O(its entries).
+  function splitRows(cells, fewer) {
+    const bodies = cells.tBodies;
     const heads = Array.from(bodies[0].querySelectorAll('th[scope="row"]'));
     const labels = Array.from(cells.querySelectorAll('th[scope="col"]'));
     const entries = Array.from(cells.querySelectorAll("td[data-node]"));
@@ -252,8 +261,10 @@
   }
 
   // A box narrowed (a scroll bar that came, a window made narrower) splits them again, after
-  // the observer's turn, whose sizes the split changes.
+  // the observer's turn, whose sizes the split changes; the next state's table is split anew
+  // for the box as it is.
   new ResizeObserver(() => requestAnimationFrame(() => {
+    entriesPerRow = null;
     if (table.firstElementChild) fitRows(table.firstElementChild);
   })).observe(table);
 
@@ -310,18 +321,21 @@
     svg.dataset.extent = svg.getAttribute("viewBox");
     const cells = copy(content.querySelector("table"));
     const oldCells = table.querySelector("table");
-    // The view shown stays, for applySight to move, so that the picture's size does not change
-    // in between.
+    // Split as the table shown is, so that only the entries that differ change.
+    if (oldCells && entriesPerRow !== null && cells.tBodies.length > 0) {
+      splitRows(cells, entriesPerRow);
+    }
+    // The view shown stays, for applySight to move, so that the picture's size and place do
+    // not change in between.
     if (oldSvg && sight !== null) {
-      for (const name of ["width", "height", "viewBox"]) {
-        svg.setAttribute(name, oldSvg.getAttribute(name));
+      for (const name of ["width", "height", "viewBox", "style"]) {
+        if (oldSvg.hasAttribute(name)) svg.setAttribute(name, oldSvg.getAttribute(name));
       }
     }
     if (oldSvg) update(oldSvg, svg);
     else picture.replaceChildren(svg);
     if (oldCells) update(oldCells, cells);
     else table.replaceChildren(cells);
-    fitRows(table.querySelector("table"));
     shownView = viewOf(picture.querySelector("svg"), table.querySelector("table"));
     shownState = index;
     if (sight !== null) applySight(bounded(sight));
@@ -332,12 +346,12 @@
 
   // --- The picture's view: what part of the picture its box shows, and at what scale ----------
   //
-  // The picture is drawn at the size of its box, and its viewBox is the part of the picture in
-  // view: a scale (CSS pixels for a unit of the picture) and the picture's point at the box's
-  // top left. A frame opens on what it marks at a scale where the labels are readable, or on
-  // the whole picture when that fits at such a scale; the wheel, a pinch, a drag, the keys +,
-  // − and 0 and the zoom buttons change the view, and the view then keeps its scale from frame
-  // to frame and only pans to keep the step's node in view.
+  // The picture is drawn whole, and its box shows a part of it, the view: a scale (CSS pixels
+  // for a unit of the picture) and the picture's point at the box's top left. A frame opens on
+  // what it marks at a scale where the labels are readable, or on the whole picture when that
+  // fits at such a scale; the wheel, a pinch, a drag, the keys +, − and 0 and the zoom buttons
+  // change the view, and the view then keeps its scale from frame to frame and only pans to
+  // keep the step's node in view.
   const readable = 1;  // the scale of the picture's own size, where its labels are 12 px
   const [zoomLeast, zoomMost, zoomStep] = [0.05, 4, 1.25];
   let sight = null;    // the view shown: {x, y, scale}
@@ -347,7 +361,10 @@
 
   // The picture's own extent, [width, height], in its units.
   const extentOf = (svg) => svg.dataset.extent.split(" ").slice(2).map(Number);
-  const boxSize = () => [picture.clientWidth, picture.clientHeight];
+  // The box's size, [width, height] in CSS pixels, as its observer last saw it (before that,
+  // as laid out now): reading it in the middle of a step's changes lays nothing out.
+  let boxSeen = null;
+  const boxSize = () => boxSeen ?? [picture.clientWidth, picture.clientHeight];
   // The scale at which the whole picture fits its box, at most twice its own size.
   function wholeScale() {
     const [width, height] = extentOf(shownView.svg);
@@ -369,20 +386,33 @@
     return { x, y, scale };
   }
 
-  // Shows the view `to` at once.
-  function applySight(to) {
+  // Shows the view `to` at once. The picture is laid out whole, at the scale `drawnScale`, and
+  // the view is a transform of it: a pan only moves the picture, which the browser neither lays
+  // out nor styles again, and a zoom under way scales it until it ends, when the picture is
+  // laid out at the new scale. The picture's laid-out size only grows, by chunks, while the
+  // scale holds, since the browser lays every label out again for a new size: a state whose
+  // trees are taller then costs no more than one that keeps their height.
+  function applySight(to, drawnScale = to.scale) {
     sight = to;
     const svg = shownView?.svg;
     if (!svg) return;
-    const [boxWidth, boxHeight] = boxSize();
-    const [w, h] = [String(boxWidth), String(boxHeight)];
+    const chunk = 512;
+    const fitted = extentOf(svg).map((length) => Math.ceil(length / chunk) * chunk);
+    if (drawnScale !== laidOut.scale) laidOut = { scale: drawnScale, size: fitted };
+    else laidOut.size = laidOut.size.map((length, i) => Math.max(length, fitted[i]));
+    const [width, height] = laidOut.size;
+    const box = `0 0 ${width} ${height}`;
+    if (svg.getAttribute("viewBox") !== box) svg.setAttribute("viewBox", box);
+    const [w, h] = [width, height]
+      .map((length) => String(Number((length * drawnScale).toFixed(2))));
     if (svg.getAttribute("width") !== w) svg.setAttribute("width", w);
     if (svg.getAttribute("height") !== h) svg.setAttribute("height", h);
-    const box = [to.x, to.y, boxWidth / to.scale, boxHeight / to.scale]
-      .map((value) => Number(value.toFixed(2))).join(" ");
-    // Written only when it changes, since the browser lays every label out again for a viewBox.
-    if (svg.getAttribute("viewBox") !== box) svg.setAttribute("viewBox", box);
+    const factor = to.scale / drawnScale;
+    const transform = `translate(${-to.x * to.scale}px, ${-to.y * to.scale}px)` +
+      (Math.abs(factor - 1) > 1e-6 ? ` scale(${factor})` : "");
+    if (svg.style.transform !== transform) svg.style.transform = transform;
   }
+  let laidOut = { scale: null, size: [0, 0] };  // the scale and size, in units, laid out
 
   // Moves the view to `to`, in an animation of moveTime from the view shown when `smoothly`
   // and motion is welcome.
@@ -404,7 +434,8 @@
       const t = Math.min(1, (now - started) / moveTime);
       const eased = t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
       const between = (key) => from[key] + (to[key] - from[key]) * eased;
-      applySight({ x: between("x"), y: between("y"), scale: between("scale") });
+      applySight({ x: between("x"), y: between("y"), scale: between("scale") },
+        t < 1 ? from.scale : to.scale);
       panning = t < 1 ? requestAnimationFrame(stepOf) : null;
     };
     panning = requestAnimationFrame(stepOf);
@@ -467,11 +498,13 @@
   // Shows the picture of the shown frame as its frame asks, smoothly from the view shown.
   // Nothing moves while the box is not laid out (a page in a hidden frame).
   function followFrame(smoothly) {
-    if (!shownView || picture.clientWidth === 0) return;
+    if (!shownView || boxSize()[0] === 0) return;
     moveSight(frameSight(frames[shown]), smoothly && sight !== null);
   }
-  new ResizeObserver(() => {
-    if (!shownView || picture.clientWidth === 0) return;
+  new ResizeObserver((entries) => {
+    const { width, height } = entries[entries.length - 1].contentRect;
+    boxSeen = [width, height];
+    if (!shownView || width === 0) return;
     moveSight(zoomed ? bounded(aim) : frameSight(frames[shown]), false);
   }).observe(picture);
 
@@ -483,8 +516,7 @@
     const [x, y] = [aim.x + px / aim.scale - px / scale, aim.y + py / aim.scale - py / scale];
     moveSight(bounded({ x, y, scale }), smoothly);
   }
-  const zoomCentre = (factor) => zoomAbout(factor, picture.clientWidth / 2,
-    picture.clientHeight / 2, true);
+  const zoomCentre = (factor) => zoomAbout(factor, boxSize()[0] / 2, boxSize()[1] / 2, true);
   // The whole picture in the box; and back to the view the frame asks for.
   function wholeForest() {
     zoomed = true;
@@ -692,7 +724,9 @@
     setEnabled(previous, index > 0);
     setEnabled(next, index < frames.length - 1);
     setEnabled(last, index < frames.length - 1);
-    // The reads of the layout last, after every change: one layout for the step.
+    // The reads of the layout last, after every change: one layout for the step, and another
+    // only when the table has to be split for its box.
+    fitRows(table.querySelector("table"));
     const current = numbers(frame.dataset.current);
     const focus = current.length ? current[0] : numbers(frame.dataset.changed)[0];
     if (focus !== undefined) keepInView(tableBox, shownView.cells.get(focus));

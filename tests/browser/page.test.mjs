@@ -1058,10 +1058,13 @@ async function testZoom(browser, browserName, file) {
   // scale in the box.
   const sight = () => page.evaluate(() => {
     const svg = document.querySelector("#picture svg");
-    const [x, y] = svg.getAttribute("viewBox").split(" ").map(Number);
     const [width, height] = svg.dataset.extent.split(" ").slice(2).map(Number);
     const box = document.getElementById("picture");
-    return { x, y, scale: svg.getScreenCTM().a,
+    const at = svg.getScreenCTM();
+    const corner = box.getBoundingClientRect();
+    const [x, y] = [(corner.left + box.clientLeft - at.e) / at.a,
+      (corner.top + box.clientTop - at.f) / at.d];
+    return { x, y, scale: at.a,
       whole: Math.min(2, box.clientWidth / width, box.clientHeight / height) };
   });
   const near = (a, b, within = 0.01) => Math.abs(a - b) <= within;
