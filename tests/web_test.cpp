@@ -155,6 +155,41 @@ TEST_F(WebSession, EachLineAppendsTheFramesTheLabsPageAddsForIt) {
   EXPECT_NE(session.picture().find("<svg"), std::string::npos);
 }
 
+// The runs of single nodes that the picture of a state draws as one text each, "5–39".
+std::vector<std::string> runsIn(const std::string& state) {
+  std::vector<std::string> runs;
+  const std::regex run(R"re(class="run"[^>]*>([0-9]+–[0-9]+): one node each)re");
+  for (std::sregex_iterator at(state.begin(), state.end(), run), end; at != end; ++at) {
+    runs.push_back((*at)[1].str());
+  }
+  return runs;
+}
+
+TEST_F(WebSession, AStatesUnmarkedSingleNodesAreRunsThatSplitWhenALaterLineMarksOne) {
+  LabSession session("40", 1);
+  session.follow();
+  EXPECT_EQ(runsIn(session.state(0)), std::vector<std::string>{"0–39"});
+  const struct {
+    std::string line;
+    std::vector<int> redrawn;  // the states shown before that the line's frames change
+    int state;
+    std::vector<std::string> runs;  // of that state
+    int marked;                     // a node it draws as a circle
+  } lines[] = {
+      {"unify 3 4", {0}, 0, {"5–39"}, 4},  // its walks over the forest at the start
+      {"find 20", {1}, 1, {"5–19", "21–39"}, 20},
+      {"count", {}, 1, {"5–19", "21–39"}, 20},
+  };
+  for (const auto& step : lines) {
+    SCOPED_TRACE(step.line);
+    session.run(step.line);
+    EXPECT_EQ(session.follow(), step.redrawn);
+    const std::string drawn = session.state(step.state);
+    EXPECT_EQ(runsIn(drawn), step.runs);
+    EXPECT_NE(drawn.find("id=\"node-" + std::to_string(step.marked) + "\""), std::string::npos);
+  }
+}
+
 TEST_F(WebSession, PastTheLabsLimitsThereIsNoPageButAPictureWithTheFocus) {
   LabSession session("", 1);
   EXPECT_EQ(session.count(), "");

@@ -546,18 +546,36 @@ std::vector<std::optional<Arrangement>> arrangeStates(const std::vector<std::vec
   return arrangements;
 }
 
-// The run of states that a GrowingLayout arranges now: its shelves and their width.
+// The run of states that a GrowingLayout arranges now: its shelves and their width, and the
+// last state placed in them, its trees and its items.
 struct GrowingLayout::Run {
   Run(const std::vector<TreeBox>& first, std::size_t nodes)
       : width(shelvesWidth(first)), shelves(width, nodes) {}
   double width;  // of the shelves, which holds each tree
   Shelves shelves;
+  std::size_t last = 0;
+  std::vector<TreeBox> boxes;
+  Items items;
 };
 
 GrowingLayout::GrowingLayout() = default;
 GrowingLayout::~GrowingLayout() = default;
 
-void GrowingLayout::follow(const std::vector<std::vector<int>>& states) {
+std::vector<int> GrowingLayout::follow(const std::vector<std::vector<int>>& states,
+                                       const Marked& marked) {
+  std::vector<int> changed;
+  // The last state placed, when a frame over it now marks a node of one of its runs: its
+  // trees all stay as they were, and the run splits where it stands.
+  if (run_ != nullptr && marked != nullptr && run_->last + 1 == placed_.size()) {
+    const std::vector<bool> kept = marked(static_cast<int>(run_->last));
+    const std::vector<int>& table = states[run_->last];
+    Items items = itemsOf(run_->boxes, nullptr, &kept, untouchedRoots(table, table), &run_->items);
+    if (items.runs != run_->items.runs) {
+      placed_.back() = byTree(run_->shelves.place(items.trees), items);
+      run_->items = std::move(items);
+      changed.push_back(static_cast<int>(run_->last));
+    }
+  }
   for (std::size_t s = placed_.size(); s < states.size(); ++s) {
     const std::vector<int>& table = states[s];
     if (table.size() > static_cast<std::size_t>(kMostArrangedNodes)) {
@@ -565,7 +583,7 @@ void GrowingLayout::follow(const std::vector<std::vector<int>>& states) {
       placed_.emplace_back();
       continue;
     }
-    const std::vector<TreeBox> boxes =
+    std::vector<TreeBox> boxes =
         drawing::measureTrees(table.data(), static_cast<int>(table.size()));
     // As arrangeStates does, a new run where the node count changes or no tree stays; and
     // where a tree is wider than the run's shelves, since a wider picture wraps its key
@@ -578,11 +596,17 @@ void GrowingLayout::follow(const std::vector<std::vector<int>>& states) {
     if (!goesOn) {
       run_ = std::make_unique<Run>(boxes, table.size());
     }
-    const Items items =
-        itemsOf(boxes, nullptr, nullptr,
-                goesOn ? untouchedRoots(states[s - 1], table) : std::vector<bool>{}, nullptr);
+    const std::vector<bool> kept =
+        marked == nullptr ? std::vector<bool>{} : marked(static_cast<int>(s));
+    Items items = itemsOf(boxes, nullptr, marked == nullptr ? nullptr : &kept,
+                          goesOn ? untouchedRoots(states[s - 1], table) : std::vector<bool>{},
+                          goesOn ? &run_->items : nullptr);
     placed_.push_back(byTree(run_->shelves.place(items.trees), items));
+    run_->last = s;
+    run_->boxes = std::move(boxes);
+    run_->items = std::move(items);
   }
+  return changed;
 }
 
 std::optional<Arrangement> GrowingLayout::of(int state) const {

@@ -87,12 +87,14 @@ class LabSession {
   std::string framesFrom(int from) const;
   // Takes in the frames and states of the session's page since the last call, for state();
   // returns the states of earlier frames whose picture or table the new frames change (see
-  // page::StateMarks::follow). O(the new frames and states).
+  // page::StateMarks::follow), and the last state when they mark a node of one of its runs of
+  // single nodes, which then splits (page::GrowingLayout). O(the new frames and states).
   std::vector<int> follow();
   // The picture and table of state `state` of the session's page as the live page shows them:
   // marked for the frames over it so far, its trees where a GrowingLayout of the session's
-  // states puts them, so that a line moves only the trees that it changed. Empty when the lab
-  // keeps no page or there is no such state. O(N, and the states and frames since the last
+  // states puts them, so that a line moves only the trees that it changed, and the single
+  // nodes that no frame marks in runs of one text each, as the lab's page draws them. Empty when
+  // the lab keeps no page or there is no such state. O(N, and the states and frames since the last
   // call).
   std::string state(int state);
   // The lab's SVG picture of the forest as it stands, the last command's nodes marked, with
