@@ -166,9 +166,9 @@ std::vector<std::string> runsIn(const std::string& state) {
 }
 
 TEST_F(WebSession, AStatesUnmarkedSingleNodesAreRunsThatSplitWhenALaterLineMarksOne) {
-  LabSession session("40", 1);
+  LabSession session("100", 1);
   session.follow();
-  EXPECT_EQ(runsIn(session.state(0)), std::vector<std::string>{"0–39"});
+  EXPECT_EQ(runsIn(session.state(0)), std::vector<std::string>{"0–99"});
   const struct {
     std::string line;
     std::vector<int> redrawn;  // the states shown before that the line's frames change
@@ -176,9 +176,10 @@ TEST_F(WebSession, AStatesUnmarkedSingleNodesAreRunsThatSplitWhenALaterLineMarks
     std::vector<std::string> runs;  // of that state
     int marked;                     // a node it draws as a circle
   } lines[] = {
-      {"unify 3 4", {0}, 0, {"5–39"}, 4},  // its walks over the forest at the start
-      {"find 20", {1}, 1, {"5–19", "21–39"}, 20},
-      {"count", {}, 1, {"5–19", "21–39"}, 20},
+      {"unify 3 4", {0}, 0, {"5–99"}, 4},  // its walks over the forest at the start
+      {"find 50", {1}, 1, {"5–49", "51–99"}, 50},
+      {"count", {}, 1, {"5–49", "51–99"}, 50},
+      {"find 60", {1}, 1, {"5–49", "61–99"}, 55},  // 51 to 59: fewer than a run takes
   };
   for (const auto& step : lines) {
     SCOPED_TRACE(step.line);
@@ -188,6 +189,10 @@ TEST_F(WebSession, AStatesUnmarkedSingleNodesAreRunsThatSplitWhenALaterLineMarks
     EXPECT_EQ(runsIn(drawn), step.runs);
     EXPECT_NE(drawn.find("id=\"node-" + std::to_string(step.marked) + "\""), std::string::npos);
   }
+  // A forest of fewer nodes than a run takes draws each as a circle to point at.
+  LabSession small(std::to_string(kShortestLiveRun - 1), 1);
+  small.follow();
+  EXPECT_EQ(runsIn(small.state(0)), std::vector<std::string>{});
 }
 
 TEST_F(WebSession, PastTheLabsLimitsThereIsNoPageButAPictureWithTheFocus) {

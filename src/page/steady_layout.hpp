@@ -46,16 +46,16 @@ std::vector<std::optional<drawing::Arrangement>> arrangeStates(
 // enough. The shelves are drawn and kept as arrangeStates does. The pictures of a run share the
 // width of its shelves (a state with a tree wider than them starts a run of its own). Given the
 // nodes that each state's frames mark, a state's runs of single nodes are those of
-// arrangeStates; a frame that comes later over the last state and marks a node of one of its
-// runs splits that run where it stands, the pieces after the piece before them, every other
-// tree of the state staying where it was.
+// arrangeStates, of `shortestRun` nodes or more; a frame that comes later over the last state and
+// marks a node of one of its runs splits that run where it stands, the pieces after the piece
+// before them, every other tree of the state staying where it was.
 //
 //   GrowingLayout layout;
 //   layout.follow(story.states(), markedOf);  // after each command
 //   std::optional<drawing::Arrangement> places = layout.of(state);
 class GrowingLayout {
  public:
-  GrowingLayout();
+  explicit GrowingLayout(int shortestRun = drawing::kShortestRun);
   GrowingLayout(const GrowingLayout&) = delete;
   GrowingLayout& operator=(const GrowingLayout&) = delete;
   ~GrowingLayout();
@@ -78,6 +78,7 @@ class GrowingLayout {
 
  private:
   struct Run;
+  int shortestRun_;
   std::vector<std::optional<drawing::Arrangement>> placed_;  // by state
   std::unique_ptr<Run> run_;                                 // the run that new states join, if any
 };

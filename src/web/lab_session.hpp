@@ -39,6 +39,12 @@ struct Outcome {
   bool plotted = false;  // whether `written` is compare's plot, which plot() draws again
 };
 
+// The fewest consecutive single nodes, none of them marked, that the live page draws as one
+// text: more than a small forest has, so that its nodes stay circles to point at in the
+// picture, while a large one's long rows of single nodes take one text each (their nodes are
+// pointed at in the table).
+constexpr int kShortestLiveRun = 20;
+
 class LabSession {
  public:
   // The lab on `count` nodes (its N argument, white space around it allowed; empty for its
@@ -92,8 +98,8 @@ class LabSession {
   std::vector<int> follow();
   // The picture and table of state `state` of the session's page as the live page shows them:
   // marked for the frames over it so far, its trees where a GrowingLayout of the session's
-  // states puts them, so that a line moves only the trees that it changed, and the single
-  // nodes that no frame marks in runs of one text each, as the lab's page draws them. Empty when
+  // states puts them, so that a line moves only the trees that it changed, and the runs of
+  // kShortestLiveRun or more single nodes that no frame marks drawn as one text each. Empty when
   // the lab keeps no page or there is no such state. O(N, and the states and frames since the last
   // call).
   std::string state(int state);
@@ -120,7 +126,7 @@ class LabSession {
   std::vector<std::string> addedFiles_;  // the names of the files the user opened
   // What state() draws with, following the session's page.
   page::StateMarks marks_;
-  page::GrowingLayout layout_;
+  page::GrowingLayout layout_{kShortestLiveRun};
 };
 
 }  // namespace unionfind::web
