@@ -192,8 +192,8 @@ async function testTyped(browser, name, file, build, shots) {
   await page.close();
 }
 
-// compare's plot, at 1280×800 and 390×844: shown under its table (which breaks its rows only
-// where the history is too narrow for them), its top scrolled into view,
+// compare's plot, at 1280×800 and 390×844: shown under its table (a row a line, which scrolls
+// sideways in a box of its own where the history is too narrow for it), its top scrolled into view,
 // scaled to the history's width, its legend a line a pair, its text at least 12 CSS pixels on screen; the file still
 // downloaded, the native lab's byte for byte, and offered again by a link under the plot.
 async function testPlot(browser, name, file, build, shots) {
@@ -211,17 +211,21 @@ async function testPlot(browser, name, file, build, shots) {
     const [line, result] = await lastEntry(page);
     expect(`${where}: the table`, [line, result.split("\n")[0].split(/\s+/)[0]],
       ["lab> compare random 200 c.svg", "rules"]);
-    // The history never scrolls sideways: a row wider than it breaks between its words; at
-    // 1280 px every row of the table stands on one line.
+    // The history never scrolls sideways; every row of the table stands on one line box of
+    // text of 12 px or more, and on a phone the table scrolls sideways in its own box.
     const rows = await page.evaluate(() => {
       const history = document.getElementById("history");
-      const heights = [...document.querySelectorAll("#history > li:last-child .result span")]
+      const table = document.querySelector("#history > li:last-child .result");
+      const style = getComputedStyle(table);
+      const lineHeight = parseFloat(style.lineHeight) || 1.2 * parseFloat(style.fontSize);
+      const heights = [...table.querySelectorAll("span")]
         .map((row) => row.getBoundingClientRect().height);
       return { sideways: history.scrollWidth > history.clientWidth,
-        oneLine: heights.every((height) => height < 1.5 * Math.min(...heights)) };
+        oneLine: heights.length >= 13 && heights.every((height) => height < 1.5 * lineHeight),
+        readable: parseFloat(style.fontSize) >= 12, scrolls: table.scrollWidth > table.clientWidth };
     });
-    expect(`${where}: the history's rows`, [rows.sideways, rows.oneLine || viewport.width < 500],
-      [false, true]);
+    expect(`${where}: the history's rows`, rows,
+      { sideways: false, oneLine: true, readable: true, scrolls: viewport.width < 500 });
     try {
       await page.waitForFunction(() => {
         const image = document.querySelector("#history > li:last-child .plot img");
