@@ -382,7 +382,8 @@ void writeWholePage(std::ostream& out, std::string_view title, const Story& stor
       << "<button type=\"button\" id=\"zoom-in\" aria-label=\"Zoom in\">+</button>\n"
       << "<button type=\"button\" id=\"zoom-step\">The step</button>\n"
       << "<button type=\"button\" id=\"zoom-whole\">Whole forest</button>\n</div>\n"
-      << "<div id=\"picture\" class=\"forest\"></div>\n";
+      << "<div class=\"view\"><div id=\"picture\" class=\"forest\"></div>\n"
+      << "<div id=\"picture-caption\" class=\"picture-caption\"></div></div>\n";
   writeKey(out, marksUsed(story, live));
   out << "</section>\n</main>\n"
       << "<p class=\"key-page\">Keys: ← and → step, Home and End go to the ends, space plays "

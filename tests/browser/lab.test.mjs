@@ -9,7 +9,8 @@
 //       limits for a page; restores lines whose words hold + & ; % < from their address, and
 //       finds their text in the live region as text; no refusal left after a line that runs, no
 //       cell reading "undefined" after `new`; no tree growing over its neighbour in the live
-//       page; the parent table holding the forest's parents in runs that fit; at 1280×800 and
+//       page; unmarked single nodes drawn as runs of one text that split where they stand when a
+//       line marks one, the caption within its box zoomed in; the parent table holding the forest's parents in runs that fit; at 1280×800 and
 //       390×844, sessions of 40 and 200 nodes after random, a unify and compress all: the
 //       picture in view, readable and steady; compare's plot shown under its
 //       table, scrolled into view, readable, and downloaded. Any console error, page error or
@@ -382,6 +383,59 @@ async function testLivePage(browser, name, file, build, shots) {
   expect(`${name}: restored lines with ↑`, recalled, ["find 1", "unify 0 1"]);
   expect(`${name}: restored: faults`, restored.faults, []);
   await restored.close();
+}
+
+// The runs of single nodes that the shown picture draws as one text each ("5–39"), and the
+// caption's lines that stand outside the picture's box or over the picture.
+const runsShown = (frame) => frame.evaluate(() =>
+  [...document.querySelectorAll("#picture .run")].map((run) => run.textContent.split(":")[0]));
+const captionOutside = (frame) => frame.evaluate(() => {
+  const box = document.querySelector(".picture-box").getBoundingClientRect();
+  const picture = document.getElementById("picture").getBoundingClientRect();
+  return [...document.querySelectorAll("#picture svg .caption, #picture-caption p")]
+    .map((text) => ({ text: text.textContent, at: text.getBoundingClientRect() }))
+    .filter(({ at }) => at.width > 0 && (at.left < box.left - 0.5 || at.right > box.right + 0.5 ||
+      at.top < box.top - 0.5 || at.bottom > box.bottom + 0.5 ||
+      (at.top < picture.bottom - 0.5 && at.bottom > picture.top + 0.5)))
+    .map(({ text }) => text);
+});
+
+// The live page of 100 nodes: long runs of single nodes that no frame marks are one text each; a
+// line whose frames mark a node of a run splits it where it stands, every circle staying where
+// it was; and zoomed in, at a desktop's size and a phone's, the caption stays within its box.
+async function testLiveRuns(browser, name, file) {
+  const page = await openLab(browser, file, "#n=100&seed=1");
+  const frame = await shownPage(page);
+  expect(`${name}: the start's runs`, await runsShown(frame), ["0–99"]);
+  let places = await nodePlaces(frame);
+  for (const [line, runs, marked] of [["unify 3 4", ["5–99"], "node-4"],
+    ["find 50", ["5–49", "51–99"], "node-50"]]) {
+    await frame.evaluate(() => Promise.all(document.getAnimations().map((move) => move.finished)));
+    await typeLine(page, line);
+    await frameShown(page);
+    await frame.focus("body");
+    await page.keyboard.press("End");
+    await frame.evaluate(() => Promise.all(document.getAnimations().map((move) => move.finished)));
+    const now = await nodePlaces(frame);
+    expect(`${name}: ${line}: the runs and a marked node`, [await runsShown(frame), marked in now],
+      [runs, true]);
+    expect(`${name}: ${line}: circles that moved`,
+      moved(places, now).filter((id) => id in places && !["node-3", "node-4"].includes(id)), []);
+    places = now;
+  }
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+    await page.setViewport(viewport);
+    if (viewport.width < 500) await (await page.$("#tab-steps")).click();
+    await new Promise((done) => setTimeout(done, 300));
+    for (let k = 0; k < 4; ++k) await frame.click("#zoom-in");
+    await new Promise((done) => setTimeout(done, 450));  // a pan's animation
+    expect(`${name}: zoomed in at ${viewport.width}, caption lines outside the box or over the ` +
+      "picture", await captionOutside(frame), []);
+    expect(`${name}: zoomed in at ${viewport.width}, the caption's lines`, await frame.evaluate(() =>
+      document.querySelectorAll("#picture-caption p").length > 0), true);
+  }
+  expect(`${name}: live runs: faults`, page.faults, []);
+  await page.close();
 }
 
 // The box of each tree drawn in `frame`'s shown picture, by root, from the parents of
@@ -887,6 +941,7 @@ async function run(argv) {
       await testSteppingAndAddresses(browser, found.name, file, build);
       await testTypedText(browser, found.name, file);
       await testGrowingTrees(browser, found.name, file);
+      await testLiveRuns(browser, found.name, file);
       await testSplitTable(browser, found.name, file);
       await testFiles(browser, found.name, file, build);
       await testPastTheLimits(browser, found.name, file, shots);
