@@ -171,15 +171,15 @@ TEST_F(WebSession, AStatesUnmarkedSingleNodesAreRunsThatSplitWhenALaterLineMarks
   EXPECT_EQ(runsIn(session.state(0)), std::vector<std::string>{"0–99"});
   const struct {
     std::string line;
-    std::vector<int> redrawn;  // the states shown before that the line's frames change
+    std::vector<int> redrawn;       // the states shown before that the line's frames change
+    std::vector<std::string> runs;  // of state `state`
     int state;
-    std::vector<std::string> runs;  // of that state
-    int marked;                     // a node it draws as a circle
+    int marked;  // a node that it draws as a circle
   } lines[] = {
-      {"unify 3 4", {0}, 0, {"5–99"}, 4},  // its walks over the forest at the start
-      {"find 50", {1}, 1, {"5–49", "51–99"}, 50},
-      {"count", {}, 1, {"5–49", "51–99"}, 50},
-      {"find 60", {1}, 1, {"5–49", "61–99"}, 55},  // 51 to 59: fewer than a run takes
+      {"unify 3 4", {0}, {"5–99"}, 0, 4},  // its walks over the forest at the start
+      {"find 50", {1}, {"5–49", "51–99"}, 1, 50},
+      {"count", {}, {"5–49", "51–99"}, 1, 50},
+      {"find 60", {1}, {"5–49", "61–99"}, 1, 55},  // 51 to 59: fewer than a run takes
   };
   for (const auto& step : lines) {
     SCOPED_TRACE(step.line);
