@@ -469,5 +469,94 @@ TEST(GrowingLayout, LeavesStatesAboveItsLimitToDrawPicture) {
   EXPECT_TRUE(layout.of(2));
 }
 
+TEST(GrowingLayout, DrawsRunsOfUnmarkedSingleNodesThatSplitWhereTheyStandWhenMarkedLater) {
+  // 40 nodes alone; then 4 under 3, with 3 and 4 marked; then frames over that state mark 20,
+  // and then 21 as well; then 8 under 7, whose state marks only 7 and 8. The marks of each
+  // state grow as its frames come.
+  Table table(40);
+  for (int x = 0; x < 40; ++x) {
+    table[static_cast<std::size_t>(x)] = x;
+  }
+  std::vector<Table> states = {table};
+  std::vector<std::vector<bool>> marked = {keeping(40, {})};
+  GrowingLayout layout;
+  const auto markedOf = [&](int state) { return marked[static_cast<std::size_t>(state)]; };
+  const auto drawn = [&](std::size_t state) {
+    return runNames(runsDrawn(states[state], *layout.of(static_cast<int>(state))));
+  };
+  EXPECT_EQ(layout.follow(states, markedOf), std::vector<int>{});
+  EXPECT_EQ(drawn(0), std::vector<std::string>{"0–39"});
+  const struct {
+    const char* what;
+    std::vector<int> marks;         // of the last state so far, or of a new one
+    std::pair<int, int> link;       // {child, parent} for a new state, or {-1, -1}
+    std::vector<int> rearranged;    // what follow returns
+    std::vector<std::string> runs;  // of the last state
+  } steps[] = {
+      {"unify 3 4's walks mark the start", {3, 4}, {-1, -1}, {0}, {"5–39"}},
+      {"its link", {3, 4}, {4, 3}, {}, {"5–39"}},
+      {"find 20 marks a node of a run", {3, 4, 20}, {-1, -1}, {1}, {"5–19", "21–39"}},
+      {"find 21 marks the first of a piece", {3, 4, 20, 21}, {-1, -1}, {1}, {"5–19", "22–39"}},
+      {"count marks none that is in a run", {3, 4, 20, 21}, {-1, -1}, {}, {"5–19", "22–39"}},
+      {"unify 7 8, where 20 and 21 join a run again", {7, 8}, {8, 7}, {}, {"9–39"}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    const std::size_t last = states.size() - 1;
+    const std::vector<std::string> placesBefore =
+        nodePlaces(states[last], *layout.of(static_cast<int>(last)));
+    const std::vector<std::string> runsBefore =
+        runsDrawn(states[last], *layout.of(static_cast<int>(last)));
+    std::vector<std::string> earlier;  // the runs of the states before the last, as drawn
+    for (std::size_t s = 0; s < last; ++s) {
+      const std::vector<std::string> runs = runsDrawn(states[s], *layout.of(static_cast<int>(s)));
+      earlier.insert(earlier.end(), runs.begin(), runs.end());
+    }
+    std::vector<int> nodes = step.marks;
+    if (step.link.first >= 0) {
+      table[static_cast<std::size_t>(step.link.first)] = step.link.second;
+      states.push_back(table);
+      marked.push_back({});
+    }
+    marked.back() = keeping(40, {});
+    for (const int x : nodes) {
+      marked.back()[static_cast<std::size_t>(x)] = true;
+    }
+    EXPECT_EQ(layout.follow(states, markedOf), step.rearranged);
+    const std::size_t now = states.size() - 1;
+    EXPECT_EQ(drawn(now), step.runs);
+    // Every marked node is a circle; every circle drawn before stays where it was unless its
+    // node is in a run now, and so does a run that begins where one began before; the states
+    // before the last stay as drawn.
+    const std::vector<std::string> places =
+        nodePlaces(states[now], *layout.of(static_cast<int>(now)));
+    for (const int x : nodes) {
+      EXPECT_FALSE(places[static_cast<std::size_t>(x)].empty()) << "node " << x;
+    }
+    for (int x = 0; x < 40; ++x) {
+      const auto at = static_cast<std::size_t>(x);
+      if (!placesBefore[at].empty() && !places[at].empty() &&
+          treeOf(states[now], x) == treeOf(states[last], x)) {
+        EXPECT_EQ(places[at], placesBefore[at]) << "node " << x;
+      }
+    }
+    const auto firstNode = [](const std::string& run) { return run.substr(0, run.find("–")); };
+    const auto place = [](const std::string& run) { return run.substr(run.find(" at ")); };
+    for (const std::string& run : runsDrawn(states[now], *layout.of(static_cast<int>(now)))) {
+      for (const std::string& was : runsBefore) {
+        if (firstNode(was) == firstNode(run)) {
+          EXPECT_EQ(place(run), place(was)) << run << " after " << was;
+        }
+      }
+    }
+    std::vector<std::string> still;
+    for (std::size_t s = 0; s < last; ++s) {
+      const std::vector<std::string> again = runsDrawn(states[s], *layout.of(static_cast<int>(s)));
+      still.insert(still.end(), again.begin(), again.end());
+    }
+    EXPECT_EQ(still, earlier);
+  }
+}
+
 }  // namespace
 }  // namespace unionfind::page

@@ -12,6 +12,8 @@
 //   data-changed and data-was, the old parents of the changed entries); data-code and
 //   data-caller name a function of the listings and a line of the header; data-answer is the
 //   node that answers its question; exactly one frame is shown, the others are hidden;
+// - under the picture, the shown state's caption as text (id="picture-caption", a <p> a line),
+//   which wraps within the picture's box at any zoom; the picture's own lines of it are hidden;
 // - the listings of the structure's functions that the frames stand in, each line a
 //   <span class="line" data-line="N"> with line N of include/unionfind/union_find.hpp;
 // - the buttons First, Previous, Next, Last and Play (Pause while playing), a speed choice and
@@ -77,6 +79,11 @@ class StateMarks {
   std::size_t framesSeen_ = 0;
   std::vector<drawing::Marks> marks_;
 };
+
+// By node of a table of `nodes` nodes, whether `marks` (a state's StateMarks) mark it or draw a
+// link to it, so that its picture draws it as a circle, in no run of single nodes. O(nodes +
+// marks).
+std::vector<bool> markedNodes(const drawing::Marks& marks, std::size_t nodes);
 
 // The content of a state's <template> in the page: the picture of `table` (its trees where
 // `arrangement` puts them, when there is one) and the parent table, both as `marks` (its

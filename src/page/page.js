@@ -21,6 +21,7 @@
   const listings = new Map(Array.from(document.querySelectorAll("#listings > pre"),
     (listing) => [listing.dataset.function, listing]));
   const picture = $("picture"), table = $("table"), code = $("code");
+  const caption = $("picture-caption");
   const tableBox = table.parentElement;
   const slider = $("slider"), speed = $("speed"), position = $("position"), announce = $("announce");
   const first = $("first"), previous = $("previous"), next = $("next"), last = $("last");
@@ -304,6 +305,18 @@
     for (let i = paired; i < isEnd; ++i) old.insertBefore(is[i], kept);
   }
 
+  // Writes the picture's caption, line by line, under the picture, where it wraps within the
+  // box whatever the zoom; the picture's own lines of it are hidden.
+  function showCaption(lines) {
+    const shownLines = Array.from(caption.children, (line) => line.textContent);
+    if (shownLines.join("\n") === lines.join("\n")) return;
+    caption.replaceChildren(...lines.map((text) => {
+      const line = document.createElement("p");
+      line.textContent = text;
+      return line;
+    }));
+  }
+
   // Shows state `index`: the shown picture and table are updated to its own, with the marks of
   // the frame shown before taken off.
   function showState(index) {
@@ -334,6 +347,7 @@
     }
     if (oldSvg) update(oldSvg, svg);
     else picture.replaceChildren(svg);
+    showCaption(Array.from(picture.querySelectorAll("svg .caption"), (line) => line.textContent));
     if (oldCells) update(oldCells, cells);
     else table.replaceChildren(cells);
     shownView = viewOf(picture.querySelector("svg"), table.querySelector("table"));

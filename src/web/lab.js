@@ -61,6 +61,12 @@
       // its words under its own start, as the lab breaks it at a narrow terminal.
       const text = document.createElement("pre");
       text.className = "result";
+      // compare's table keeps each row on one line, its columns under their headings, in a
+      // box that scrolls sideways (from the keyboard too) where the history is narrower.
+      if (/^compare( |$)/.test(line ?? "")) {
+        text.classList.add("table");
+        text.tabIndex = 0;
+      }
       for (const row of result.split(/(?<=\n)/)) {
         const shown = document.createElement("span");
         shown.textContent = row;

@@ -9,7 +9,8 @@
 //       limits for a page; restores lines whose words hold + & ; % < from their address, and
 //       finds their text in the live region as text; no refusal left after a line that runs, no
 //       cell reading "undefined" after `new`; no tree growing over its neighbour in the live
-//       page; the parent table holding the forest's parents in runs that fit; at 1280×800 and
+//       page; unmarked single nodes drawn as runs of one text that split where they stand when a
+//       line marks one, the caption within its box zoomed in; the parent table holding the forest's parents in runs that fit; at 1280×800 and
 //       390×844, sessions of 40 and 200 nodes after random, a unify and compress all: the
 //       picture in view, readable and steady; compare's plot shown under its
 //       table, scrolled into view, readable, and downloaded. Any console error, page error or
@@ -184,8 +185,8 @@ async function testTyped(browser, name, file, build, shots) {
   await page.close();
 }
 
-// compare's plot, at 1280×800 and 390×844: shown under its table (which breaks its rows only
-// where the history is too narrow for them), its top scrolled into view,
+// compare's plot, at 1280×800 and 390×844: shown under its table (a row a line, which scrolls
+// sideways in a box of its own where the history is too narrow for it), its top scrolled into view,
 // scaled to the history's width, its legend a line a pair, its text at least 12 CSS pixels on screen; the file still
 // downloaded, the native lab's byte for byte, and offered again by a link under the plot.
 async function testPlot(browser, name, file, build, shots) {
@@ -203,17 +204,21 @@ async function testPlot(browser, name, file, build, shots) {
     const [line, result] = await lastEntry(page);
     expect(`${where}: the table`, [line, result.split("\n")[0].split(/\s+/)[0]],
       ["lab> compare random 200 c.svg", "rules"]);
-    // The history never scrolls sideways: a row wider than it breaks between its words; at
-    // 1280 px every row of the table stands on one line.
+    // The history never scrolls sideways; every row of the table stands on one line box of
+    // text of 12 px or more, and on a phone the table scrolls sideways in its own box.
     const rows = await page.evaluate(() => {
       const history = document.getElementById("history");
-      const heights = [...document.querySelectorAll("#history > li:last-child .result span")]
+      const table = document.querySelector("#history > li:last-child .result");
+      const style = getComputedStyle(table);
+      const lineHeight = parseFloat(style.lineHeight) || 1.2 * parseFloat(style.fontSize);
+      const heights = [...table.querySelectorAll("span")]
         .map((row) => row.getBoundingClientRect().height);
       return { sideways: history.scrollWidth > history.clientWidth,
-        oneLine: heights.every((height) => height < 1.5 * Math.min(...heights)) };
+        oneLine: heights.length >= 13 && heights.every((height) => height < 1.5 * lineHeight),
+        readable: parseFloat(style.fontSize) >= 12, scrolls: table.scrollWidth > table.clientWidth };
     });
-    expect(`${where}: the history's rows`, [rows.sideways, rows.oneLine || viewport.width < 500],
-      [false, true]);
+    expect(`${where}: the history's rows`, rows,
+      { sideways: false, oneLine: true, readable: true, scrolls: viewport.width < 500 });
     try {
       await page.waitForFunction(() => {
         const image = document.querySelector("#history > li:last-child .plot img");
@@ -370,6 +375,59 @@ async function testLivePage(browser, name, file, build, shots) {
   expect(`${name}: restored lines with ↑`, recalled, ["find 1", "unify 0 1"]);
   expect(`${name}: restored: faults`, restored.faults, []);
   await restored.close();
+}
+
+// The runs of single nodes that the shown picture draws as one text each ("5–39"), and the
+// caption's lines that stand outside the picture's box or over the picture.
+const runsShown = (frame) => frame.evaluate(() =>
+  [...document.querySelectorAll("#picture .run")].map((run) => run.textContent.split(":")[0]));
+const captionOutside = (frame) => frame.evaluate(() => {
+  const box = document.querySelector(".picture-box").getBoundingClientRect();
+  const picture = document.getElementById("picture").getBoundingClientRect();
+  return [...document.querySelectorAll("#picture svg .caption, #picture-caption p")]
+    .map((text) => ({ text: text.textContent, at: text.getBoundingClientRect() }))
+    .filter(({ at }) => at.width > 0 && (at.left < box.left - 0.5 || at.right > box.right + 0.5 ||
+      at.top < box.top - 0.5 || at.bottom > box.bottom + 0.5 ||
+      (at.top < picture.bottom - 0.5 && at.bottom > picture.top + 0.5)))
+    .map(({ text }) => text);
+});
+
+// The live page of 100 nodes: long runs of single nodes that no frame marks are one text each; a
+// line whose frames mark a node of a run splits it where it stands, every circle staying where
+// it was; and zoomed in, at a desktop's size and a phone's, the caption stays within its box.
+async function testLiveRuns(browser, name, file) {
+  const page = await openLab(browser, file, "#n=100&seed=1");
+  const frame = await shownPage(page);
+  expect(`${name}: the start's runs`, await runsShown(frame), ["0–99"]);
+  let places = await nodePlaces(frame);
+  for (const [line, runs, marked] of [["unify 3 4", ["5–99"], "node-4"],
+    ["find 50", ["5–49", "51–99"], "node-50"]]) {
+    await frame.evaluate(() => Promise.all(document.getAnimations().map((move) => move.finished)));
+    await typeLine(page, line);
+    await frameShown(page);
+    await frame.focus("body");
+    await page.keyboard.press("End");
+    await frame.evaluate(() => Promise.all(document.getAnimations().map((move) => move.finished)));
+    const now = await nodePlaces(frame);
+    expect(`${name}: ${line}: the runs and a marked node`, [await runsShown(frame), marked in now],
+      [runs, true]);
+    expect(`${name}: ${line}: circles that moved`,
+      moved(places, now).filter((id) => id in places && !["node-3", "node-4"].includes(id)), []);
+    places = now;
+  }
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+    await page.setViewport(viewport);
+    if (viewport.width < 500) await (await page.$("#tab-steps")).click();
+    await new Promise((done) => setTimeout(done, 300));
+    for (let k = 0; k < 4; ++k) await frame.click("#zoom-in");
+    await new Promise((done) => setTimeout(done, 450));  // a pan's animation
+    expect(`${name}: zoomed in at ${viewport.width}, caption lines outside the box or over the ` +
+      "picture", await captionOutside(frame), []);
+    expect(`${name}: zoomed in at ${viewport.width}, the caption's lines`, await frame.evaluate(() =>
+      document.querySelectorAll("#picture-caption p").length > 0), true);
+  }
+  expect(`${name}: live runs: faults`, page.faults, []);
+  await page.close();
 }
 
 // The box of each tree drawn in `frame`'s shown picture, by root, from the parents of
@@ -868,6 +926,7 @@ async function run(argv) {
         await testSteppingAndAddresses(browser, found.name, file, build);
         await testTypedText(browser, found.name, file);
         await testGrowingTrees(browser, found.name, file);
+        await testLiveRuns(browser, found.name, file);
         await testSplitTable(browser, found.name, file);
         await testFiles(browser, found.name, file, build);
         await testPastTheLimits(browser, found.name, file, shots);

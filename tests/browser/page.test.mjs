@@ -24,6 +24,7 @@
 //         12 px on screen, the panels in their places through each command, the table within
 //         its box, and old parents above the new ones;
 //       - zooming and panning the picture with the buttons, the keys, the wheel and a drag;
+//         the picture's caption wrapped within its box at any zoom, at 1280×800 and 390×844;
 //         on a touch screen (Chromium's), targets of 24 px or more;
 //       - that the trees a step leaves alone keep their places, and that the rest move in an
 //         animation, none under prefers-reduced-motion;
@@ -1128,6 +1129,65 @@ async function testZoom(browser, browserName, file) {
   await close(page, name);
 }
 
+// The picture's caption at 1280×800 and 390×844, at the frame's own view, zoomed in and
+// showing the whole forest: every line of it shown, wrapped within the picture's box, and none
+// of it outside the box or over the picture.
+async function testCaption(browser, browserName, files) {
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+    for (const file of files) {
+      const name = `${browserName}: ${file.replace(/.*\//, "")} at ${viewport.width}, caption`;
+      const page = await open(browser, file, "", viewport);
+      const frames = await frameCount(page);
+      for (const k of [1, frames]) {
+        await goTo(page, k);
+        for (const [view, keys] of [["own view", []], ["zoomed in", ["+", "+", "+", "+"]],
+          ["zoomed out", ["0", "-", "-", "-", "-", "-", "-"]]]) {
+          for (const key of keys) await page.keyboard.press(key);
+          await new Promise((done) => setTimeout(done, 450));  // a pan's animation
+          const read = await page.evaluate(() => {
+            const box = document.querySelector(".picture-box").getBoundingClientRect();
+            const picture = document.getElementById("picture").getBoundingClientRect();
+            const within = (at) => at.left >= box.left - 0.5 && at.right <= box.right + 0.5 &&
+              at.top >= box.top - 0.5 && at.bottom <= box.bottom + 0.5;
+            const own = [...document.querySelectorAll("#picture svg .caption")];
+            const shown = [...document.querySelectorAll("#picture-caption p")];
+            const texts = [...own, ...shown].filter((text) => text.getBoundingClientRect().width > 0);
+            const lines = [];
+            for (const text of texts) {
+              const range = document.createRange();
+              range.selectNodeContents(text);
+              lines.push(...range.getClientRects());
+            }
+            const caption = document.getElementById("picture-caption");
+            return {
+              lines: shown.map((line) => line.textContent),
+              wanted: own.map((line) => line.textContent),
+              outside: texts.filter((text) => !within(text.getBoundingClientRect()))
+                .map((text) => text.textContent),
+              linesOutside: lines.filter((line) => !within(line)).length,
+              overPicture: lines.filter((line) => line.top < picture.bottom - 0.5 &&
+                line.bottom > picture.top + 0.5).length,
+              wraps: caption.scrollWidth <= caption.clientWidth,
+            };
+          });
+          const where = `${name}, frame ${k}, ${view}`;
+          expect(`${where}: its lines`, read.lines, read.wanted);
+          expect(`${where}: text outside the box`, [read.outside, read.linesOutside], [[], 0]);
+          expect(`${where}: lines over the picture, and wrapped`, [read.overPicture, read.wraps],
+            [0, true]);
+        }
+      }
+      if (files.indexOf(file) === files.length - 1) {
+        await page.keyboard.press("+");
+        await page.keyboard.press("+");
+        await new Promise((done) => setTimeout(done, 450));
+        await page.screenshot({ path: join(shots, `${browserName}-caption-${viewport.width}.png`) });
+      }
+      await close(page, name);
+    }
+  }
+}
+
 // On a touch screen (Chromium's emulation of one), the nodes in the picture's box, the table's
 // entries and the buttons are targets of at least 24 CSS pixels each way.
 async function testTouchTargets(browser, browserName, file) {
@@ -1249,6 +1309,7 @@ async function run(argv) {
             await testHandout(browser, found.name, sessionPage);
             await testPredict(browser, found.name, sessionPage);
             await testZoom(browser, found.name, random200);
+            await testCaption(browser, found.name, [random200, random2000]);
             await testTable(browser, found.name, comparePage);
             if (found.name === "chromium") await testTouchTargets(browser, found.name, random200);
           } else {
