@@ -155,46 +155,6 @@ TEST_F(WebSession, EachLineAppendsTheFramesTheLabsPageAddsForIt) {
   EXPECT_NE(session.picture().find("<svg"), std::string::npos);
 }
 
-// The runs of single nodes that the picture of a state draws as one text each, "5–39".
-std::vector<std::string> runsIn(const std::string& state) {
-  std::vector<std::string> runs;
-  const std::regex run(R"re(class="run"[^>]*>([0-9]+–[0-9]+): one node each)re");
-  for (std::sregex_iterator at(state.begin(), state.end(), run), end; at != end; ++at) {
-    runs.push_back((*at)[1].str());
-  }
-  return runs;
-}
-
-TEST_F(WebSession, AStatesUnmarkedSingleNodesAreRunsThatSplitWhenALaterLineMarksOne) {
-  LabSession session("100", 1);
-  session.follow();
-  EXPECT_EQ(runsIn(session.state(0)), std::vector<std::string>{"0–99"});
-  const struct {
-    std::string line;
-    std::vector<int> redrawn;       // the states shown before that the line's frames change
-    std::vector<std::string> runs;  // of state `state`
-    int state;
-    int marked;  // a node that it draws as a circle
-  } lines[] = {
-      {"unify 3 4", {0}, {"5–99"}, 0, 4},  // its walks over the forest at the start
-      {"find 50", {1}, {"5–49", "51–99"}, 1, 50},
-      {"count", {}, {"5–49", "51–99"}, 1, 50},
-      {"find 60", {1}, {"5–49", "61–99"}, 1, 55},  // 51 to 59: fewer than a run takes
-  };
-  for (const auto& step : lines) {
-    SCOPED_TRACE(step.line);
-    session.run(step.line);
-    EXPECT_EQ(session.follow(), step.redrawn);
-    const std::string drawn = session.state(step.state);
-    EXPECT_EQ(runsIn(drawn), step.runs);
-    EXPECT_NE(drawn.find("id=\"node-" + std::to_string(step.marked) + "\""), std::string::npos);
-  }
-  // A forest of fewer nodes than a run takes draws each as a circle to point at.
-  LabSession small(std::to_string(kShortestLiveRun - 1), 1);
-  small.follow();
-  EXPECT_EQ(runsIn(small.state(0)), std::vector<std::string>{});
-}
-
 TEST_F(WebSession, PastTheLabsLimitsThereIsNoPageButAPictureWithTheFocus) {
   LabSession session("", 1);
   EXPECT_EQ(session.count(), "");

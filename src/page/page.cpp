@@ -176,10 +176,17 @@ void writePicture(std::ostream& out, const std::vector<int>& table, const drawin
 
 // By state of `story` and by node, whether a frame over the state marks the node or draws a
 // link to it, so that its picture draws the node as a circle. O(states × N + marks).
-std::vector<std::vector<bool>> markedNodesByState(const Story& story, const StateMarks& marks) {
+std::vector<std::vector<bool>> markedNodes(const Story& story, const StateMarks& marks) {
   std::vector<std::vector<bool>> marked;
   for (std::size_t state = 0; state < story.states().size(); ++state) {
-    marked.push_back(markedNodes(marks.of(static_cast<int>(state)), story.states()[state].size()));
+    std::vector<bool>& nodes = marked.emplace_back(story.states()[state].size(), false);
+    const drawing::Marks& of = marks.of(static_cast<int>(state));
+    for (const int node : of.changed) {
+      nodes[static_cast<std::size_t>(node)] = true;
+    }
+    for (const drawing::OldLink& link : of.oldLinks) {
+      nodes[static_cast<std::size_t>(link.parent)] = true;
+    }
   }
   return marked;
 }
@@ -398,7 +405,7 @@ void writeWholePage(std::ostream& out, std::string_view title, const Story& stor
   if (!live) {
     StateMarks marks;
     marks.follow(story);
-    const std::vector<std::vector<bool>> marked = markedNodesByState(story, marks);
+    const std::vector<std::vector<bool>> marked = markedNodes(story, marks);
     const std::vector<std::optional<drawing::Arrangement>> arrangements =
         arrangeStates(story.states(), &marked);
     for (std::size_t state = 0; state < story.states().size(); ++state) {
@@ -465,17 +472,6 @@ std::vector<int> StateMarks::follow(const Story& story) {
     ++before;
   }
   return redrawn;
-}
-
-std::vector<bool> markedNodes(const drawing::Marks& marks, std::size_t nodes) {
-  std::vector<bool> marked(nodes, false);
-  for (const int node : marks.changed) {
-    marked[static_cast<std::size_t>(node)] = true;
-  }
-  for (const drawing::OldLink& link : marks.oldLinks) {
-    marked[static_cast<std::size_t>(link.parent)] = true;
-  }
-  return marked;
 }
 
 void writeState(std::ostream& out, const std::vector<int>& table, const drawing::Marks& marks,

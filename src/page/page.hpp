@@ -80,11 +80,6 @@ class StateMarks {
   std::vector<drawing::Marks> marks_;
 };
 
-// By node of a table of `nodes` nodes, whether `marks` (a state's StateMarks) mark it or draw a
-// link to it, so that its picture draws it as a circle, in no run of single nodes. O(nodes +
-// marks).
-std::vector<bool> markedNodes(const drawing::Marks& marks, std::size_t nodes);
-
 // The content of a state's <template> in the page: the picture of `table` (its trees where
 // `arrangement` puts them, when there is one) and the parent table, both as `marks` (its
 // StateMarks) need them. `table` must be a checked forest. O(its nodes).

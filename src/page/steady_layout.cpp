@@ -395,12 +395,12 @@ struct Items {
 
 // The items of the state of trees `boxes`: each tree, as wide as `room` says (by tree; `boxes`
 // when null) and going last where it grows taller later, except the single-node trees of
-// `shortestRun` or more consecutive nodes that `kept` (by node) does not hold, which make a run;
+// kShortestRun or more consecutive nodes that `kept` (by node) does not hold, which make a run;
 // none do when `kept` is null. An item is untouched when `before` (the items of the state
 // before; when null, every tree and no run) has it and, for a tree, `untouched` (by node, or
 // empty for none) holds its root. O(boxes + log(before's items) a tree).
 Items itemsOf(const std::vector<TreeBox>& boxes, const std::vector<TreeBox>* room,
-              const std::vector<bool>* kept, int shortestRun, const std::vector<bool>& untouched,
+              const std::vector<bool>* kept, const std::vector<bool>& untouched,
               const Items* before) {
   const auto single = [&](std::size_t t) {
     const int root = boxes[t].root;
@@ -449,7 +449,7 @@ Items itemsOf(const std::vector<TreeBox>& boxes, const std::vector<TreeBox>* roo
            (end == t || boxes[end].root == boxes[end - 1].root + 1)) {
       ++end;
     }
-    if (end - t >= static_cast<std::size_t>(shortestRun)) {
+    if (end - t >= static_cast<std::size_t>(drawing::kShortestRun)) {
       const drawing::NodeRun run{boxes[t].root, boxes[end - 1].root};
       Tree item{run.first, drawing::runWidth(run, boxes[t].width), 1, false, false, run.last};
       item.untouched = had(item);
@@ -518,7 +518,7 @@ void arrangeRun(const std::vector<std::vector<int>>& states,
     const std::vector<bool> untouched =
         s == 0 ? std::vector<bool>{} : untouchedRoots(states[first + s - 1], states[first + s]);
     Items items = itemsOf(trees[s].boxes, &room[s], kept == nullptr ? nullptr : &(*kept)[first + s],
-                          drawing::kShortestRun, untouched, s == 0 ? nullptr : &before);
+                          untouched, s == 0 ? nullptr : &before);
     arrangements[first + s] = byTree(shelves.place(items.trees), items);
     before = std::move(items);
   }
@@ -546,37 +546,18 @@ std::vector<std::optional<Arrangement>> arrangeStates(const std::vector<std::vec
   return arrangements;
 }
 
-// The run of states that a GrowingLayout arranges now: its shelves and their width, and the
-// last state placed in them, its trees and its items.
+// The run of states that a GrowingLayout arranges now: its shelves and their width.
 struct GrowingLayout::Run {
   Run(const std::vector<TreeBox>& first, std::size_t nodes)
       : width(shelvesWidth(first)), shelves(width, nodes) {}
   double width;  // of the shelves, which holds each tree
   Shelves shelves;
-  std::size_t last = 0;
-  std::vector<TreeBox> boxes;
-  Items items;
 };
 
-GrowingLayout::GrowingLayout(int shortestRun) : shortestRun_(shortestRun) {}
+GrowingLayout::GrowingLayout() = default;
 GrowingLayout::~GrowingLayout() = default;
 
-std::vector<int> GrowingLayout::follow(const std::vector<std::vector<int>>& states,
-                                       const Marked& marked) {
-  std::vector<int> changed;
-  // The last state placed, when a frame over it now marks a node of one of its runs: its
-  // trees all stay as they were, and the run splits where it stands.
-  if (run_ != nullptr && marked != nullptr && run_->last + 1 == placed_.size()) {
-    const std::vector<bool> kept = marked(static_cast<int>(run_->last));
-    const std::vector<int>& table = states[run_->last];
-    Items items = itemsOf(run_->boxes, nullptr, &kept, shortestRun_, untouchedRoots(table, table),
-                          &run_->items);
-    if (items.runs != run_->items.runs) {
-      placed_.back() = byTree(run_->shelves.place(items.trees), items);
-      run_->items = std::move(items);
-      changed.push_back(static_cast<int>(run_->last));
-    }
-  }
+void GrowingLayout::follow(const std::vector<std::vector<int>>& states) {
   for (std::size_t s = placed_.size(); s < states.size(); ++s) {
     const std::vector<int>& table = states[s];
     if (table.size() > static_cast<std::size_t>(kMostArrangedNodes)) {
@@ -584,7 +565,7 @@ std::vector<int> GrowingLayout::follow(const std::vector<std::vector<int>>& stat
       placed_.emplace_back();
       continue;
     }
-    std::vector<TreeBox> boxes =
+    const std::vector<TreeBox> boxes =
         drawing::measureTrees(table.data(), static_cast<int>(table.size()));
     // As arrangeStates does, a new run where the node count changes or no tree stays; and
     // where a tree is wider than the run's shelves, since a wider picture wraps its key
@@ -597,17 +578,11 @@ std::vector<int> GrowingLayout::follow(const std::vector<std::vector<int>>& stat
     if (!goesOn) {
       run_ = std::make_unique<Run>(boxes, table.size());
     }
-    const std::vector<bool> kept =
-        marked == nullptr ? std::vector<bool>{} : marked(static_cast<int>(s));
-    Items items = itemsOf(boxes, nullptr, marked == nullptr ? nullptr : &kept, shortestRun_,
-                          goesOn ? untouchedRoots(states[s - 1], table) : std::vector<bool>{},
-                          goesOn ? &run_->items : nullptr);
+    const Items items =
+        itemsOf(boxes, nullptr, nullptr,
+                goesOn ? untouchedRoots(states[s - 1], table) : std::vector<bool>{}, nullptr);
     placed_.push_back(byTree(run_->shelves.place(items.trees), items));
-    run_->last = s;
-    run_->boxes = std::move(boxes);
-    run_->items = std::move(items);
   }
-  return changed;
 }
 
 std::optional<Arrangement> GrowingLayout::of(int state) const {

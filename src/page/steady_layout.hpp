@@ -15,7 +15,6 @@
 //   std::vector<std::optional<drawing::Arrangement>> places = arrangeStates(story.states());
 //   drawing::drawPicture(out, ..., {.showMarks = false, .arrangement = &*places[state]});
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,33 +43,21 @@ std::vector<std::optional<drawing::Arrangement>> arrangeStates(
 // outgrows its place (unify, compress) takes the room beside it when that is free, else another
 // place, and a new root takes its old place when that is free, else the first gap wide and tall
 // enough. The shelves are drawn and kept as arrangeStates does. The pictures of a run share the
-// width of its shelves (a state with a tree wider than them starts a run of its own). Given the
-// nodes that each state's frames mark, a state's runs of single nodes are those of
-// arrangeStates, of `shortestRun` nodes or more; a frame that comes later over the last state and
-// marks a node of one of its runs splits that run where it stands, the pieces after the piece
-// before them, every other tree of the state staying where it was.
+// width of its shelves (a state with a tree wider than them starts a run of its own).
 //
 //   GrowingLayout layout;
-//   layout.follow(story.states(), markedOf);  // after each command
+//   layout.follow(story.states());  // after each command
 //   std::optional<drawing::Arrangement> places = layout.of(state);
 class GrowingLayout {
  public:
-  explicit GrowingLayout(int shortestRun = drawing::kShortestRun);
+  GrowingLayout();
   GrowingLayout(const GrowingLayout&) = delete;
   GrowingLayout& operator=(const GrowingLayout&) = delete;
   ~GrowingLayout();
 
-  // By node of state `state`, the nodes that the frames over it mark so far.
-  using Marked = std::function<std::vector<bool>(int state)>;
-
-  // Arranges the states added to `states` since the last call, their runs of single nodes those
-  // that `marked` leaves (none without it), and takes the last state arranged before again when
-  // `marked` now splits one of its runs. Returns the states arranged before whose arrangement
-  // changed. Needs states that have only grown since, each a checked forest, and the marks of
-  // the states before the last arranged unchanged. O(the new states' nodes + the last one's +
-  // the places taken).
-  std::vector<int> follow(const std::vector<std::vector<int>>& states,
-                          const Marked& marked = nullptr);
+  // Arranges the states added to `states` since the last call. Needs states that have only
+  // grown since, each a checked forest. O(the new states' nodes + the places taken).
+  void follow(const std::vector<std::vector<int>>& states);
 
   // The arrangement of state `state`, or none for a state of more than kMostArrangedNodes
   // nodes. Needs a state followed. O(its trees + its shelves).
@@ -78,7 +65,6 @@ class GrowingLayout {
 
  private:
   struct Run;
-  int shortestRun_;
   std::vector<std::optional<drawing::Arrangement>> placed_;  // by state
   std::unique_ptr<Run> run_;                                 // the run that new states join, if any
 };

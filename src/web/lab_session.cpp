@@ -190,16 +190,8 @@ std::vector<int> LabSession::follow() {
   if (page == nullptr) {
     return {};
   }
-  const page::Story& story = page->story();
-  std::vector<int> redrawn = marks_.follow(story);
-  const std::vector<int> rearranged = layout_.follow(story.states(), [&](int state) {
-    return page::markedNodes(marks_.of(state),
-                             story.states()[static_cast<std::size_t>(state)].size());
-  });
-  redrawn.insert(redrawn.end(), rearranged.begin(), rearranged.end());
-  std::sort(redrawn.begin(), redrawn.end());
-  redrawn.erase(std::unique(redrawn.begin(), redrawn.end()), redrawn.end());
-  return redrawn;
+  layout_.follow(page->story().states());
+  return marks_.follow(page->story());
 }
 
 std::string LabSession::state(int state) {

@@ -39,12 +39,6 @@ struct Outcome {
   bool plotted = false;  // whether `written` is compare's plot, which plot() draws again
 };
 
-// The fewest consecutive single nodes, none of them marked, that the live page draws as one
-// text: more than a small forest has, so that its nodes stay circles to point at in the
-// picture, while a large one's long rows of single nodes take one text each (their nodes are
-// pointed at in the table).
-constexpr int kShortestLiveRun = 20;
-
 class LabSession {
  public:
   // The lab on `count` nodes (its N argument, white space around it allowed; empty for its
@@ -93,14 +87,12 @@ class LabSession {
   std::string framesFrom(int from) const;
   // Takes in the frames and states of the session's page since the last call, for state();
   // returns the states of earlier frames whose picture or table the new frames change (see
-  // page::StateMarks::follow), and the last state when they mark a node of one of its runs of
-  // single nodes, which then splits (page::GrowingLayout). O(the new frames and states).
+  // page::StateMarks::follow). O(the new frames and states).
   std::vector<int> follow();
   // The picture and table of state `state` of the session's page as the live page shows them:
   // marked for the frames over it so far, its trees where a GrowingLayout of the session's
-  // states puts them, so that a line moves only the trees that it changed, and the runs of
-  // kShortestLiveRun or more single nodes that no frame marks drawn as one text each. Empty when
-  // the lab keeps no page or there is no such state. O(N, and the states and frames since the last
+  // states puts them, so that a line moves only the trees that it changed. Empty when the lab
+  // keeps no page or there is no such state. O(N, and the states and frames since the last
   // call).
   std::string state(int state);
   // The lab's SVG picture of the forest as it stands, the last command's nodes marked, with
@@ -126,7 +118,7 @@ class LabSession {
   std::vector<std::string> addedFiles_;  // the names of the files the user opened
   // What state() draws with, following the session's page.
   page::StateMarks marks_;
-  page::GrowingLayout layout_{kShortestLiveRun};
+  page::GrowingLayout layout_;
 };
 
 }  // namespace unionfind::web

@@ -377,10 +377,7 @@ async function testLivePage(browser, name, file, build, shots) {
   await restored.close();
 }
 
-// The runs of single nodes that the shown picture draws as one text each ("5–39"), and the
-// caption's lines that stand outside the picture's box or over the picture.
-const runsShown = (frame) => frame.evaluate(() =>
-  [...document.querySelectorAll("#picture .run")].map((run) => run.textContent.split(":")[0]));
+// The caption's lines that stand outside the picture's box or over the picture.
 const captionOutside = (frame) => frame.evaluate(() => {
   const box = document.querySelector(".picture-box").getBoundingClientRect();
   const picture = document.getElementById("picture").getBoundingClientRect();
@@ -392,29 +389,11 @@ const captionOutside = (frame) => frame.evaluate(() => {
     .map(({ text }) => text);
 });
 
-// The live page of 100 nodes: long runs of single nodes that no frame marks are one text each; a
-// line whose frames mark a node of a run splits it where it stands, every circle staying where
-// it was; and zoomed in, at a desktop's size and a phone's, the caption stays within its box.
-async function testLiveRuns(browser, name, file) {
+// The live page of 100 nodes zoomed in, at a desktop's size and a phone's: the caption stays
+// within its box, under the picture.
+async function testLiveCaption(browser, name, file) {
   const page = await openLab(browser, file, "#n=100&seed=1");
   const frame = await shownPage(page);
-  expect(`${name}: the start's runs`, await runsShown(frame), ["0–99"]);
-  let places = await nodePlaces(frame);
-  for (const [line, runs, marked] of [["unify 3 4", ["5–99"], "node-4"],
-    ["find 50", ["5–49", "51–99"], "node-50"]]) {
-    await frame.evaluate(() => Promise.all(document.getAnimations().map((move) => move.finished)));
-    await typeLine(page, line);
-    await frameShown(page);
-    await frame.focus("body");
-    await page.keyboard.press("End");
-    await frame.evaluate(() => Promise.all(document.getAnimations().map((move) => move.finished)));
-    const now = await nodePlaces(frame);
-    expect(`${name}: ${line}: the runs and a marked node`, [await runsShown(frame), marked in now],
-      [runs, true]);
-    expect(`${name}: ${line}: circles that moved`,
-      moved(places, now).filter((id) => id in places && !["node-3", "node-4"].includes(id)), []);
-    places = now;
-  }
   for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
     await page.setViewport(viewport);
     if (viewport.width < 500) await (await page.$("#tab-steps")).click();
@@ -426,7 +405,7 @@ async function testLiveRuns(browser, name, file) {
     expect(`${name}: zoomed in at ${viewport.width}, the caption's lines`, await frame.evaluate(() =>
       document.querySelectorAll("#picture-caption p").length > 0), true);
   }
-  expect(`${name}: live runs: faults`, page.faults, []);
+  expect(`${name}: live caption: faults`, page.faults, []);
   await page.close();
 }
 
@@ -926,7 +905,7 @@ async function run(argv) {
         await testSteppingAndAddresses(browser, found.name, file, build);
         await testTypedText(browser, found.name, file);
         await testGrowingTrees(browser, found.name, file);
-        await testLiveRuns(browser, found.name, file);
+        await testLiveCaption(browser, found.name, file);
         await testSplitTable(browser, found.name, file);
         await testFiles(browser, found.name, file, build);
         await testPastTheLimits(browser, found.name, file, shots);
