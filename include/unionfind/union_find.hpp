@@ -405,7 +405,7 @@ class UnionFind {
     NeverStop never;
     countMembers(rootTable.data(), groupSize.get(), groupCount, never);
     if (groupRank != nullptr) {
-      rankByHeight(parents.get(), groupRank.get(), N);
+      rankByHeight(parents.get(), groupRank.get(), rootTable.data(), N, never);
     }
   }
 
