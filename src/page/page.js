@@ -10,8 +10,8 @@
 // A live page (the program's writeLivePage) holds no states and gains frames as they come. The
 // element of the frame that holds it carries livePage: {state(k), the HTML of state k's
 // picture and table, which the page asks for when it shows a frame over it; openAt, the frame
-// to open at}; and the page that holds it adds frames with stepThrough.addFrames and shows one
-// with stepThrough.show.
+// to open at; shown(number), told the number of each frame the page shows}; and the page that
+// holds it adds frames with stepThrough.addFrames and shows one with stepThrough.show.
 (() => {
   const $ = (id) => document.getElementById(id);
   const svgNamespace = "http://www.w3.org/2000/svg";
@@ -754,6 +754,7 @@
         location.replace(fragment);
       }
     }
+    live?.shown?.(index + 1);
   }
 
   function pause() {

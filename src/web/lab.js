@@ -25,7 +25,9 @@
     steps: document.getElementById("tab-steps") };
 
   let lab = null;    // the module
-  let state = null;  // the session: its count and seed as the module gave them, and its lines
+  // The session: its count and seed as the module gave them, and its lines as the address holds
+  // them, each encoded once.
+  let state = null;
   let frames = 0;    // the frames of the session's page shown; 0 for none (the picture instead)
   let shownFrame = 1;
   let view = null;   // the window of the session's page once it has loaded
@@ -47,9 +49,11 @@
   // Adds an entry to the history, scrolled into view unless `quietly` (a session being
   // restored, which scrolls once at the end).
   function addToHistory(line, result, quietly = false) {
-    const entry = document.createElement("li");
+    const entry = document.createElement("div");
+    entry.className = "entry";
+    entry.setAttribute("role", "listitem");
     if (line === null) {
-      entry.className = "opening";
+      entry.classList.add("opening");
     } else {
       const shown = document.createElement("div");
       shown.className = "line";
@@ -74,9 +78,19 @@
       }
       entry.append(text);
     }
-    log.append(entry);
+    let block = log.lastElementChild;
+    if (block === null || block.childElementCount === entriesPerBlock) {
+      block = document.createElement("div");
+      block.className = "entries";
+      log.append(block);
+    }
+    block.append(entry);
     if (!quietly) log.scrollTop = log.scrollHeight;
   }
+  // The history's entries stand in blocks of 64, which the browser lays out and paints whole
+  // or skips whole (lab.css), so that a long history costs a new entry no more than a short one.
+  const entriesPerBlock = 64;
+  const lastEntry = () => log.lastElementChild.lastElementChild;
 
   // --- The address: the session and the frame shown ----------------------------------------
 
@@ -89,10 +103,7 @@
     const parts = [];
     if (state.count !== "") parts.push("n=" + encodeURIComponent(state.count));
     parts.push("seed=" + state.seed);
-    if (state.lines.length > 0) {
-      parts.push("do=" + state.lines.map((line) =>
-        line.split(" ").map(encodeURIComponent).join("+")).join(";"));
-    }
+    if (state.lines.length > 0) parts.push("do=" + state.lines.join(";"));
     return parts.join("&");
   }
 
@@ -219,6 +230,12 @@
     holder.livePage = {
       state: (k) => lab.ccall("unionfind_web_state", "string", ["number"], [k]),
       openAt: frame,
+      // The page's own stepping, followed in this page's address.
+      shown: (number) => {
+        if (number === shownFrame) return;
+        shownFrame = number;
+        followSession();
+      },
     };
     holder.srcdoc = html.replace("<head>", '<head>\n<base href="about:srcdoc">');
     holder.addEventListener("load", () => {
@@ -227,14 +244,6 @@
       loaded.document.addEventListener("click", (event) => pickAt(loaded.document, event));
       loaded.document.addEventListener("keydown", stopPointingOnEscape);
       takeDrops(loaded.document);
-      // The page's own stepping, followed in this page's address.
-      new MutationObserver(() => {
-        const stepped = /^#frame=(\d+)$/.exec(loaded.location.hash);
-        if (stepped && Number(stepped[1]) !== shownFrame) {
-          shownFrame = Number(stepped[1]);
-          followSession();
-        }
-      }).observe(loaded.document.body, { attributes: true, subtree: true });
       view = loaded;
       if (pendingFrame !== null) {
         const caughtUp = pendingFrame;
@@ -307,9 +316,9 @@
     if (line.trim() === "") return outcome;
     addToHistory(line.trim().split(/\s+/).join(" "), outcome.result, quietly);
     if (outcome.plotted) showPlot(outcome.written, quietly);
-    state.lines.push(outcome.line);
+    state.lines.push(outcome.line.split(" ").map(encodeURIComponent).join("+"));
     // Nodes picked for the next command are picked on the forest as it was.
-    if (pointing !== null) pointing.picked = [];
+    dropPicks();
     showPointing();
     return outcome;
   }
@@ -358,7 +367,7 @@
     link.textContent = "Download " + link.download;
     caption.append(link);
     figure.append(image, caption);
-    log.lastElementChild.append(figure);
+    lastEntry().append(figure);
     if (!quietly) {
       image.addEventListener("load", () => figure.scrollIntoView({ block: "start" }), { once: true });
     }
@@ -426,17 +435,23 @@
 
   // --- Pointing: an operation, then its nodes in the picture or the table -------------------
 
-  // The operation chosen (its button), how many nodes it takes, and those clicked so far.
+  // The operation chosen (its button), how many nodes it takes, those clicked so far, and the
+  // elements marked as clicked.
   let pointing = null;
+
+  // Gives up the nodes clicked so far, and their marks.
+  function dropPicks() {
+    if (pointing === null) return;
+    for (const element of pointing.marked) element.classList.remove("picked");
+    pointing.picked = [];
+    pointing.marked = [];
+  }
 
   // Where nodes can be clicked: the shown page of the session, or the picture.
   const clickable = () => [picture, ...(view === null ? [] : [view.document.body])];
 
   function showPointing() {
-    for (const shown of clickable()) {
-      shown.classList.toggle("pointing", pointing !== null);
-      for (const element of shown.querySelectorAll(".picked")) element.classList.remove("picked");
-    }
+    for (const shown of clickable()) shown.classList.toggle("pointing", pointing !== null);
     if (pointing === null) {
       pointingText.textContent = "Choose an operation, then click its nodes in the picture or " +
         "the table.";
@@ -449,10 +464,11 @@
 
   function choose(button) {
     const again = pointing !== null && pointing.button === button;
+    dropPicks();
     if (pointing !== null) pointing.button.setAttribute("aria-pressed", "false");
     pointing = again ? null : {
       button, operation: button.dataset.operation, wanted: Number(button.dataset.nodes),
-      picked: [],
+      picked: [], marked: [],
     };
     if (pointing !== null) {
       button.setAttribute("aria-pressed", "true");
@@ -483,13 +499,14 @@
     if (found === null) return;
     const [node, element] = found;
     pointing.picked.push(node);
+    pointing.marked.push(element);
     element.classList.add("picked");
     if (pointing.picked.length < pointing.wanted) {
       showPointing();
       return;
     }
     const line = [pointing.operation, ...pointing.picked].join(" ");
-    pointing.picked = [];
+    dropPicks();
     showPointing();
     runAsTyped(line);
   }

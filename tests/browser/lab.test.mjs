@@ -80,14 +80,14 @@ async function openLab(browser, file, fragment = "") {
   return page;
 }
 
-const historyCount = (page) => page.evaluate(() => document.querySelectorAll("#history > li").length);
+const historyCount = (page) => page.evaluate(() => document.querySelectorAll("#history .entry").length);
 
 // What the history holds: the text of every result, in order, the opening's first.
-const results = (page) => page.evaluate(() => [...document.querySelectorAll("#history > li")]
+const results = (page) => page.evaluate(() => [...document.querySelectorAll("#history .entry")]
   .map((entry) => entry.querySelector(".result")?.textContent ?? "").join(""));
 
 const lastEntry = (page) => page.evaluate(() => {
-  const entry = [...document.querySelectorAll("#history > li")].pop();
+  const entry = [...document.querySelectorAll("#history .entry")].pop();
   return [entry.querySelector(".line")?.textContent ?? "", entry.querySelector(".result")?.textContent ?? ""];
 });
 
@@ -98,7 +98,7 @@ async function typeLine(page, line, refusal = undefined) {
   await page.type("#command", line);
   await page.keyboard.press("Enter");
   if (refusal === undefined) {
-    await page.waitForFunction((n) => document.querySelectorAll("#history > li").length > n, {}, count);
+    await page.waitForFunction((n) => document.querySelectorAll("#history .entry").length > n, {}, count);
   } else {
     try {
       await page.waitForFunction((text) => document.getElementById("refusal").textContent === text,
@@ -208,7 +208,7 @@ async function testPlot(browser, name, file, build, shots) {
     // text of 12 px or more, and on a phone the table scrolls sideways in its own box.
     const rows = await page.evaluate(() => {
       const history = document.getElementById("history");
-      const table = document.querySelector("#history > li:last-child .result");
+      const table = document.querySelector("#history .entries:last-child > .entry:last-child .result");
       const style = getComputedStyle(table);
       const lineHeight = parseFloat(style.lineHeight) || 1.2 * parseFloat(style.fontSize);
       const heights = [...table.querySelectorAll("span")]
@@ -221,7 +221,7 @@ async function testPlot(browser, name, file, build, shots) {
       { sideways: false, oneLine: true, readable: true, scrolls: viewport.width < 500 });
     try {
       await page.waitForFunction(() => {
-        const image = document.querySelector("#history > li:last-child .plot img");
+        const image = document.querySelector("#history .entries:last-child > .entry:last-child .plot img");
         return image !== null && image.complete && image.naturalWidth > 0;
       }, { timeout: 5000 });
     } catch {
@@ -230,7 +230,7 @@ async function testPlot(browser, name, file, build, shots) {
       continue;
     }
     const shown = await page.evaluate(async () => {
-      const image = document.querySelector("#history > li:last-child .plot img");
+      const image = document.querySelector("#history .entries:last-child > .entry:last-child .plot img");
       const drawn = new DOMParser().parseFromString(await (await fetch(image.src)).text(),
         "image/svg+xml").documentElement;
       const at = image.getBoundingClientRect();
@@ -246,7 +246,7 @@ async function testPlot(browser, name, file, build, shots) {
         inView: at.top >= Math.max(history.top, 0) - 1 &&
           at.top + 150 <= Math.min(history.bottom, innerHeight),
         smallest: Math.min(...sizes) * scale,
-        link: document.querySelector("#history > li:last-child .plot a[download]")?.download,
+        link: document.querySelector("#history .entries:last-child > .entry:last-child .plot a[download]")?.download,
       };
     });
     expect(`${where}: its legend, lines and place`, [shown.legend, shown.lines, shown.inWidth,
@@ -256,7 +256,7 @@ async function testPlot(browser, name, file, build, shots) {
     }
     await page.screenshot({ path: join(shots, `${name}-lab-plot-${viewport.width}.png`) });
     // The file, downloaded as the line ran, and again by the link under the plot.
-    await page.$eval("#history > li:last-child .plot a[download]", (link) => link.click());
+    await page.$eval("#history .entries:last-child > .entry:last-child .plot a[download]", (link) => link.click());
     await page.waitForFunction(() => window.downloads.length === 2);
     const wanted = readFileSync(nativePlot, "utf8");
     expect(`${where}: the downloads are the native lab's plot`,
@@ -497,8 +497,12 @@ async function testPointing(browser, name, file, shots) {
   await (await frame.$("#node-2")).click();
   expect(`${name}: picked a`, await page.$eval("#pointing", (p) => p.textContent),
     "unify 2: click node b (Esc to stop)");
+  const marked = () => frame.evaluate(() => Array.from(document.querySelectorAll(".picked"),
+    (element) => element.id || element.dataset.node));
+  expect(`${name}: a's mark`, await marked(), ["node-2"]);
   await (await frame.$('td[data-node="4"]')).click();
-  await page.waitForFunction(() => document.querySelectorAll("#history > li").length === 2);
+  await page.waitForFunction(() => document.querySelectorAll("#history .entry").length === 2);
+  expect(`${name}: no marks left once the line runs`, await marked(), []);
   expect(`${name}: the clicked unify`, await lastEntry(page),
     ["lab> unify 2 4", "root 4 (1 node) goes under root 2 (1 node); 5 groups\n"]);
   const shown = await frameShown(page);
@@ -508,12 +512,12 @@ async function testPointing(browser, name, file, shots) {
   frame = await shownPage(page);
   await (await frame.$("#node-4")).click();
   await (await frame.$("#node-5")).click();
-  await page.waitForFunction(() => document.querySelectorAll("#history > li").length === 3);
+  await page.waitForFunction(() => document.querySelectorAll("#history .entry").length === 3);
   expect(`${name}: unify again`, await lastEntry(page),
     ["lab> unify 4 5", "root 5 (1 node) goes under root 2 (2 nodes); 4 groups\n"]);
   await page.keyboard.press("Escape");
   await (await page.$('[data-line="undo"]')).click();
-  await page.waitForFunction(() => document.querySelectorAll("#history > li").length === 4);
+  await page.waitForFunction(() => document.querySelectorAll("#history .entry").length === 4);
   expect(`${name}: undo`, await lastEntry(page), ["lab> undo", "took back unify 4 5; 5 groups\n"]);
   await page.focus("#command");
   await page.keyboard.press("ArrowUp");
@@ -636,13 +640,22 @@ async function testSteppingAndAddresses(browser, name, file, build) {
   await page.waitForFunction(() => location.hash === "#n=4&seed=1&do=unify+1+3&frame=1");
   expect(`${name}: another session`, await results(page),
     nativeLab(build, ["unify 1 3"], ["4"]).out);
+  // A long session's history holds its lines in order, and a line typed after them comes last.
+  const many = Array.from({ length: 150 }, (_, k) => (k % 3 === 2 ? `find ${k % 6}` :
+    `unify ${k % 6} ${(k * 5 + 1) % 6}`));
+  const longPage = await openLab(browser, file,
+    "#n=6&seed=1&do=" + many.map((line) => line.split(" ").join("+")).join(";"));
+  await typeLine(longPage, "count");
+  expect(`${name}: a long session's history`, await results(longPage),
+    nativeLab(build, [...many, "count"], ["6"]).out);
+  expect(`${name}: a long session's last entry`, (await lastEntry(longPage))[0], "lab> count");
   // A session with random links, in this browser's rand(), is the same session again.
   const randomFragment = "#n=20&seed=5&do=random;find+0;compress+0";
   const randomPage = await openLab(browser, file, randomFragment);
   const again = await openLab(browser, file, randomFragment);
   expect(`${name}: random links from the address`, await results(again), await results(randomPage));
   expect(`${name}: random links`, /linked at random; \d+ groups?\n/.test(await results(again)), true);
-  for (const shown of [page, randomPage, again]) {
+  for (const shown of [page, longPage, randomPage, again]) {
     expect(`${name}: addresses: faults`, shown.faults, []);
     await shown.close();
   }
@@ -661,7 +674,7 @@ async function testTypedText(browser, name, file) {
   for (const line of lines) await typeLine(page, line);
   expect(`${name}: a refusal gone after a line that runs`,
     await page.$eval("#refusal", (text) => text.textContent), "");
-  const typed = (shown) => shown.evaluate(() => [...document.querySelectorAll("#history > li .line")]
+  const typed = (shown) => shown.evaluate(() => [...document.querySelectorAll("#history .entry .line")]
     .map((entry) => entry.textContent));
   const again = await openLab(browser, file, await address(page));
   expect(`${name}: lines restored from the address`, await typed(again), await typed(page));
@@ -714,7 +727,7 @@ async function testFiles(browser, name, file, build) {
   writeFileSync(example, "printParents(node#:parent#): 0:9, 1:6, 2:5, 3:5, 4:4, 5:8, 6:7, 7:9, " +
     "8:10, 9:11, 10:10, 11:11, \n");
   await (await page.$("#run-file")).uploadFile(example);
-  await page.waitForFunction(() => document.querySelectorAll("#history > li").length === 6);
+  await page.waitForFunction(() => document.querySelectorAll("#history .entry").length === 6);
   expect(`${name}: a run opened`, await lastEntry(page),
     ["lab> load example.txt", "loaded 12 nodes in 3 groups from example.txt\n"]);
   await typeLine(page, "find 1");
@@ -727,7 +740,7 @@ async function testFiles(browser, name, file, build) {
         cancelable: true }));
     }
   });
-  await page.waitForFunction(() => document.querySelectorAll("#history > li").length === 8);
+  await page.waitForFunction(() => document.querySelectorAll("#history .entry").length === 8);
   expect(`${name}: a run dropped, under a name of its own`, await lastEntry(page),
     ["lab> load example-2.txt", "loaded 3 nodes in 1 group from example-2.txt\n"]);
   expect(`${name}: files: faults`, page.faults, []);
@@ -748,7 +761,7 @@ async function testPastTheLimits(browser, name, file, shots) {
   expect(`${name}: the address holds no frame`, await address(page), "#seed=1&do=new+100000;unify+17+99999");
   await (await page.$('[data-operation="find"]')).click();
   await (await page.$("#picture #node-99999")).click();
-  await page.waitForFunction(() => document.querySelectorAll("#history > li").length === 4);
+  await page.waitForFunction(() => document.querySelectorAll("#history .entry").length === 4);
   expect(`${name}: a node clicked in the picture`, await lastEntry(page),
     ["lab> find 99999", "99999 → 17 (1 step)\n"]);
   await page.screenshot({ path: join(shots, `${name}-lab-focus.png`) });
@@ -803,7 +816,7 @@ async function timeLines(page, lines, each = async () => {}) {
     }, true);
     new MutationObserver(() => {
       window.times.result.push(performance.now() - pressed);
-    }).observe(document.getElementById("history"), { childList: true });
+    }).observe(document.getElementById("history"), { childList: true, subtree: true });
     new MutationObserver(() => {
       if (document.getElementById("steps").hasAttribute("aria-busy")) return;
       const at = pressed;
@@ -817,7 +830,7 @@ async function timeLines(page, lines, each = async () => {}) {
     await page.$eval("#command", (input, text) => { input.value = text; }, line);
     await page.focus("#command");
     await page.keyboard.press("Enter");
-    await page.waitForFunction((n) => document.querySelectorAll("#history > li").length > n &&
+    await page.waitForFunction((n) => document.querySelectorAll("#history .entry").length > n &&
       !document.getElementById("steps").hasAttribute("aria-busy"), {}, count);
     await page.evaluate(() => new Promise((done) =>
       requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 0)))));
