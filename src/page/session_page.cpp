@@ -5,6 +5,7 @@
 #include <numeric>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/counted.hpp"
@@ -146,48 +147,46 @@ std::string lessOf(int valueA, int valueB) {
          std::to_string(std::max(valueA, valueB));
 }
 
-// The frame of unify's choice between two roots, named nameA and nameB, under union by size, by
-// rank and with no rule: its phase, step, why, line and values, and the question; `roots` holds
-// their sizes and ranks, and `outcome` names the link made. O(1).
-void compareSizes(Frame& frame, const std::string& nameA, const std::string& nameB,
-                  const drawing::Comparison& roots, const std::string& outcome) {
-  const int sizeA = roots.sizeA;
-  const int sizeB = roots.sizeB;
-  const std::string sizes = measuresOf("size", nameA, sizeA, nameB, sizeB);
-  frame.phase = "compare sizes";
-  if (sizeA == sizeB) {
-    frame.step = sizes + "equal sizes, so b's root goes under a's" + outcome;
-    frame.why =
-        "On a tie either way keeps the trees shallow; unify swaps the roots only when a's "
-        "group is the smaller, so b's root goes under a's";
-  } else {
-    frame.step =
-        sizes + lessOf(sizeA, sizeB) + ", so the smaller tree goes under the larger" + outcome;
-    frame.why =
-        "Union by size: a node gets one step deeper only when its tree goes under one at least "
-        "as large, so its tree at least doubles each time and no walk is longer than log2 N";
-  }
-  weighRoots(frame, kUnifyCompare, "size", nameA, sizeA, nameB, sizeB);
+// How unify chooses between two roots by a measure ("size" or "rank"): the line it does it at,
+// what the step says after "2 < 4" when the values differ, and why on a tie and otherwise.
+struct Weighing {
+  std::string_view measure;
+  const SourceLine& line;
+  std::string_view unequal;
+  std::string_view whyTied;
+  std::string_view whyUnequal;
+};
+
+constexpr Weighing kBySize{
+    "size", kUnifyCompare, ", so the smaller tree goes under the larger",
+    "On a tie either way keeps the trees shallow; unify swaps the roots only when a's "
+    "group is the smaller, so b's root goes under a's",
+    "Union by size: a node gets one step deeper only when its tree goes under one at least "
+    "as large, so its tree at least doubles each time and no walk is longer than log2 N"};
+
+constexpr std::string_view kWhyRank =
+    "Union by rank: a rank grows only when two trees of equal rank meet, so a tree of rank r "
+    "has at least 2^r nodes and no walk is longer than log2 N";
+constexpr Weighing kByRank{"rank", kUnifyRank, ", so the lower rank goes under the higher",
+                           kWhyRank, kWhyRank};
+
+// The frame of unify's choice by w's measure between two roots, named nameA and nameB, whose
+// values are valueA and valueB: its phase, step, why, line and values, and the question. On a
+// tie the step says `tied` after the values; `outcome` names the link made. O(1).
+void compareRoots(Frame& frame, const Weighing& w, const std::string& nameA, int valueA,
+                  const std::string& nameB, int valueB, const std::string& tied,
+                  const std::string& outcome) {
+  const std::string measure(w.measure);
+  frame.phase = "compare " + measure + "s";
+  frame.step = measuresOf(measure, nameA, valueA, nameB, valueB) +
+               (valueA == valueB ? tied : lessOf(valueA, valueB) + std::string(w.unequal)) +
+               outcome;
+  frame.why = valueA == valueB ? w.whyTied : w.whyUnequal;
+  weighRoots(frame, w.line, measure, nameA, valueA, nameB, valueB);
 }
 
-void compareRanks(Frame& frame, const std::string& nameA, const std::string& nameB,
-                  const drawing::Comparison& roots, const std::string& outcome) {
-  const int rankA = roots.rankA;
-  const int rankB = roots.rankB;
-  frame.phase = "compare ranks";
-  frame.step = measuresOf("rank", nameA, rankA, nameB, rankB);
-  if (rankA == rankB) {
-    frame.step += "equal ranks, so b's root goes under a's, and rank[" + nameA + "] grows to " +
-                  std::to_string(rankA + 1) + outcome;
-  } else {
-    frame.step += lessOf(rankA, rankB) + ", so the lower rank goes under the higher" + outcome;
-  }
-  frame.why =
-      "Union by rank: a rank grows only when two trees of equal rank meet, so a tree of rank r "
-      "has at least 2^r nodes and no walk is longer than log2 N";
-  weighRoots(frame, kUnifyRank, "rank", nameA, rankA, nameB, rankB);
-}
-
+// The frame of unify's link of b's root under a's with no union rule, named nameA and nameB:
+// its phase, step, why, line and values, and the question; `outcome` names the link made. O(1).
 void linkAsAsked(Frame& frame, const std::string& nameA, const std::string& nameB,
                  const std::string& outcome) {
   frame.phase = "link as asked";
@@ -326,10 +325,14 @@ void SessionPage::unify(const Record& record, const UnionFind& after, int a, int
       ", root " + std::to_string(child) + " under root " + std::to_string(root);
   switch (record.unionRule) {
     case UnionRule::size:
-      compareSizes(frame, nameA, nameB, *record.comparison, outcome);
+      compareRoots(frame, kBySize, nameA, record.comparison->sizeA, nameB, record.comparison->sizeB,
+                   "equal sizes, so b's root goes under a's", outcome);
       break;
     case UnionRule::rank:
-      compareRanks(frame, nameA, nameB, *record.comparison, outcome);
+      compareRoots(frame, kByRank, nameA, record.comparison->rankA, nameB, record.comparison->rankB,
+                   "equal ranks, so b's root goes under a's, and rank[" + nameA + "] grows to " +
+                       std::to_string(record.comparison->rankA + 1),
+                   outcome);
       break;
     case UnionRule::none:
       linkAsAsked(frame, nameA, nameB, outcome);
