@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -852,13 +853,17 @@ TEST(Lab, CompareGivesWhatEachPairOfRulesDoes) {
       }
       ASSERT_TRUE(std::getline(rows, line));
       std::istringstream row(line);
-      std::string unionWord, findWord, mean;
+      std::string unionWord, findWord, mean, perFind;
       int rowTallest = -1;
       long long steps = -1;
-      row >> unionWord >> findWord >> rowTallest >> mean >> steps;
+      row >> unionWord >> findWord >> rowTallest >> mean >> steps >> perFind;
       EXPECT_EQ(unionWord + " " + findWord, words);
       EXPECT_EQ(rowTallest, tallest);
       EXPECT_EQ(steps, model.steps);
+      char modelPerFind[32];
+      std::snprintf(modelPerFind, sizeof modelPerFind, "%.2f",
+                    static_cast<double>(model.steps) / static_cast<double>(model.finds));
+      EXPECT_EQ(perFind, modelPerFind);
     }
   }
   EXPECT_FALSE(std::getline(rows, line));
