@@ -449,6 +449,11 @@ TEST(Lab, ItsPicturesSayWhatTheCommandDidAndSvgWhatTheyHold) {
        "count\n",
        {},
        "drew 200 of 7000 nodes to " + file + " in focus: 6800 trees not drawn (6800 nodes)"},
+      // Trees left out that hold more nodes than there are trees.
+      {"7000",
+       "unify 10 11\nunify 12 13\nunify 1 6994\nfind 6994\n",
+       {},
+       "drew 2 of 7000 nodes to " + file + " in focus: 6996 trees not drawn (6998 nodes)"},
       // Single nodes in runs: the whole forest fits.
       {"2000",
        "unify 1 1994\nfind 5\n",

@@ -391,10 +391,12 @@ PictureContents drawPicture(std::ostream& out, const int* parent, int n, const M
   const PictureGeometry g = chosenGeometry(parent, n, marks, caption, options);
   writeSvg(out, g);
   const Scene& scene = g.scene;
-  PictureContents contents{scene.nodeItems,    scene.focus,       scene.size() - scene.nodeItems, 0,
-                           scene.undrawnTrees, scene.undrawnNodes};
+  PictureContents contents{scene.nodeItems,
+                           scene.focus,
+                           {scene.size() - scene.nodeItems, 0},
+                           {scene.undrawnTrees, scene.undrawnNodes}};
   for (long long hidden : scene.hidden) {
-    contents.boxedNodes += hidden;
+    contents.boxes.nodes += hidden;
   }
   return contents;
 }
