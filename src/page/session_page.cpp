@@ -30,6 +30,12 @@ std::vector<int> tableBefore(const Record& record, const UnionFind& after) {
   return table;
 }
 
+// Begins a command's chapter of `story`, and gives the table as the command found it. O(N).
+std::vector<int> beginCommand(Story& story, const Record& record, const UnionFind& after) {
+  story.beginChapter();
+  return tableBefore(record, after);
+}
+
 // The counters as the command found them, `before` its table: its walks' steps and its
 // `compares` not yet counted. O(N).
 Counters countersBefore(std::span<const int> before, const UnionFind& after, const Record& record,
@@ -113,6 +119,23 @@ constexpr SourceLine kRepointDone{"pointPathAt", "while (a != root)"};
 constexpr SourceLine kCompressAllCall{"compressAll", "flatten(parents.get(), N);"};
 constexpr SourceLine kFlattenEach{"flatten", "pointPathAt(table, x, rootIn(table, x));"};
 constexpr SourceLine kCompressRuleCall{"compressToRoot", "pointPathAt(parent, a, thisNode);"};
+
+// Makes `frame` the step of a compression that points entry.node, a node of the path, straight
+// at `root`, at pointPathAt's line called from `caller`: the entry changed with its old link,
+// the step, why, and the line's values. O(1).
+void pointedAtRoot(Frame& frame, const OldLink& entry, int root, const SourceLine& caller) {
+  const int at = entry.node;
+  frame.marks.changed = {at};
+  frame.was = {entry.parent};
+  frame.marks.oldLinks = {entry};
+  frame.step = repointed(at, entry.parent, root);
+  frame.why = std::to_string(at) +
+              " now points straight at its root, so a later find from it takes one step";
+  frame.code = {kRepoint,
+                "a = " + std::to_string(at) + " · next = " + std::to_string(entry.parent) +
+                    " · root = " + std::to_string(root),
+                caller};
+}
 
 // "rootA = 3 · rootB = 5", the values of unify's two roots, named nameA and nameB. O(1).
 std::string rootsOf(const std::string& nameA, const std::string& nameB) {
@@ -267,18 +290,10 @@ Counters SessionPage::addFind(const Record& record, std::size_t walk, std::vecto
     table[static_cast<std::size_t>(at)] = root;
     Frame frame = frameOf(story_.stateOf(table), command, phase, at,
                           {{path.front(), static_cast<long long>(path.size()) - 1}});
-    frame.marks.changed = {at};
-    frame.was = {entry.parent};
-    frame.marks.oldLinks = {entry};
+    pointedAtRoot(frame, entry, root, kCompressRuleCall);
+    frame.step += ": path compression";
     frame.counters = counters;
     frame.counters.groups = countersOf(table, 0, 0).groups;
-    frame.step = repointed(at, entry.parent, root) + ": path compression";
-    frame.why = std::to_string(at) +
-                " now points straight at its root, so a later find from it takes one step";
-    frame.code = {kRepoint,
-                  "a = " + std::to_string(at) + " · next = " + std::to_string(entry.parent) +
-                      " · root = " + std::to_string(root),
-                  kCompressRuleCall};
     story_.add(std::move(frame));
   }
   return counters;
@@ -292,8 +307,7 @@ SessionPage::SessionPage(const UnionFind& start) : story_("command") {
 
 void SessionPage::unify(const Record& record, const UnionFind& after, int a, int b,
                         std::string_view command) {
-  story_.beginChapter();
-  std::vector<int> partly = tableBefore(record, after);
+  std::vector<int> partly = beginCommand(story_, record, after);
   std::size_t next = 0;  // the next of the record's entries to show
   Counters counters = countersBefore(partly, after, record, 0);
   counters =
@@ -361,16 +375,14 @@ void SessionPage::unify(const Record& record, const UnionFind& after, int a, int
 }
 
 void SessionPage::find(const Record& record, const UnionFind& after, std::string_view command) {
-  story_.beginChapter();
-  std::vector<int> partly = tableBefore(record, after);
+  std::vector<int> partly = beginCommand(story_, record, after);
   std::size_t next = 0;
   addFind(record, 0, partly, next, countersBefore(partly, after, record, 0), command);
 }
 
 void SessionPage::connected(const Record& record, const UnionFind& after,
                             std::string_view command) {
-  story_.beginChapter();
-  std::vector<int> partly = tableBefore(record, after);
+  std::vector<int> partly = beginCommand(story_, record, after);
   std::size_t next = 0;
   const int a = record.walks[0].from;
   const int b = record.walks[1].from;
@@ -395,8 +407,7 @@ void SessionPage::connected(const Record& record, const UnionFind& after,
 }
 
 void SessionPage::compress(const Record& record, const UnionFind& after, std::string_view command) {
-  story_.beginChapter();
-  std::vector<int> partly = tableBefore(record, after);
+  std::vector<int> partly = beginCommand(story_, record, after);
   const int a = record.walks[0].from;
   const Counters counters = story_.addWalk(record.walkPath(0), story_.stateOf(partly),
                                            countersBefore(partly, after, record, 0), command,
@@ -412,17 +423,8 @@ void SessionPage::compress(const Record& record, const UnionFind& after, std::st
     partly[static_cast<std::size_t>(at)] = root;
     changed.push_back(at);
     Frame frame = frameOf(story_.stateOf(partly), command, "repoint the path", at, record.walks);
-    frame.marks.changed = {at};
-    frame.was = {entry.parent};
-    frame.marks.oldLinks = {entry};
+    pointedAtRoot(frame, entry, root, kCompressCall);
     frame.counters = one ? countersOf(after) : counters;
-    frame.step = repointed(at, entry.parent, root);
-    frame.why = std::to_string(at) +
-                " now points straight at its root, so a later find from it takes one step";
-    frame.code = {kRepoint,
-                  "a = " + std::to_string(at) + " · next = " + std::to_string(entry.parent) +
-                      " · root = " + rootName,
-                  kCompressCall};
     story_.add(std::move(frame));
   }
   if (one) {
