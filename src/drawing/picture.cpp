@@ -178,7 +178,7 @@ void writeKeySample(Svg& svg, const KeyEntry& entry) {
   for (const LineSample& line : kLineSamples) {
     if (kind == line.kind) {
       svg << "<path class=\"" << line.classes << "\" d=\"M" << coordinate(at.left) << ' '
-          << coordinate(at.y) << " H" << coordinate(at.right) << '"';
+          << coordinate(at.y) << " H" << coordinate(at.right()) << '"';
       if (!line.marker.empty()) {
         svg << " marker-end=\"url(#" << line.marker << ")\"";
       }
@@ -188,18 +188,18 @@ void writeKeySample(Svg& svg, const KeyEntry& entry) {
   }
   for (const CircleSample& circle : kCircleSamples) {
     if (kind == circle.kind) {
-      svg << "<circle class=\"" << circle.classes << "\" cx=\"" << coordinate(at.middle)
+      svg << "<circle class=\"" << circle.classes << "\" cx=\"" << coordinate(at.middle())
           << "\" cy=\"" << coordinate(at.y) << "\" r=\"9\"/>";
       return;
     }
   }
   if (kind == "stub") {
-    writeRect(svg, "stub-box", {at.left, at.top, 24, 18}, 5);
-    writeText(svg, "stub-count", {at.middle, at.baseline}, "+k");
+    writeRect(svg, "stub-box", {at.left, at.top(), 24, 18}, 5);
+    writeText(svg, "stub-count", {at.middle(), at.baseline()}, "+k");
   } else if (kind == "size") {
-    writeText(svg, "size", {at.middle, at.baseline}, "size S");
+    writeText(svg, "size", {at.middle(), at.baseline()}, "size S");
   } else if (kind == "find") {
-    writeBadge(svg, at.badge, 0);
+    writeBadge(svg, at.badge(), 0);
   }
 }
 
