@@ -70,7 +70,7 @@ void writeKey(std::ostream& out, const Story& story, bool live) {
   out << "<ul class=\"key\" aria-label=\"Key\">\n";
   std::string cells;
   for (const KeyMark& mark : kKeyMarks) {
-    if (live || std::ranges::any_of(story.frames(), mark.heldBy)) {
+    if (live || std::any_of(story.frames().begin(), story.frames().end(), mark.heldBy)) {
       out << mark.picture;
       cells += mark.cells;
     }
