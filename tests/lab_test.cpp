@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -448,6 +449,11 @@ TEST(Lab, ItsPicturesSayWhatTheCommandDidAndSvgWhatTheyHold) {
        "count\n",
        {},
        "drew 200 of 7000 nodes to " + file + " in focus: 6800 trees not drawn (6800 nodes)"},
+      // Trees left out that hold more nodes than there are trees.
+      {"7000",
+       "unify 10 11\nunify 12 13\nunify 1 6994\nfind 6994\n",
+       {},
+       "drew 2 of 7000 nodes to " + file + " in focus: 6996 trees not drawn (6998 nodes)"},
       // Single nodes in runs: the whole forest fits.
       {"2000",
        "unify 1 1994\nfind 5\n",
@@ -852,13 +858,17 @@ TEST(Lab, CompareGivesWhatEachPairOfRulesDoes) {
       }
       ASSERT_TRUE(std::getline(rows, line));
       std::istringstream row(line);
-      std::string unionWord, findWord, mean;
+      std::string unionWord, findWord, mean, perFind;
       int rowTallest = -1;
       long long steps = -1;
-      row >> unionWord >> findWord >> rowTallest >> mean >> steps;
+      row >> unionWord >> findWord >> rowTallest >> mean >> steps >> perFind;
       EXPECT_EQ(unionWord + " " + findWord, words);
       EXPECT_EQ(rowTallest, tallest);
       EXPECT_EQ(steps, model.steps);
+      char modelPerFind[32];
+      std::snprintf(modelPerFind, sizeof modelPerFind, "%.2f",
+                    static_cast<double>(model.steps) / static_cast<double>(model.finds));
+      EXPECT_EQ(perFind, modelPerFind);
     }
   }
   EXPECT_FALSE(std::getline(rows, line));

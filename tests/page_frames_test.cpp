@@ -56,7 +56,7 @@ TEST(PageFrames, EachFindRuleShowsEveryEntryItRepointsAsItGoes) {
         "parents[3] = 4, so on to 4", "find(0) = 4 (4 steps)"}},
       {FindRule::compress,
        {"so on to 1", "so on to 2", "so on to 3", "so on to 4", "find(0) = 4 (4 steps)",
-        "parents[0]: 1 → 4", "parents[1]: 2 → 4", "parents[2]: 3 → 4"}},
+        "parents[0]: 1 → 4: path compression", "parents[1]: 2 → 4", "parents[2]: 3 → 4"}},
       {FindRule::halve,
        {"parents[0] = 2, so 0 now points at its grandparent 2, and the walk goes on from there",
         "parents[2] = 4, so 2 now points at its grandparent 4", "find(0) = 4 (2 steps)"}},

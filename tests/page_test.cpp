@@ -771,6 +771,18 @@ TEST(ViewerPage, OneFrameForTheForestAndOneForEachStepOfEachQuestion) {
             std::string::npos);
 }
 
+// Node 0 is a node like any other: a page whose only step stands at node 0 keys the step's mark.
+TEST(ViewerPage, KeysTheStepAtNodeZero) {
+  std::istringstream input(
+      "printParents(node#:parent#): 0:0, \n"
+      "(between 0 & 0) ? The root for  0 is 0...\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  const std::vector<std::string_view> arguments = {"--html"};
+  EXPECT_EQ(view::runViewer(arguments, *input.rdbuf(), out, err, false), 0) << err.str();
+  EXPECT_NE(out.str().find("</svg>the step is here</li>"), std::string::npos);
+}
+
 // A session's page keys the marks its commands made: a unify's new link, not a changed entry.
 TEST(Page, KeysOnlyTheMarksItsFramesHold) {
   UnionFind forest(5, false, nowhere());

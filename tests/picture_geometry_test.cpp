@@ -615,9 +615,12 @@ TEST(PictureGeometryKey, PlacesTheKeyRowByRow) {
   // The size's sample is a text, so its meaning starts 20 pixels further on, and so does the
   // next entry.
   EXPECT_EQ(size.text, (Point{kMargin + kKeySample + 20, baselineOf(50)}));
+  // A sample's text, "size S", "+k" or a badge's number, stands on its meaning's baseline.
+  EXPECT_EQ(size.sample.baseline(), size.text.y);
+  EXPECT_EQ(size.sample.badge().number.y, size.text.y);
   const KeyEntry& root = rows[0][1];
   EXPECT_DOUBLE_EQ(root.sample.left, kMargin + keyEntryWidth("nodes in the tree") + 20);
-  EXPECT_DOUBLE_EQ(root.sample.middle, root.sample.left + 12);
+  EXPECT_DOUBLE_EQ(root.sample.middle(), root.sample.left + 12);
   EXPECT_DOUBLE_EQ(root.text.x, root.sample.left + kKeySample);
   const KeyEntry& note = rows[1][0];
   EXPECT_EQ(note.sample.y, 50 + kKeyLine);

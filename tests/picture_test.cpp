@@ -110,6 +110,31 @@ double distance(double px, double py, const Segment& s) {
   return std::hypot(px - (s.x1 + t * dx), py - (s.y1 + t * dy));
 }
 
+// After the caption and the key, the picture's elements stand in groups, in the order drawn:
+// the depths, the links, the walks' steps (only where there are walks), the nodes, the labels.
+TEST(Picture, DrawsItsGroupsInOrderWithTheWalksOnlyWhereThereAreSome) {
+  const std::vector<int> parents = {0, 0, 1, 3};
+  struct Case {
+    const char* name;
+    std::vector<int> asked;
+    std::string groups;
+  } cases[] = {
+      {"no question", {}, "key depths links nodes labels"},
+      {"a question", {2}, "key depths links walks nodes labels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string svg = pictureOf(parents, {walksToTheRoot(parents, c.asked)});
+    std::string groups;
+    for (const Element& group : elementsOf(svg, "g")) {
+      if (!group["class"].empty() && group["id"].empty()) {
+        groups += (groups.empty() ? "" : " ") + group["class"];
+      }
+    }
+    EXPECT_EQ(groups, c.groups);
+  }
+}
+
 // Where walks share links, each is drawn whole in its own lane: along every walk's steps, no
 // point outside the circles lies under another walk's stroke.
 TEST(Picture, DrawsEveryWalkWholeWhereWalksShareLinks) {

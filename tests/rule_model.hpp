@@ -17,6 +17,7 @@ struct Model {
   std::vector<int> rank;
   int groups;
   std::int64_t steps = 0;
+  std::int64_t finds = 0;  // getGroup calls, a unify's two included
   unionfind::FindRule find = unionfind::FindRule::walk;
   unionfind::UnionRule join = unionfind::UnionRule::size;
 
@@ -52,6 +53,7 @@ struct Model {
   }
 
   int getGroup(int x) {
+    ++finds;
     switch (find) {
       case unionfind::FindRule::walk:
         steps += depthOf(x);

@@ -22,31 +22,33 @@ class NumberWord {
 
   // Takes the word's next character. O(1).
   void add(char c) {
-    if (atStart_ && (c == '-' || c == '+')) {
+    if (read_ == Read::kNothing && (c == '-' || c == '+')) {
       negative_ = c == '-';
-    } else if (c >= '0' && c <= '9') {
+      read_ = Read::kSign;
+    } else if (c >= '0' && c <= '9' && read_ != Read::kNotANumber) {
       magnitude_ = std::min(magnitude_ * 10 + (c - '0'), kBeyondInt);
-      hasDigits_ = true;
+      read_ = Read::kDigits;
     } else {
-      isNumber_ = false;
+      read_ = Read::kNotANumber;
     }
-    atStart_ = false;
   }
 
   // The word's value, or none when the characters so far are not a number. O(1).
   std::optional<long long> value() const {
-    if (!isNumber_ || !hasDigits_) {
+    if (read_ != Read::kDigits) {
       return std::nullopt;
     }
     return negative_ ? -magnitude_ : magnitude_;
   }
 
  private:
+  // What the characters so far make: nothing yet, a lone sign, a number with its digits, or no
+  // number, whatever follows.
+  enum class Read { kNothing, kSign, kDigits, kNotANumber };
+
   long long magnitude_ = 0;
   bool negative_ = false;
-  bool atStart_ = true;
-  bool hasDigits_ = false;
-  bool isNumber_ = true;
+  Read read_ = Read::kNothing;
 };
 
 // The value of the whole `word`, as NumberWord takes it, or none when it is not a number. The

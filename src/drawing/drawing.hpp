@@ -155,15 +155,19 @@ void drawTrees(std::ostream& out, const int* parent, int n, const Marks& marks, 
 // nothing is marked. O(bits).
 std::string keyLine(const Marks& marks, const std::vector<std::uint8_t>& bits, std::size_t columns);
 
+// A number of holders, trees or +k boxes, and the nodes they hold between them.
+struct Holders {
+  long long count = 0;
+  long long nodes = 0;
+};
+
 // What a picture holds, for a line that tells of it: the nodes drawn as circles, and in
 // focus the +k boxes with the nodes they stand for, and the trees left out with their nodes.
 struct PictureContents {
   long long nodes = 0;
   bool focus = false;
-  long long boxes = 0;
-  long long boxedNodes = 0;
-  long long treesLeftOut = 0;
-  long long nodesLeftOut = 0;
+  Holders boxes;
+  Holders treesLeftOut;
 };
 
 // One standalone SVG document of the trees, with `caption` above them, the key of the marks,

@@ -334,21 +334,19 @@ Layout layOutBanded(const Children& items, std::span<const double> room, double 
       }
       continue;
     }
-    double x = 0;
-    int rowStart = 1;
+    Place next = {0, 1};  // where the next child's block goes
     int bandRows = 0;
     int band = 0;
     for (int c : below) {
       const Block& b = block[at(c)];
-      if (x > 0 && x + b.width > bandWidth[at(c)]) {
-        rowStart += bandRows;
-        x = 0;
+      if (next.x > 0 && next.x + b.width > bandWidth[at(c)]) {
+        next = {0, next.row + bandRows};
         bandRows = 0;
         ++band;
       }
-      offset[at(c)] = {x, rowStart};
+      offset[at(c)] = next;
       lower[at(c)] = band > 0 ? 1 : 0;
-      x += b.width + 1;
+      next.x += b.width + 1;
       bandRows = std::max(bandRows, b.rows);
     }
     // The trunk of the lower bands takes the first half slot.
@@ -367,7 +365,7 @@ Layout layOutBanded(const Children& items, std::span<const double> room, double 
     }
     const double rootX = (firstX + lastX) / 2;
     const double ownRoom = room.empty() ? 0 : room[at(*v)];
-    block[at(*v)] = {std::max(width, rootX + ownRoom), rowStart + bandRows, rootX};
+    block[at(*v)] = {std::max(width, rootX + ownRoom), next.row + bandRows, rootX};
   }
   // Every item's place: its own in its block, moved by the blocks that hold it.
   Layout layout;

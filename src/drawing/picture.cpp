@@ -178,7 +178,7 @@ void writeKeySample(Svg& svg, const KeyEntry& entry) {
   for (const LineSample& line : kLineSamples) {
     if (kind == line.kind) {
       svg << "<path class=\"" << line.classes << "\" d=\"M" << coordinate(at.left) << ' '
-          << coordinate(at.y) << " H" << coordinate(at.right) << '"';
+          << coordinate(at.y) << " H" << coordinate(at.right()) << '"';
       if (!line.marker.empty()) {
         svg << " marker-end=\"url(#" << line.marker << ")\"";
       }
@@ -188,18 +188,18 @@ void writeKeySample(Svg& svg, const KeyEntry& entry) {
   }
   for (const CircleSample& circle : kCircleSamples) {
     if (kind == circle.kind) {
-      svg << "<circle class=\"" << circle.classes << "\" cx=\"" << coordinate(at.middle)
+      svg << "<circle class=\"" << circle.classes << "\" cx=\"" << coordinate(at.middle())
           << "\" cy=\"" << coordinate(at.y) << "\" r=\"9\"/>";
       return;
     }
   }
   if (kind == "stub") {
-    writeRect(svg, "stub-box", {at.left, at.top, 24, 18}, 5);
-    writeText(svg, "stub-count", {at.middle, at.baseline}, "+k");
+    writeRect(svg, "stub-box", {at.left, at.top(), 24, 18}, 5);
+    writeText(svg, "stub-count", {at.middle(), at.baseline()}, "+k");
   } else if (kind == "size") {
-    writeText(svg, "size", {at.middle, at.baseline}, "size S");
+    writeText(svg, "size", {at.middle(), at.baseline()}, "size S");
   } else if (kind == "find") {
-    writeBadge(svg, at.badge, 0);
+    writeBadge(svg, at.badge(), 0);
   }
 }
 
@@ -222,11 +222,9 @@ void writeCaptionAndKey(Svg& svg, const PictureGeometry& g) {
 }
 
 void writeDepths(Svg& svg, const PictureGeometry& g) {
-  svg << "<g class=\"depths\">\n";
   for (const DepthLabel& depth : g.depthLabels) {
     writeText(svg, "depth", depth.at, "depth " + std::to_string(depth.depth)) << '\n';
   }
-  svg << "</g>\n";
 }
 
 // Writes an elbow as a path's data. O(1).
@@ -283,7 +281,6 @@ void writeOldLink(Svg& svg, const PictureGeometry& g, const OldLinkCurve& old) {
 
 void writeLinks(Svg& svg, const PictureGeometry& g) {
   const Scene& scene = g.scene;
-  svg << "<g class=\"links\">\n";
   // Plain links first, then the stubs, then the marked links over them: changed entries, then
   // the new link.
   const auto linksMarked = [&](std::uint8_t mark) {
@@ -303,16 +300,11 @@ void writeLinks(Svg& svg, const PictureGeometry& g) {
   for (const OldLinkCurve& old : g.oldLinks) {
     writeOldLink(svg, g, old);
   }
-  svg << "</g>\n";
 }
 
 // Each walk's steps, each in its lane: up from the child, along the lane's bar, up into the
 // parent.
 void writeWalks(Svg& svg, const PictureGeometry& g) {
-  if (g.lanes.empty()) {
-    return;
-  }
-  svg << "<g class=\"walks\">\n";
   for (const Lane& lane : g.lanes) {
     const int style = g.walks[at(lane.walk)].style;
     svg << "<path class=\"step w" << colourOf(style) << patternOf(style) << "\" data-walk=\""
@@ -324,12 +316,10 @@ void writeWalks(Svg& svg, const PictureGeometry& g) {
     }
     svg << "/>\n";
   }
-  svg << "</g>\n";
 }
 
 void writeNodes(Svg& svg, const PictureGeometry& g) {
   const Scene& scene = g.scene;
-  svg << "<g class=\"nodes\">\n";
   for (int v = 0; v < scene.size(); ++v) {
     if (scene.isStub(v) || (!g.inRun.empty() && g.inRun[at(v)] != 0)) {
       continue;
@@ -347,12 +337,10 @@ void writeNodes(Svg& svg, const PictureGeometry& g) {
         << (root ? " root" : "") << "\" x=\"" << x << "\" y=\"" << coordinate(baselineOf(centre.y))
         << "\">" << scene.node[at(v)] << "</text>\n";
   }
-  svg << "</g>\n";
 }
 
 // The runs of single nodes, the sizes at the roots, then the find labels.
 void writeLabels(Svg& svg, const PictureGeometry& g) {
-  svg << "<g class=\"labels\">\n";
   for (const PlacedText& run : g.runs) {
     writeText(svg, "run", run.at, run.text) << '\n';
   }
@@ -370,6 +358,13 @@ void writeLabels(Svg& svg, const PictureGeometry& g) {
     writeText(svg, "find-text", label.text.at, label.text.text);
     svg << "</g>\n";
   }
+}
+
+// Writes a group of class `kind` around the elements that `write` writes. O(what they cost).
+void writeGroup(Svg& svg, std::string_view kind, const PictureGeometry& g,
+                void (*write)(Svg&, const PictureGeometry&)) {
+  svg << "<g class=\"" << kind << "\">\n";
+  write(svg, g);
   svg << "</g>\n";
 }
 
@@ -379,11 +374,13 @@ void writeSvg(std::ostream& out, const PictureGeometry& g) {
   Svg svg(out);
   writeStyle(svg, g);
   writeCaptionAndKey(svg, g);
-  writeDepths(svg, g);
-  writeLinks(svg, g);
-  writeWalks(svg, g);
-  writeNodes(svg, g);
-  writeLabels(svg, g);
+  writeGroup(svg, "depths", g, writeDepths);
+  writeGroup(svg, "links", g, writeLinks);
+  if (!g.lanes.empty()) {
+    writeGroup(svg, "walks", g, writeWalks);
+  }
+  writeGroup(svg, "nodes", g, writeNodes);
+  writeGroup(svg, "labels", g, writeLabels);
   svg << "</svg>\n";
 }
 
@@ -394,10 +391,12 @@ PictureContents drawPicture(std::ostream& out, const int* parent, int n, const M
   const PictureGeometry g = chosenGeometry(parent, n, marks, caption, options);
   writeSvg(out, g);
   const Scene& scene = g.scene;
-  PictureContents contents{scene.nodeItems,    scene.focus,       scene.size() - scene.nodeItems, 0,
-                           scene.undrawnTrees, scene.undrawnNodes};
+  PictureContents contents{scene.nodeItems,
+                           scene.focus,
+                           {scene.size() - scene.nodeItems, 0},
+                           {scene.undrawnTrees, scene.undrawnNodes}};
   for (long long hidden : scene.hidden) {
-    contents.boxedNodes += hidden;
+    contents.boxes.nodes += hidden;
   }
   return contents;
 }

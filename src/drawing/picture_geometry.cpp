@@ -1016,16 +1016,7 @@ void placeKey(std::vector<std::vector<KeyEntry>>& rows, double firstY) {
     for (KeyEntry& entry : row) {
       // The size's sample is a text, wider than the others.
       const double wider = entry.kind == "size" ? 20 : 0;
-      entry.sample = {x,
-                      x + 12,
-                      x + 24,
-                      y,
-                      y - 9,
-                      y + 4,
-                      {1,
-                       {x + 3, y - kBadgeHeight / 2, kBadgeHeight, kBadgeHeight},
-                       kBadgeHeight / 2,
-                       {x + 12, y + 4}}};
+      entry.sample = {x, y};
       entry.text = {entry.kind.empty() ? x : x + kKeySample + wider, y + 4};
       x += keyEntryWidth(entry.meaning) + wider;
     }

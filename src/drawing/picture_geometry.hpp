@@ -172,17 +172,23 @@ struct OldLinkCurve {
   PlacedText label;
 };
 
-// Where a key entry's sample goes: it spans [left, right] (24 px) on the line y; a circle is
-// centred at (middle, y), a box's top is `top`, a text's baseline is `baseline`; `badge` is the
-// sample of a question, question 1's badge.
+// Where a key entry's sample goes: it spans [left, right()] (24 px) on the line y; a circle is
+// centred at (middle(), y), a box's top is top(), a text's baseline is baseline(); badge() is
+// the sample of a question, question 1's badge. Each place is derived from left and y, in O(1).
 struct KeySample {
   double left = 0;
-  double middle = 0;
-  double right = 0;
   double y = 0;
-  double top = 0;
-  double baseline = 0;
-  Badge badge = {};
+
+  double middle() const { return left + 12; }
+  double right() const { return left + 24; }
+  double top() const { return y - 9; }
+  double baseline() const { return y + 4; }
+  Badge badge() const {
+    return {1,
+            {left + 3, y - kBadgeHeight / 2, kBadgeHeight, kBadgeHeight},
+            kBadgeHeight / 2,
+            {middle(), baseline()}};
+  }
 };
 
 // One entry of the key: the kind of sample drawn ("root", "link", ..., or "" for none), what it

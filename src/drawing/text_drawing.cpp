@@ -384,8 +384,7 @@ void drawWithinRows(Lines& text, const int* parent, int n, const Marks& marks, b
   std::vector<bool> chosen(roots.size());
   std::vector<int> chosenRoots;  // as nodes
   long long chosenNodes = 0;
-  long long moreTrees = 0;
-  long long moreNodes = 0;
+  Holders moreTrees;  // the trees not chosen
   long long touchedSingles = 0;
   for (std::size_t tree = 0; tree < roots.size(); ++tree) {
     const long long size = sizes[static_cast<std::size_t>(roots[tree])];
@@ -395,17 +394,17 @@ void drawWithinRows(Lines& text, const int* parent, int n, const Marks& marks, b
       chosenRoots.push_back(touched.node[static_cast<std::size_t>(roots[tree])]);
       chosenNodes += size;
     } else {
-      ++moreTrees;
-      moreNodes += size;
+      ++moreTrees.count;
+      moreTrees.nodes += size;
     }
   }
   // What is not drawn, in a line each below the trees, and the key of the chosen trees' marks.
   std::vector<std::string> summaries;
-  if (moreTrees > 0) {
+  if (moreTrees.count > 0) {
     summaries.push_back("… and " +
-                        counted(moreTrees, marked ? "more touched tree" : "more tree",
+                        counted(moreTrees.count, marked ? "more touched tree" : "more tree",
                                 marked ? "more touched trees" : "more trees") +
-                        " (" + counted(moreNodes, "node", "nodes") + ")");
+                        " (" + counted(moreTrees.nodes, "node", "nodes") + ")");
   }
   if (options.untouchedLine) {
     if (std::string line = untouchedLine(parent, n, touched, touchedSingles, stop); !line.empty()) {

@@ -64,17 +64,16 @@ std::vector<PairOutcome> compareRules(const UnionFind& start, std::span<const Op
         switch (operation.kind) {
           case Operation::Kind::unify:
             forest.unify(operation.a, operation.b);
-            finds += 2;
             break;
           case Operation::Kind::find:
             forest.getGroup(operation.a);
-            finds += 1;
             break;
           case Operation::Kind::connected:
             forest.isConnected(operation.a, operation.b);
-            finds += 2;
             break;
         }
+        // A unify and a connected each find the roots of both their nodes.
+        finds += operation.kind == Operation::Kind::find ? 1 : 2;
         ++done;
         if (done % every == 0 || done == total) {
           curve.emplace_back(done, forest.getParentCount);

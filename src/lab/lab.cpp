@@ -965,18 +965,18 @@ std::optional<std::string> Lab::svg(const std::string& file) {
   line << "drew " << drawn.nodes << " of " << Count{forest_.N, "node", "nodes"} << " to " << file
        << " in focus";
   char joint = ':';
-  if (drawn.boxes > 0) {
-    line << ": " << drawn.boxedNodes << " more in ";
-    if (drawn.boxes == 1) {
+  if (drawn.boxes.count > 0) {
+    line << ": " << drawn.boxes.nodes << " more in ";
+    if (drawn.boxes.count == 1) {
       line << "a +k box";
     } else {
-      line << drawn.boxes << " +k boxes";
+      line << drawn.boxes.count << " +k boxes";
     }
     joint = ';';
   }
-  if (drawn.treesLeftOut > 0) {
-    line << joint << ' ' << Count{drawn.treesLeftOut, "tree", "trees"} << " not drawn ("
-         << Count{drawn.nodesLeftOut, "node", "nodes"} << ')';
+  if (drawn.treesLeftOut.count > 0) {
+    line << joint << ' ' << Count{drawn.treesLeftOut.count, "tree", "trees"} << " not drawn ("
+         << Count{drawn.treesLeftOut.nodes, "node", "nodes"} << ')';
   }
   line << '\n';
   return std::nullopt;

@@ -28,74 +28,49 @@ constexpr std::size_t kEntriesPerRow = 10;
 // A larger table shows only the entries that its frames mark.
 constexpr std::size_t kWholeTableUpTo = 1000;
 
-// The marks that a page's frames hold, for its key.
-struct MarksUsed {
-  bool walks = false;
-  bool current = false;
-  bool newLink = false;
-  bool changed = false;
-  bool oldLinks = false;
-};
-
-// Needs the story, and whether the page is live (its frames still to come may hold any mark);
-// gives the marks that its frames hold. O(frames).
-MarksUsed marksUsed(const Story& story, bool live) {
-  if (live) {
-    return {true, true, true, true, true};
-  }
-  MarksUsed used;
-  for (const Frame& frame : story.frames()) {
-    used.walks = used.walks || !frame.marks.walks.empty() || !frame.walked.empty();
-    used.current = used.current || frame.current >= 0;
-    used.newLink = used.newLink || frame.marks.newLink.has_value();
-    used.changed = used.changed || !frame.marks.changed.empty();
-    used.oldLinks = used.oldLinks || !frame.marks.oldLinks.empty();
-  }
-  return used;
-}
-
-// A mark of the page's key: whether a page uses it, its sample as the picture shows it (items
+// A mark of the page's key: whether a frame holds it, its sample as the picture shows it (items
 // of the key's list, in the words of the pictures' own keys) and as the table shows it ("" for
 // a mark the table does not show).
 struct KeyMark {
-  bool MarksUsed::*used;
+  bool (*heldBy)(const Frame&);
   std::string_view picture;
   std::string_view cells;
 };
 
 constexpr KeyMark kKeyMarks[] = {
-    {&MarksUsed::walks,
+    {[](const Frame& frame) { return !frame.marks.walks.empty() || !frame.walked.empty(); },
      "<li><svg class=\"forest sample\" viewBox=\"0 0 28 28\" aria-hidden=\"true\"><circle "
      "class=\"node walk asked\" cx=\"14\" cy=\"14\" r=\"9\"/></svg>asked</li>\n"
      "<li><svg class=\"forest sample\" viewBox=\"0 0 28 28\" aria-hidden=\"true\"><circle "
      "class=\"node walk\" cx=\"14\" cy=\"14\" r=\"9\"/></svg>on a walk</li>\n",
      "<span class=\"cell asked\">7</span><span class=\"cell walk\">7</span>"},
-    {&MarksUsed::current,
+    {[](const Frame& frame) { return frame.current >= 0; },
      "<li><svg class=\"forest sample\" viewBox=\"0 0 28 28\" aria-hidden=\"true\"><circle "
      "class=\"node\" cx=\"14\" cy=\"14\" r=\"7\"/><circle class=\"current-ring\" cx=\"14\" "
      "cy=\"14\" r=\"11\"/></svg>the step is here</li>\n",
      "<span class=\"cell current\">7</span>"},
-    {&MarksUsed::newLink,
+    {[](const Frame& frame) { return frame.marks.newLink.has_value(); },
      "<li><svg class=\"forest sample\" viewBox=\"0 0 40 28\" aria-hidden=\"true\"><path "
      "class=\"link new-link\" d=\"M2 14 H38\"/></svg>new link (unify)</li>\n",
      "<span class=\"cell new-link\"><del>3</del> 0</span>"},
-    {&MarksUsed::changed,
+    {[](const Frame& frame) { return !frame.marks.changed.empty(); },
      "<li><svg class=\"forest sample\" viewBox=\"0 0 40 28\" aria-hidden=\"true\"><path "
      "class=\"link changed\" d=\"M2 14 H38\"/></svg>changed entry</li>\n",
      "<span class=\"cell changed\"><del>3</del> 0</span>"},
-    {&MarksUsed::oldLinks,
+    {[](const Frame& frame) { return !frame.marks.oldLinks.empty(); },
      "<li><svg class=\"forest sample\" viewBox=\"0 0 40 28\" aria-hidden=\"true\"><path "
      "class=\"old-link\" d=\"M2 14 H38\"/></svg>the link it had</li>\n",
      ""},
 };
 
-// The key of the marks that `used` names, with a sample of each as the picture shows it, then
-// one item with the samples of those that the table shows too. O(1).
-void writeKey(std::ostream& out, const MarksUsed& used) {
+// The key of the marks that the story's frames hold (every mark for a live page, whose frames
+// still to come may hold any), with a sample of each as the picture shows it, then one item with
+// the samples of those that the table shows too. O(frames).
+void writeKey(std::ostream& out, const Story& story, bool live) {
   out << "<ul class=\"key\" aria-label=\"Key\">\n";
   std::string cells;
   for (const KeyMark& mark : kKeyMarks) {
-    if (used.*mark.used) {
+    if (live || std::any_of(story.frames().begin(), story.frames().end(), mark.heldBy)) {
       out << mark.picture;
       cells += mark.cells;
     }
@@ -395,7 +370,7 @@ void writeWholePage(std::ostream& out, std::string_view title, const Story& stor
       << "<button type=\"button\" id=\"zoom-whole\">Whole forest</button>\n</div>\n"
       << "<div class=\"view\"><div id=\"picture\" class=\"forest\"></div>\n"
       << "<div id=\"picture-caption\" class=\"picture-caption\"></div></div>\n";
-  writeKey(out, marksUsed(story, live));
+  writeKey(out, story, live);
   out << "</section>\n</main>\n"
       << "<p class=\"key-page\">Keys: ← and → step, Home and End go to the ends, space plays "
          "and pauses. The address ends in #frame=K for frame K.</p>\n"

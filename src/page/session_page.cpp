@@ -5,6 +5,7 @@
 #include <numeric>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/counted.hpp"
@@ -27,6 +28,12 @@ std::vector<int> tableBefore(const Record& record, const UnionFind& after) {
     table[static_cast<std::size_t>(entry->node)] = entry->parent;
   }
   return table;
+}
+
+// Begins a command's chapter of `story`, and gives the table as the command found it. O(N).
+std::vector<int> beginCommand(Story& story, const Record& record, const UnionFind& after) {
+  story.beginChapter();
+  return tableBefore(record, after);
 }
 
 // The counters as the command found them, `before` its table: its walks' steps and its
@@ -113,6 +120,23 @@ constexpr SourceLine kCompressAllCall{"compressAll", "flatten(parents.get(), N);
 constexpr SourceLine kFlattenEach{"flatten", "pointPathAt(table, x, rootIn(table, x));"};
 constexpr SourceLine kCompressRuleCall{"compressToRoot", "pointPathAt(parent, a, thisNode);"};
 
+// Makes `frame` the step of a compression that points entry.node, a node of the path, straight
+// at `root`, at pointPathAt's line called from `caller`: the entry changed with its old link,
+// the step, why, and the line's values. O(1).
+void pointedAtRoot(Frame& frame, const OldLink& entry, int root, const SourceLine& caller) {
+  const int at = entry.node;
+  frame.marks.changed = {at};
+  frame.was = {entry.parent};
+  frame.marks.oldLinks = {entry};
+  frame.step = repointed(at, entry.parent, root);
+  frame.why = std::to_string(at) +
+              " now points straight at its root, so a later find from it takes one step";
+  frame.code = {kRepoint,
+                "a = " + std::to_string(at) + " · next = " + std::to_string(entry.parent) +
+                    " · root = " + std::to_string(root),
+                caller};
+}
+
 // "rootA = 3 · rootB = 5", the values of unify's two roots, named nameA and nameB. O(1).
 std::string rootsOf(const std::string& nameA, const std::string& nameB) {
   return "rootA = " + nameA + " · rootB = " + nameB;
@@ -146,48 +170,46 @@ std::string lessOf(int valueA, int valueB) {
          std::to_string(std::max(valueA, valueB));
 }
 
-// The frame of unify's choice between two roots, named nameA and nameB, under union by size, by
-// rank and with no rule: its phase, step, why, line and values, and the question; `roots` holds
-// their sizes and ranks, and `outcome` names the link made. O(1).
-void compareSizes(Frame& frame, const std::string& nameA, const std::string& nameB,
-                  const drawing::Comparison& roots, const std::string& outcome) {
-  const int sizeA = roots.sizeA;
-  const int sizeB = roots.sizeB;
-  const std::string sizes = measuresOf("size", nameA, sizeA, nameB, sizeB);
-  frame.phase = "compare sizes";
-  if (sizeA == sizeB) {
-    frame.step = sizes + "equal sizes, so b's root goes under a's" + outcome;
-    frame.why =
-        "On a tie either way keeps the trees shallow; unify swaps the roots only when a's "
-        "group is the smaller, so b's root goes under a's";
-  } else {
-    frame.step =
-        sizes + lessOf(sizeA, sizeB) + ", so the smaller tree goes under the larger" + outcome;
-    frame.why =
-        "Union by size: a node gets one step deeper only when its tree goes under one at least "
-        "as large, so its tree at least doubles each time and no walk is longer than log2 N";
-  }
-  weighRoots(frame, kUnifyCompare, "size", nameA, sizeA, nameB, sizeB);
+// How unify chooses between two roots by a measure ("size" or "rank"): the line it does it at,
+// what the step says after "2 < 4" when the values differ, and why on a tie and otherwise.
+struct Weighing {
+  std::string_view measure;
+  const SourceLine& line;
+  std::string_view unequal;
+  std::string_view whyTied;
+  std::string_view whyUnequal;
+};
+
+constexpr Weighing kBySize{
+    "size", kUnifyCompare, ", so the smaller tree goes under the larger",
+    "On a tie either way keeps the trees shallow; unify swaps the roots only when a's "
+    "group is the smaller, so b's root goes under a's",
+    "Union by size: a node gets one step deeper only when its tree goes under one at least "
+    "as large, so its tree at least doubles each time and no walk is longer than log2 N"};
+
+constexpr std::string_view kWhyRank =
+    "Union by rank: a rank grows only when two trees of equal rank meet, so a tree of rank r "
+    "has at least 2^r nodes and no walk is longer than log2 N";
+constexpr Weighing kByRank{"rank", kUnifyRank, ", so the lower rank goes under the higher",
+                           kWhyRank, kWhyRank};
+
+// The frame of unify's choice by w's measure between two roots, named nameA and nameB, whose
+// values are valueA and valueB: its phase, step, why, line and values, and the question. On a
+// tie the step says `tied` after the values; `outcome` names the link made. O(1).
+void compareRoots(Frame& frame, const Weighing& w, const std::string& nameA, int valueA,
+                  const std::string& nameB, int valueB, const std::string& tied,
+                  const std::string& outcome) {
+  const std::string measure(w.measure);
+  frame.phase = "compare " + measure + "s";
+  frame.step = measuresOf(measure, nameA, valueA, nameB, valueB) +
+               (valueA == valueB ? tied : lessOf(valueA, valueB) + std::string(w.unequal)) +
+               outcome;
+  frame.why = valueA == valueB ? w.whyTied : w.whyUnequal;
+  weighRoots(frame, w.line, measure, nameA, valueA, nameB, valueB);
 }
 
-void compareRanks(Frame& frame, const std::string& nameA, const std::string& nameB,
-                  const drawing::Comparison& roots, const std::string& outcome) {
-  const int rankA = roots.rankA;
-  const int rankB = roots.rankB;
-  frame.phase = "compare ranks";
-  frame.step = measuresOf("rank", nameA, rankA, nameB, rankB);
-  if (rankA == rankB) {
-    frame.step += "equal ranks, so b's root goes under a's, and rank[" + nameA + "] grows to " +
-                  std::to_string(rankA + 1) + outcome;
-  } else {
-    frame.step += lessOf(rankA, rankB) + ", so the lower rank goes under the higher" + outcome;
-  }
-  frame.why =
-      "Union by rank: a rank grows only when two trees of equal rank meet, so a tree of rank r "
-      "has at least 2^r nodes and no walk is longer than log2 N";
-  weighRoots(frame, kUnifyRank, "rank", nameA, rankA, nameB, rankB);
-}
-
+// The frame of unify's link of b's root under a's with no union rule, named nameA and nameB:
+// its phase, step, why, line and values, and the question; `outcome` names the link made. O(1).
 void linkAsAsked(Frame& frame, const std::string& nameA, const std::string& nameB,
                  const std::string& outcome) {
   frame.phase = "link as asked";
@@ -268,18 +290,10 @@ Counters SessionPage::addFind(const Record& record, std::size_t walk, std::vecto
     table[static_cast<std::size_t>(at)] = root;
     Frame frame = frameOf(story_.stateOf(table), command, phase, at,
                           {{path.front(), static_cast<long long>(path.size()) - 1}});
-    frame.marks.changed = {at};
-    frame.was = {entry.parent};
-    frame.marks.oldLinks = {entry};
+    pointedAtRoot(frame, entry, root, kCompressRuleCall);
+    frame.step += ": path compression";
     frame.counters = counters;
     frame.counters.groups = countersOf(table, 0, 0).groups;
-    frame.step = repointed(at, entry.parent, root) + ": path compression";
-    frame.why = std::to_string(at) +
-                " now points straight at its root, so a later find from it takes one step";
-    frame.code = {kRepoint,
-                  "a = " + std::to_string(at) + " · next = " + std::to_string(entry.parent) +
-                      " · root = " + std::to_string(root),
-                  kCompressRuleCall};
     story_.add(std::move(frame));
   }
   return counters;
@@ -293,8 +307,7 @@ SessionPage::SessionPage(const UnionFind& start) : story_("command") {
 
 void SessionPage::unify(const Record& record, const UnionFind& after, int a, int b,
                         std::string_view command) {
-  story_.beginChapter();
-  std::vector<int> partly = tableBefore(record, after);
+  std::vector<int> partly = beginCommand(story_, record, after);
   std::size_t next = 0;  // the next of the record's entries to show
   Counters counters = countersBefore(partly, after, record, 0);
   counters =
@@ -326,10 +339,14 @@ void SessionPage::unify(const Record& record, const UnionFind& after, int a, int
       ", root " + std::to_string(child) + " under root " + std::to_string(root);
   switch (record.unionRule) {
     case UnionRule::size:
-      compareSizes(frame, nameA, nameB, *record.comparison, outcome);
+      compareRoots(frame, kBySize, nameA, record.comparison->sizeA, nameB, record.comparison->sizeB,
+                   "equal sizes, so b's root goes under a's", outcome);
       break;
     case UnionRule::rank:
-      compareRanks(frame, nameA, nameB, *record.comparison, outcome);
+      compareRoots(frame, kByRank, nameA, record.comparison->rankA, nameB, record.comparison->rankB,
+                   "equal ranks, so b's root goes under a's, and rank[" + nameA + "] grows to " +
+                       std::to_string(record.comparison->rankA + 1),
+                   outcome);
       break;
     case UnionRule::none:
       linkAsAsked(frame, nameA, nameB, outcome);
@@ -358,16 +375,14 @@ void SessionPage::unify(const Record& record, const UnionFind& after, int a, int
 }
 
 void SessionPage::find(const Record& record, const UnionFind& after, std::string_view command) {
-  story_.beginChapter();
-  std::vector<int> partly = tableBefore(record, after);
+  std::vector<int> partly = beginCommand(story_, record, after);
   std::size_t next = 0;
   addFind(record, 0, partly, next, countersBefore(partly, after, record, 0), command);
 }
 
 void SessionPage::connected(const Record& record, const UnionFind& after,
                             std::string_view command) {
-  story_.beginChapter();
-  std::vector<int> partly = tableBefore(record, after);
+  std::vector<int> partly = beginCommand(story_, record, after);
   std::size_t next = 0;
   const int a = record.walks[0].from;
   const int b = record.walks[1].from;
@@ -392,8 +407,7 @@ void SessionPage::connected(const Record& record, const UnionFind& after,
 }
 
 void SessionPage::compress(const Record& record, const UnionFind& after, std::string_view command) {
-  story_.beginChapter();
-  std::vector<int> partly = tableBefore(record, after);
+  std::vector<int> partly = beginCommand(story_, record, after);
   const int a = record.walks[0].from;
   const Counters counters = story_.addWalk(record.walkPath(0), story_.stateOf(partly),
                                            countersBefore(partly, after, record, 0), command,
@@ -409,17 +423,8 @@ void SessionPage::compress(const Record& record, const UnionFind& after, std::st
     partly[static_cast<std::size_t>(at)] = root;
     changed.push_back(at);
     Frame frame = frameOf(story_.stateOf(partly), command, "repoint the path", at, record.walks);
-    frame.marks.changed = {at};
-    frame.was = {entry.parent};
-    frame.marks.oldLinks = {entry};
+    pointedAtRoot(frame, entry, root, kCompressCall);
     frame.counters = one ? countersOf(after) : counters;
-    frame.step = repointed(at, entry.parent, root);
-    frame.why = std::to_string(at) +
-                " now points straight at its root, so a later find from it takes one step";
-    frame.code = {kRepoint,
-                  "a = " + std::to_string(at) + " · next = " + std::to_string(entry.parent) +
-                      " · root = " + rootName,
-                  kCompressCall};
     story_.add(std::move(frame));
   }
   if (one) {
