@@ -640,11 +640,17 @@ async function testSteppingAndAddresses(browser, name, file, build) {
   await page.waitForFunction(() => location.hash === "#n=4&seed=1&do=unify+1+3&frame=1");
   expect(`${name}: another session`, await results(page),
     nativeLab(build, ["unify 1 3"], ["4"]).out);
-  // A long session's history holds its lines in order, and a line typed after them comes last.
+  // A long session restored: its history holds its lines in order, its last one in view, and a
+  // line typed after them comes last.
   const many = Array.from({ length: 150 }, (_, k) => (k % 3 === 2 ? `find ${k % 6}` :
     `unify ${k % 6} ${(k * 5 + 1) % 6}`));
   const longPage = await openLab(browser, file,
     "#n=6&seed=1&do=" + many.map((line) => line.split(" ").join("+")).join(";"));
+  expect(`${name}: a long session's last entry in view`, await longPage.evaluate(() => {
+    const history = document.getElementById("history").getBoundingClientRect();
+    const last = [...document.querySelectorAll("#history .entry")].pop().getBoundingClientRect();
+    return last.top >= history.top && last.bottom <= history.bottom + 1;
+  }), true);
   await typeLine(longPage, "count");
   expect(`${name}: a long session's history`, await results(longPage),
     nativeLab(build, [...many, "count"], ["6"]).out);
