@@ -128,7 +128,10 @@ TEST(Picture, DrawsItsGroupsInOrderWithTheWalksOnlyWhereThereAreSome) {
     std::string groups;
     for (const Element& group : elementsOf(svg, "g")) {
       if (!group["class"].empty() && group["id"].empty()) {
-        groups += (groups.empty() ? "" : " ") + group["class"];
+        if (!groups.empty()) {
+          groups += ' ';
+        }
+        groups += group["class"];
       }
     }
     EXPECT_EQ(groups, c.groups);
