@@ -56,6 +56,9 @@ function onPath(names) {
   return undefined;
 }
 
+// The windows every page is looked at in: a laptop's and a phone's.
+export const viewports = [{ width: 1280, height: 800 }, { width: 390, height: 844 }];
+
 // The browsers to test in: [{name, path}], Chromium first.
 export function browsers() {
   const chromium = process.env.CHROMIUM ?? onPath(["chromium", "chromium-browser", "google-chrome"]);

@@ -26,7 +26,7 @@ import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { browsers, expect, fail, launch, open, pictureReading, runChecks, sayHowChecksWent,
-  withBrowser } from "./browsers.mjs";
+  viewports, withBrowser } from "./browsers.mjs";
 
 
 // The native lab over `lines` with `arguments`: {out, refusals (its message lines)}. Piped,
@@ -193,7 +193,7 @@ async function testPlot(browser, name, file, build, shots) {
   const scratch = mkdtempSync(join(tmpdir(), "unionfind-lab-"));
   const nativePlot = join(scratch, "native.svg");
   nativeLab(build, ["seed 3", `compare random 200 ${nativePlot}`], ["10"]);
-  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+  for (const viewport of viewports) {
     const where = `${name}: the plot at ${viewport.width}`;
     const page = await openLab(browser, file, "#n=10&seed=3");
     await page.setViewport(viewport);
@@ -394,7 +394,7 @@ const captionOutside = (frame) => frame.evaluate(() => {
 async function testLiveCaption(browser, name, file) {
   const page = await openLab(browser, file, "#n=100&seed=1");
   const frame = await shownPage(page);
-  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+  for (const viewport of viewports) {
     await page.setViewport(viewport);
     if (viewport.width < 500) await (await page.$("#tab-steps")).click();
     await new Promise((done) => setTimeout(done, 300));
@@ -465,7 +465,7 @@ const tableReading = (frame) => frame.evaluate(() => {
 // holds the forest's parents as the lab prints them, in runs that fit the box.
 async function testSplitTable(browser, name, file) {
   const numbers = Array.from({ length: 200 }, (_, k) => String(k)).join(" ");
-  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+  for (const viewport of viewports) {
     const page = await openLab(browser, file, "#n=200&seed=3");
     await page.setViewport(viewport);
     const frame = await shownPage(page);
@@ -534,7 +534,7 @@ async function testPointing(browser, name, file, shots) {
 // of the picture meeting a node's circle or another label, and from 50 nodes on no picture more
 // than three times as wide as tall.
 async function testReadable(browser, name, file, shots) {
-  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+  for (const viewport of viewports) {
     for (const count of [40, 200]) {
       const where = `${name}: ${count} nodes at ${viewport.width}`;
       const page = await openLab(browser, file, `#n=${count}&seed=3`);

@@ -49,7 +49,7 @@ import { inflateSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
 
 import { browsers, expect, fail, pictureReading, recordFaults, runChecks, sayHowChecksWent,
-  withBrowser } from "./browsers.mjs";
+  viewports, withBrowser } from "./browsers.mjs";
 
 const header = readFileSync(new URL("../../include/unionfind/union_find.hpp", import.meta.url),
   "utf8").split("\n");
@@ -696,7 +696,7 @@ async function testNarrow(browser, browserName, file) {
 // page, its spaces kept, so that its columns line up, at 1280×800 and 390×844; where it is
 // wider than the narration it scrolls sideways within its own box, and the page does not.
 async function testTable(browser, browserName, file) {
-  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+  for (const viewport of viewports) {
     const name = `${browserName}: ${file} at ${viewport.width} px, compare's table`;
     const page = await open(browser, file, "", viewport);
     const frames = await page.evaluate(() => [...document.querySelectorAll("[data-frame]")]
@@ -1007,7 +1007,7 @@ async function testPredict(browser, browserName, file) {
 // three times as wide as tall. Reads the view as it stands: the browser asks for reduced
 // motion, so that the picture does not pan in an animation.
 async function testReadable(browser, browserName, files) {
-  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+  for (const viewport of viewports) {
     for (const file of files) {
       const name = `${browserName}: ${file.replace(/.*\//, "")} at ${viewport.width}, readable`;
       const page = await open(browser, file, "", viewport);
@@ -1133,7 +1133,7 @@ async function testZoom(browser, browserName, file) {
 // showing the whole forest: every line of it shown, wrapped within the picture's box, and none
 // of it outside the box or over the picture.
 async function testCaption(browser, browserName, files) {
-  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+  for (const viewport of viewports) {
     for (const file of files) {
       const name = `${browserName}: ${file.replace(/.*\//, "")} at ${viewport.width}, caption`;
       const page = await open(browser, file, "", viewport);
@@ -1214,7 +1214,7 @@ async function testTouchTargets(browser, browserName, file) {
 
 // Screenshots of the 200-node session after random: a find's walk, and compress all.
 async function takeRandomScreenshots(browser, browserName, file, theme) {
-  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+  for (const viewport of viewports) {
     const page = await open(browser, file, "", viewport);
     const frames = await frameCount(page);
     for (const [k, shot] of [[5, "random-find"], [frames, "random-compress-all"]]) {
@@ -1229,7 +1229,7 @@ async function takeRandomScreenshots(browser, browserName, file, theme) {
 
 // Screenshots of a unify, a tie, a compress, a compress all and a find frame, wide and narrow.
 async function takeScreenshots(browser, browserName, file, theme) {
-  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+  for (const viewport of viewports) {
     const page = await open(browser, file, "", viewport);
     for (const anchor of sessionFrames.filter((frame) => frame.shot)) {
       await goTo(page, anchor.k);
